@@ -1,0 +1,37 @@
+// The shared generator: a 64-bit Mersenne Twister behind the range rules.
+#include "engine/Random.h"
+
+#include <random>
+
+namespace engine {
+namespace {
+std::mt19937_64& Gen() {
+    static std::mt19937_64 gen{0x5eedULL};
+    return gen;
+}
+// 32 random bits as a float in 0..1 with both ends reachable.
+float Unit() {
+    uint32_t bits = uint32_t(Gen()() >> 32);
+    return float(double(bits) / 4294967295.0);
+}
+}  // namespace
+
+void Random::Seed(uint64_t seed) { Gen().seed(seed); }
+
+float Random::Value() { return Unit(); }
+
+float Random::Range(float min, float max) { return min + (max - min) * Unit(); }
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    uint64_t span = uint64_t(int64_t(max) - int64_t(min));
+    // Rejection sampling keeps the draw unbiased.
+    uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    uint64_t r;
+    do {
+        r = Gen()();
+    } while (r >= limit);
+    return int(int64_t(min) + int64_t(r % span));
+}
+
+}  // namespace engine

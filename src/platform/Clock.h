@@ -1,0 +1,44 @@
+// Local date and time, and the clock that reads it.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A local civil date and time (no time zone), second resolution.
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+
+    // The same clock time `days` calendar days later (negative goes back).
+    LocalDateTime AddDays(int days) const;
+    // ISO 8601 form "YYYY-MM-DDTHH:MM:SS".
+    std::string ToIso() const;
+    // Parses the ISO 8601 form; returns false and leaves `out` alone on anything else.
+    static bool FromIso(const std::string& text, LocalDateTime& out);
+    friend auto operator<=>(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime Now() = 0;
+};
+
+// Reads the system's local time.
+class SystemClock final : public Clock {
+public:
+    LocalDateTime Now() override;
+};
+
+// A clock that returns a set time, for tests and deterministic headless runs.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(LocalDateTime t) : _now(t) {}
+    LocalDateTime Now() override { return _now; }
+    void Set(LocalDateTime t) { _now = t; }
+
+private:
+    LocalDateTime _now;
+};
+
+}  // namespace platform

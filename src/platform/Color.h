@@ -1,0 +1,24 @@
+// Colour and rectangle types shared by the platform interfaces and the engine.
+#pragma once
+
+namespace platform {
+
+// Straight (not premultiplied) RGBA, each component 0..1, sRGB.
+struct Color {
+    float r = 1.f, g = 1.f, b = 1.f, a = 1.f;
+
+    // Builds a colour from 8-bit components, each divided by 255.
+    static constexpr Color FromBytes(int r, int g, int b, int a = 255) {
+        return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+    }
+    constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    friend constexpr bool operator==(const Color&, const Color&) = default;
+};
+
+// Axis-aligned rectangle in device pixels, origin top-left, y pointing down.
+struct RectF {
+    float x = 0, y = 0, w = 0, h = 0;
+    friend constexpr bool operator==(const RectF&, const RectF&) = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// The drawing interface every backend implements (cairo on desktop and headless, Canvas2D in the browser).
+//
+// Rules:
+// - Coordinates are device pixels, origin at the top-left corner of the frame, x to the right, y down.
+// - Angles are radians, measured clockwise from +x (because y points down), as in cairo and Canvas2D.
+// - Colours are straight sRGB alpha (platform::Color); the painter composites with source-over.
+// - Every shape is antialiased. Strokes use round caps and round joins.
+// - Save/Restore nest the transform, the clip and the global alpha.
+// - Text is UTF-8, drawn literally (never parsed as markup), one line, with the bold sans-serif face.
+// - Sprites are SVG documents; a sprite is drawn scaled to fill the rectangle and multiplied by the tint,
+//   so white sprites take the tint colour and coloured sprites drawn with white keep their colours.
+#pragma once
+
+#include <string_view>
+
+#include "platform/Color.h"
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+    float sizePx = 32.f;          // em size in device pixels
+    Color color{};                // text colour
+    TextAlign align = TextAlign::Center;
+    bool shrinkToFit = true;      // reduce the size until the text fits the box width
+};
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+
+    // Starts a frame of the given pixel size, cleared to `clear`.
+    virtual void BeginFrame(int widthPx, int heightPx, Color clear) = 0;
+    // Ends the frame; the backend presents or keeps it for a screenshot.
+    virtual void EndFrame() = 0;
+
+    virtual void Save() = 0;
+    virtual void Restore() = 0;
+    virtual void Translate(float x, float y) = 0;
+    virtual void Scale(float sx, float sy) = 0;
+    virtual void Rotate(float radians) = 0;
+    // Multiplies the global alpha of everything drawn until the matching Restore.
+    virtual void MultiplyAlpha(float alpha) = 0;
+    // Intersects the clip with a rectangle.
+    virtual void ClipRect(RectF r) = 0;
+
+    virtual void FillRoundedRect(RectF r, float radius, Color c) = 0;
+    virtual void StrokeRoundedRect(RectF r, float radius, float width, Color c) = 0;
+    // A soft shadow under a rounded rectangle: the rectangle blurred by `blur` pixels.
+    virtual void FillShadow(RectF r, float radius, float blur, Color c) = 0;
+    virtual void FillCircle(float cx, float cy, float radius, Color c) = 0;
+    // A ring sector (inner radius 0 gives a pie slice) from `startAngle` sweeping `sweep` radians.
+    virtual void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                                float sweep, Color c) = 0;
+    // A polyline of `count` points given as x0, y0, x1, y1, ...
+    virtual void StrokePolyline(const float* xy, int count, float width, Color c) = 0;
+    virtual void FillPolygon(const float* xy, int count, Color c) = 0;
+
+    // Draws one line of text vertically centred in `box`, aligned horizontally by the style.
+    virtual void DrawText(std::string_view utf8, RectF box, const TextStyle& style) = 0;
+    // Width in pixels of the text at the given size.
+    virtual float MeasureText(std::string_view utf8, float sizePx) = 0;
+
+    // Draws an SVG sprite; `key` identifies the document for caching (its resource path).
+    virtual void DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) = 0;
+};
+
+}  // namespace platform

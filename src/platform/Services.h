@@ -1,0 +1,26 @@
+// The platform services the game reaches; the app fills them with one backend's implementations.
+#pragma once
+
+namespace platform {
+
+class Painter;
+class AudioDevice;
+class PreferenceStore;
+class NotificationCenter;
+class JavaBridge;
+class AnalyticsKit;
+class Clock;
+
+struct Services {
+    AudioDevice* audio = nullptr;
+    PreferenceStore* prefs = nullptr;
+    NotificationCenter* notifications = nullptr;
+    JavaBridge* bridge = nullptr;
+    AnalyticsKit* analytics = nullptr;
+    Clock* clock = nullptr;
+};
+
+// The process-wide services; every pointer must be set before the first scene loads.
+Services& GetServices();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The event trace: one JSON object per line for each traced event, with game time, real time and frame.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class Trace {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+    struct Stamp {
+        double gameTime = 0, realTime = 0;
+        long long frame = 0;
+    };
+    using StampSource = std::function<Stamp()>;
+
+    // True when anything listens; callers skip building fields otherwise.
+    static bool Enabled();
+    // Emits {"ev": ev, "t":.., "rt":.., "f":.., ...fields}.
+    static void Emit(const std::string& ev, nlohmann::json fields = nlohmann::json::object());
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+    static void SetStampSource(StampSource source);
+};
+
+}  // namespace platform
