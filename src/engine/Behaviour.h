@@ -1,0 +1,37 @@
+// Behaviours are components with a lifecycle: set-up, start, frame tick, physics step, destroy.
+#pragma once
+
+#include <functional>
+
+#include "engine/Element.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    // Called once when the behaviour's scene loads (or at once when it is created at run time).
+    virtual void Setup() {}
+    // Called once after every behaviour of the scene had its set-up, before the first tick.
+    virtual void Start() {}
+    // Called once per frame while active and enabled.
+    virtual void Tick() {}
+    // Called on every fixed physics step while active and enabled.
+    virtual void PhysicsStep() {}
+    // Called when the element is freed, at the end of the frame it was destroyed in.
+    virtual void OnDestroyed() {}
+
+    // Waits `seconds` of game time, then calls `action` once; dropped if this behaviour is destroyed.
+    int Invoke(float seconds, std::function<void()> action);
+    // Cancels every delayed action started on this behaviour.
+    void CancelInvokes();
+
+    bool IsSetUp() const { return _setUp; }
+    bool IsStarted() const { return _started; }
+
+private:
+    friend class Scene;
+    bool _setUp = false;
+    bool _started = false;
+};
+
+}  // namespace engine

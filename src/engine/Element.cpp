@@ -1,0 +1,192 @@
+// Element tree, handles with generations, transforms and layout rectangles.
+#include "engine/Element.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+
+namespace engine {
+namespace {
+
+struct Slot {
+    Element* element = nullptr;
+    uint32_t generation = 1;
+};
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots;
+    return slots;
+}
+std::vector<uint32_t>& FreeSlots() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+
+}  // namespace
+
+bool Component::IsActiveAndEnabled() const { return enabled && _element && _element->ActiveInHierarchy(); }
+
+Rect LayoutRect(const Rect& p, const RectTransform& rt) {
+    float ax0 = p.x + rt.anchorMin.x * p.w;
+    float ax1 = p.x + rt.anchorMax.x * p.w;
+    float ay0 = p.y + rt.anchorMin.y * p.h;
+    float ay1 = p.y + rt.anchorMax.y * p.h;
+    float w = (ax1 - ax0) + rt.sizeDelta.x;
+    float h = (ay1 - ay0) + rt.sizeDelta.y;
+    // The pivot sits at the same fraction of the anchor box, moved by the anchored position.
+    float px = ax0 + (ax1 - ax0) * rt.pivot.x + rt.anchoredPosition.x;
+    float py = ay0 + (ay1 - ay0) * rt.pivot.y + rt.anchoredPosition.y;
+    return {px - rt.pivot.x * w, py - rt.pivot.y * h, w, h};
+}
+
+Element::Element(std::string n) : name(std::move(n)) {
+    auto& slots = Slots();
+    uint32_t index;
+    if (!FreeSlots().empty()) {
+        index = FreeSlots().back();
+        FreeSlots().pop_back();
+    } else {
+        index = uint32_t(slots.size());
+        slots.push_back({});
+    }
+    slots[index].element = this;
+    _id = {index, slots[index].generation};
+}
+
+Element::~Element() {
+    _children.clear();
+    _components.clear();
+    auto& slot = Slots()[_id.index];
+    slot.element = nullptr;
+    ++slot.generation;
+    FreeSlots().push_back(_id.index);
+}
+
+Element* Element::Find(ElementId id) {
+    if (id.IsNull() || id.index >= Slots().size()) return nullptr;
+    const Slot& s = Slots()[id.index];
+    return s.generation == id.generation ? s.element : nullptr;
+}
+
+Element* Element::AddChild(std::unique_ptr<Element> child) {
+    Element* raw = child.get();
+    raw->_parent = this;
+    _children.push_back(std::move(child));
+    raw->SetSceneRecursive(_scene);
+    if (_scene && _scene->IsLive()) _scene->OnSubtreeAttached(raw);
+    return raw;
+}
+
+Element* Element::CreateChild(std::string childName) {
+    return AddChild(std::make_unique<Element>(std::move(childName)));
+}
+
+std::unique_ptr<Element> Element::DetachChild(Element* child) {
+    for (auto it = _children.begin(); it != _children.end(); ++it) {
+        if (it->get() == child) {
+            auto owned = std::move(*it);
+            _children.erase(it);
+            owned->_parent = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+int Element::SiblingIndex() const {
+    if (!_parent) return 0;
+    for (int i = 0; i < _parent->ChildCount(); ++i)
+        if (_parent->Child(i) == this) return i;
+    return 0;
+}
+
+bool Element::ActiveInHierarchy() const {
+    for (const Element* e = this; e; e = e->_parent)
+        if (!e->_activeSelf) return false;
+    return true;
+}
+
+void Element::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->_element = this;
+    _components.push_back(std::move(c));
+    if (_scene) _scene->OnComponentAttached(raw);
+}
+
+void Element::SetSceneRecursive(Scene* s) {
+    _scene = s;
+    for (auto& ch : _children) ch->SetSceneRecursive(s);
+}
+
+void Element::MarkDestroyedRecursive() {
+    _destroyed = true;
+    for (auto& ch : _children) ch->MarkDestroyedRecursive();
+}
+
+Element* Element::FindChild(const std::string& n, bool includeInactive) {
+    if (!includeInactive && !_activeSelf) return nullptr;
+    if (name == n) return this;
+    for (auto& ch : _children)
+        if (auto* f = ch->FindChild(n, includeInactive)) return f;
+    return nullptr;
+}
+
+bool Element::IsUi() const {
+    for (const Element* e = this; e; e = e->_parent)
+        if (e->GetComponent<Canvas>()) return true;
+    return false;
+}
+
+Rect Element::WorldRect() const {
+    Vec2 canvas = CanvasUnits();
+    if (GetComponent<Canvas>() || !_parent || !_parent->IsUi()) return {0, 0, canvas.x, canvas.y};
+    return LayoutRect(_parent->WorldRect(), rect);
+}
+
+Vec3 Element::WorldPosition() const {
+    if (IsUi()) {
+        Rect r = WorldRect();
+        float s = CanvasScale();
+        return {(r.x + rect.pivot.x * r.w) * s, (r.y + rect.pivot.y * r.h) * s, localPosition.z};
+    }
+    if (!_parent) return localPosition;
+    return _parent->WorldPosition() + _parent->WorldRotation() * localPosition;
+}
+
+void Element::SetWorldPosition(Vec3 p) {
+    if (IsUi()) {
+        Vec3 cur = WorldPosition();
+        float s = CanvasScale();
+        rect.anchoredPosition += Vec2{(p.x - cur.x) / s, (p.y - cur.y) / s};
+        localPosition.z = p.z;
+        return;
+    }
+    if (!_parent) {
+        localPosition = p;
+        return;
+    }
+    localPosition = glm::inverse(_parent->WorldRotation()) * (p - _parent->WorldPosition());
+}
+
+Quat Element::WorldRotation() const {
+    if (!_parent) return localRotation;
+    return _parent->WorldRotation() * localRotation;
+}
+
+void Element::SetWorldRotation(Quat q) {
+    localRotation = _parent ? glm::inverse(_parent->WorldRotation()) * q : q;
+}
+
+void Element::RotateSelf(Vec3 eulerDegrees) { localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees)); }
+
+void Element::TranslateSelf(Vec3 delta) { localPosition += localRotation * delta; }
+
+void Element::LookAt(Vec3 target) {
+    Vec3 dir = target - WorldPosition();
+    if (glm::length(dir) < 1e-6f) return;
+    SetWorldRotation(glm::quatLookAtLH(glm::normalize(dir), Vec3{0, 1, 0}));
+}
+
+}  // namespace engine

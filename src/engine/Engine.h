@@ -1,0 +1,142 @@
+// The engine: scenes by name, the frame loop, time, input, delayed actions, tweens and rendering.
+//
+// Frame order (RunFrame): input dispatch (taps, typing), physics steps (fixed step scaled by the time
+// scale), pending starts and frame ticks, component updates (animators, particles), delayed actions
+// that came due, value animations, deferred destroys, a scene load requested during the frame.
+// Rendering is a separate call so that headless runs draw only for screenshots.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Element.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "platform/Painter.h"
+
+namespace engine {
+
+class Behaviour;
+
+enum class Key { None, Num1, Num2, Num3, Num4, F, Space, Enter, Escape, Backspace, F11 };
+
+struct InputState {
+    bool primaryHeld = false;
+    bool primaryPressed = false;   // pressed during this frame
+    bool primaryReleased = false;  // released during this frame
+    Vec2 pointer{0, 0};            // pixels from the bottom-left corner
+    std::vector<Key> keys;         // pressed during this frame
+    std::string text;              // typed during this frame
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    // Drops the scene, tweens, delayed actions and scene registrations, and zeroes time (tests).
+    void Reset();
+
+    void RegisterScene(const std::string& name, std::function<void(Scene&)> build);
+    bool HasScene(const std::string& name) const;
+    // Replaces the current scene at the end of the frame (at once when no scene is loaded yet).
+    void LoadScene(const std::string& name);
+    Scene* CurrentScene() const { return _scene.get(); }
+
+    // Runs one frame of `realDt` seconds of real time.
+    void RunFrame(float realDt);
+    // Draws the current scene's canvases into a frame of the given pixel size.
+    void Render(platform::Painter& painter, int widthPx, int heightPx);
+
+    // Copies a template under `parent` (named after the template's root plus " (copy)").
+    Element* Instantiate(const struct Template& t, Element* parent);
+    // Marks an element and its subtree destroyed; it is freed at the end of the frame.
+    void Destroy(Element* e);
+
+    // --- input, fed by the backend before RunFrame
+    void SetScreenSize(int widthPx, int heightPx);
+    int ScreenWidth() const { return _screenW; }
+    int ScreenHeight() const { return _screenH; }
+    void PointerDown(Vec2 px);
+    void PointerUp(Vec2 px);
+    void PointerMove(Vec2 px);
+    void KeyDown(Key k);
+    void TextInput(const std::string& utf8);
+    const InputState& Input() const { return _input; }
+    // The topmost active button or input field under a point in pixels, if any.
+    Element* HitTest(Vec2 px) const;
+    // The centre of an element's (scaled) rectangle in pixels from the bottom-left.
+    Vec2 ScreenCenter(const Element* e) const;
+    // The first active element of the current scene with this name (canvases shown or not).
+    Element* FindActive(const std::string& name) const;
+    // The input field that takes typed text, if any.
+    class InputField* FocusedField() const;
+
+    // --- time
+    double GameTime() const { return _time; }
+    double RealTime() const { return _realTime; }
+    float DeltaTime() const { return _dt; }
+    float UnscaledDeltaTime() const { return _unscaledDt; }
+    float TimeScale() const { return _timeScale; }
+    void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
+    float FixedDeltaTime() const { return _fixedDt; }
+    void SetFixedDeltaTime(float s) { _fixedDt = s; }
+    long long FrameCount() const { return _frame; }
+
+    // --- delayed actions
+    int Delay(Behaviour* owner, float seconds, std::function<void()> action);
+    void CancelDelays(const Behaviour* owner);
+    size_t PendingDelayCount() const { return _delays.size(); }
+
+    TweenManager& Tweens() { return _tweens; }
+
+    // True while anything moves on its own (tweens, playing animators, particles).
+    bool IsAnimating() const;
+
+    std::string productName = "DoodleDerby";
+    Color clearColor = Color::FromBytes(0xFF, 0xF6, 0xE9);
+    // Layout reference size; the root canvas scales it to the screen, matching width and height by half.
+    Vec2 referenceSize{1080.f, 1920.f};
+
+private:
+    Engine() = default;
+    void DoLoadScene(const std::string& name);
+    void DispatchInput();
+    void RunDelays();
+
+    struct DelayedAction {
+        int id;
+        const Behaviour* owner;
+        ElementId ownerElement;
+        double due;
+        std::function<void()> action;
+        bool cancelled;
+    };
+
+    std::vector<std::pair<std::string, std::function<void(Scene&)>>> _sceneBuilders;
+    std::unique_ptr<Scene> _scene;
+    std::optional<std::string> _pendingScene;
+    TweenManager _tweens;
+    std::vector<DelayedAction> _delays;
+    int _nextDelayId = 0;
+
+    double _time = 0, _realTime = 0, _physicsAccumulator = 0;
+    float _dt = 0, _unscaledDt = 0, _timeScale = 1, _fixedDt = 0.02f;
+    long long _frame = 0;
+
+    int _screenW = 540, _screenH = 960;
+    InputState _input;
+    bool _pendingPress = false, _pendingRelease = false;
+    ElementId _pressedTarget;
+    ElementId _focused;
+};
+
+// Shorthands for the engine's clock and input, as behaviours use them.
+namespace Time {
+inline float DeltaTime() { return Engine::Get().DeltaTime(); }
+inline double Now() { return Engine::Get().GameTime(); }
+}  // namespace Time
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Vector, quaternion and colour types the engine and the game share.
+#pragma once
+
+#define GLM_FORCE_XYZW_ONLY
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Color.h"
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Quat = glm::quat;
+using Color = platform::Color;
+
+inline Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace engine
+
+namespace engine {
+
+// Rotation from Euler angles in degrees: z degrees about z, then x about x, then y about y.
+inline Quat EulerToQuat(Vec3 deg) {
+    Vec3 r = glm::radians(deg);
+    Quat qx = glm::angleAxis(r.x, Vec3{1, 0, 0});
+    Quat qy = glm::angleAxis(r.y, Vec3{0, 1, 0});
+    Quat qz = glm::angleAxis(r.z, Vec3{0, 0, 1});
+    return qy * qx * qz;
+}
+
+// Euler angles (degrees, each in 0..360) of a rotation, in the same z-x-y convention.
+Vec3 QuatToEuler(Quat q);
+
+// Layout units of the root canvas (the reference layout scaled to the screen's shape).
+Vec2 CanvasUnits();
+// Screen pixels per layout unit.
+float CanvasScale();
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+// Resource registry and the sprite and WAV loaders.
+#include "engine/Resources.h"
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/Log.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::filesystem::path root;
+    std::map<std::string, Template> templates;
+    std::map<std::string, std::function<std::shared_ptr<AnimatorController>()>> controllers;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites;  // null entries cache misses
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+};
+
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+std::filesystem::path DefaultRoot() {
+    if (const char* env = std::getenv("DD_ASSETS")) return env;
+    // assets/ next to the program (installed or web layout), else the source tree's.
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        buf[n] = 0;
+        auto dir = std::filesystem::path(buf).parent_path();
+        for (auto candidate : {dir / "assets", dir.parent_path() / "assets"})
+            if (std::filesystem::exists(candidate / "Resources")) return candidate;
+    }
+    return DD_ASSETS_DIR;
+}
+
+// Reads a number attribute like width="64" from an SVG root tag; 0 when absent.
+float SvgAttr(const std::string& tag, const std::string& name) {
+    auto pos = tag.find(" " + name + "=\"");
+    if (pos == std::string::npos) return 0;
+    pos += name.size() + 3;
+    return std::strtof(tag.c_str() + pos, nullptr);
+}
+
+uint32_t U32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t U16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& root) {
+    Reg().root = root;
+    ClearCache();
+}
+
+std::filesystem::path Resources::Root() {
+    if (Reg().root.empty()) Reg().root = DefaultRoot();
+    return Reg().root;
+}
+
+std::filesystem::path Resources::FileFor(const std::string& path, const std::string& ext) {
+    return Root() / "Resources" / (path + ext);
+}
+
+void Resources::RegisterTemplate(const std::string& path, std::function<std::unique_ptr<Element>()> build) {
+    Reg().templates[path] = Template{path, std::move(build)};
+}
+
+void Resources::RegisterController(const std::string& path,
+                                   std::function<std::shared_ptr<AnimatorController>()> make) {
+    Reg().controllers[path] = std::move(make);
+}
+
+const Template* Resources::LoadTemplate(const std::string& path) {
+    auto it = Reg().templates.find(path);
+    return it == Reg().templates.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<AnimatorController> Resources::LoadController(const std::string& path) {
+    auto it = Reg().controllers.find(path);
+    return it == Reg().controllers.end() ? nullptr : it->second();
+}
+
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file, std::string* error,
+                                               size_t maxBytes) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        if (error) *error = file.string() + ": cannot read (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > maxBytes) {
+        if (error) *error = file.string() + ": file too large (" + std::to_string(size) + " bytes)";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (!in && !in.eof()) {
+        if (error) *error = file.string() + ": read failed";
+        return std::nullopt;
+    }
+    return ss.str();
+}
+
+std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, std::string text,
+                                                     std::string* error) {
+    auto start = text.find("<svg");
+    auto end = start == std::string::npos ? std::string::npos : text.find('>', start);
+    if (end == std::string::npos || text.find("</svg>") == std::string::npos) {
+        if (error) *error = path + ": not an SVG document (no <svg> element)";
+        return nullptr;
+    }
+    std::string tag = text.substr(start, end - start);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = path;
+    auto vb = tag.find("viewBox=\"");
+    if (vb != std::string::npos) {
+        float x, y, w, h;
+        if (std::sscanf(tag.c_str() + vb + 9, "%f %f %f %f", &x, &y, &w, &h) == 4 ||
+            std::sscanf(tag.c_str() + vb + 9, "%f,%f,%f,%f", &x, &y, &w, &h) == 4) {
+            sprite->width = w;
+            sprite->height = h;
+        }
+    }
+    if (sprite->width <= 0 || sprite->height <= 0) {
+        sprite->width = SvgAttr(tag, "width");
+        sprite->height = SvgAttr(tag, "height");
+    }
+    if (sprite->width <= 0 || sprite->height <= 0) {
+        if (error) *error = path + ": the <svg> element has no usable viewBox or size";
+        return nullptr;
+    }
+    sprite->svg = std::move(text);
+    return sprite;
+}
+
+std::shared_ptr<const AudioClip> Resources::ParseWav(const std::string& path, const std::string& b,
+                                                     std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<const AudioClip> {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    };
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return fail("not a RIFF/WAVE file");
+    int channels = 0, rate = 0, bits = 0;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        std::string id = b.substr(at, 4);
+        uint32_t len = U32(b, at + 4);
+        size_t body = at + 8;
+        if (len > b.size() - body) return fail("chunk '" + id + "' runs past the end of the file");
+        if (id == "fmt ") {
+            if (len < 16) return fail("fmt chunk too short");
+            if (U16(b, body) != 1) return fail("only PCM WAV files are supported");
+            channels = U16(b, body + 2);
+            rate = int(U32(b, body + 4));
+            bits = U16(b, body + 14);
+        } else if (id == "data") {
+            if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000 || bits != 16)
+                return fail("needs 16-bit PCM, mono or stereo, with a fmt chunk before the data");
+            auto clip = std::make_shared<AudioClip>();
+            clip->path = path;
+            clip->pcm.key = path;
+            clip->pcm.channels = channels;
+            clip->pcm.sampleRate = rate;
+            clip->pcm.samples.resize(len / 2);
+            std::memcpy(clip->pcm.samples.data(), b.data() + body, (len / 2) * 2);
+            return clip;
+        }
+        at = body + len + (len & 1);
+    }
+    return fail("no data chunk");
+}
+
+std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
+    auto& cache = Reg().sprites;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::shared_ptr<const Sprite> sprite;
+    auto file = FileFor(path, ".svg");
+    if (std::filesystem::exists(file)) {
+        std::string error;
+        if (auto text = ReadFile(file, &error, 1u << 20)) sprite = ParseSprite(path, std::move(*text), &error);
+        if (!sprite) platform::Log::Write("sprite " + error);
+    }
+    cache[path] = sprite;
+    return sprite;
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadAudioClip(const std::string& path) {
+    auto& cache = Reg().clips;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::shared_ptr<const AudioClip> clip;
+    auto file = FileFor(path, ".wav");
+    if (std::filesystem::exists(file)) {
+        std::string error;
+        if (auto bytes = ReadFile(file, &error)) clip = ParseWav(path, *bytes, &error);
+        if (!clip) platform::Log::Write("audio clip " + error);
+    }
+    cache[path] = clip;
+    return clip;
+}
+
+std::vector<std::string> Resources::TemplatePaths() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Reg().templates) out.push_back(k);
+    return out;
+}
+
+std::vector<std::string> Resources::ControllerPaths() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Reg().controllers) out.push_back(k);
+    return out;
+}
+
+void Resources::ClearRegistrations() {
+    Reg().templates.clear();
+    Reg().controllers.clear();
+}
+
+void Resources::ClearCache() {
+    Reg().sprites.clear();
+    Reg().clips.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Resources by path: templates and animation controllers registered by the game's content, and files
+// under assets/Resources/ (sprites as .svg, audio clips as .wav, data such as drawings as .json).
+// A path with nothing behind it yields nothing.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Element.h"
+#include "platform/AudioDevice.h"
+
+namespace engine {
+
+// An element tree that can be copied into a scene.
+struct Template {
+    std::string path;
+    std::function<std::unique_ptr<Element>()> build;
+};
+
+struct Sprite {
+    std::string path;
+    std::string svg;       // the SVG document
+    float width = 0;       // from the viewBox (or width/height attributes)
+    float height = 0;
+};
+
+struct AudioClip {
+    std::string path;
+    platform::PcmClip pcm;
+    float Length() const { return pcm.LengthSeconds(); }
+};
+
+class Resources {
+public:
+    // The folder that holds Resources/ (defaults to the assets folder next to the program or the source tree).
+    static void SetRoot(const std::filesystem::path& root);
+    static std::filesystem::path Root();
+    // The file behind a resource path with the given extension (".svg", ".wav", ".json").
+    static std::filesystem::path FileFor(const std::string& path, const std::string& ext);
+
+    static void RegisterTemplate(const std::string& path, std::function<std::unique_ptr<Element>()> build);
+    static void RegisterController(const std::string& path, std::function<std::shared_ptr<AnimatorController>()> make);
+    static const Template* LoadTemplate(const std::string& path);
+    static std::shared_ptr<AnimatorController> LoadController(const std::string& path);
+    // Loaded once and cached; a missing or malformed file gives null (malformed ones are logged once).
+    static std::shared_ptr<const Sprite> LoadSprite(const std::string& path);
+    static std::shared_ptr<const AudioClip> LoadAudioClip(const std::string& path);
+
+    // Parses a sprite or clip; on failure returns null and says why.
+    static std::shared_ptr<const Sprite> ParseSprite(const std::string& path, std::string text, std::string* error);
+    static std::shared_ptr<const AudioClip> ParseWav(const std::string& path, const std::string& bytes, std::string* error);
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error,
+                                               size_t maxBytes = 8u << 20);
+
+    static std::vector<std::string> TemplatePaths();
+    static std::vector<std::string> ControllerPaths();
+    static void ClearRegistrations();
+    static void ClearCache();
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+// Scene lifecycle: registration of behaviours and updating components, set-up/start order, frees.
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(std::string name) : _name(std::move(name)), _root(std::make_unique<Element>("<root>")) {
+    _root->_scene = this;
+}
+
+Scene::~Scene() {
+    for (Behaviour* b : _behaviours)
+        if (b) b->OnDestroyed();
+    _behaviours.clear();
+    _root.reset();
+}
+
+Element* Scene::Find(const std::string& name) const {
+    for (auto& ch : _root->Children())
+        if (auto* e = ch->FindChild(name, false)) return e;
+    return nullptr;
+}
+
+void Scene::Register(Component* c) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) _behaviours.push_back(b);
+    if (c->WantsUpdate()) _updating.push_back(c);
+}
+
+void Scene::RegisterSubtree(Element* e, std::vector<Behaviour*>& newBehaviours) {
+    for (auto& c : e->_components) {
+        Register(c.get());
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) newBehaviours.push_back(b);
+    }
+    for (auto& ch : e->_children) RegisterSubtree(ch.get(), newBehaviours);
+}
+
+void Scene::GoLive() {
+    _live = true;
+    std::vector<Behaviour*> all;
+    RegisterSubtree(_root.get(), all);
+    for (Behaviour* b : all) {
+        b->_setUp = true;
+        b->Setup();
+    }
+    for (Behaviour* b : all) {
+        if (b->_started || b->GetElement()->IsDestroyed()) continue;
+        b->_started = true;
+        b->Start();
+    }
+}
+
+void Scene::OnComponentAttached(Component* c) {
+    if (!_live) return;
+    Register(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->_setUp = true;
+        b->Setup();
+        _pendingStart.push_back(b);
+    }
+}
+
+void Scene::OnSubtreeAttached(Element* e) {
+    std::vector<Behaviour*> added;
+    RegisterSubtree(e, added);
+    for (Behaviour* b : added) {
+        b->_setUp = true;
+        b->Setup();
+    }
+    _pendingStart.insert(_pendingStart.end(), added.begin(), added.end());
+}
+
+void Scene::TickBehaviours() {
+    if (!_pendingStart.empty()) {
+        auto starting = std::move(_pendingStart);
+        _pendingStart.clear();
+        for (Behaviour* b : starting) {
+            if (!b || b->_started || b->GetElement()->IsDestroyed()) continue;
+            b->_started = true;
+            b->Start();
+        }
+    }
+    size_t n = _behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed()) b->Tick();
+    }
+}
+
+void Scene::PhysicsStepBehaviours() {
+    size_t n = _behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed()) b->PhysicsStep();
+    }
+}
+
+void Scene::UpdateComponents(float dt) {
+    size_t n = _updating.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _updating[i];
+        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed()) c->Update(dt);
+    }
+}
+
+void Scene::Unregister(Element* e) {
+    for (auto& c : e->_components) {
+        Component* raw = c.get();
+        if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+            b->OnDestroyed();
+            std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(_pendingStart.begin(), _pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+        }
+        std::replace(_updating.begin(), _updating.end(), raw, static_cast<Component*>(nullptr));
+    }
+    for (auto& ch : e->_children) Unregister(ch.get());
+    _listsDirty = true;
+}
+
+int Scene::FreeDestroyed() {
+    if (_toFree.empty()) return 0;
+    auto list = std::move(_toFree);
+    _toFree.clear();
+    std::vector<ElementId> ids;
+    ids.reserve(list.size());
+    for (Element* e : list) ids.push_back(e->Id());
+    int freed = 0;
+    for (ElementId id : ids) {
+        Element* e = Element::Find(id);
+        if (!e || !e->_parent) continue;
+        Unregister(e);
+        e->_parent->DetachChild(e);  // the returned owner frees the subtree here
+        ++freed;
+    }
+    if (_listsDirty) {
+        std::erase(_behaviours, nullptr);
+        std::erase(_pendingStart, nullptr);
+        std::erase(_updating, nullptr);
+        _listsDirty = false;
+    }
+    return freed;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// UTF-8 decoding by hand, strict about overlongs, surrogates and the range limit.
+#include "engine/Utf8.h"
+
+#include <cstdint>
+
+namespace engine::utf8 {
+namespace {
+
+// Decodes one code point at s[i]; returns its byte length, or 0 for an invalid sequence.
+size_t Decode(std::string_view s, size_t i, uint32_t& cp) {
+    auto b = [&](size_t k) { return uint8_t(s[i + k]); };
+    uint8_t c = b(0);
+    size_t len;
+    uint32_t min;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        len = 2, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool IsControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+}  // namespace
+
+bool IsValid(std::string_view s) {
+    uint32_t cp;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = Decode(s, i, cp);
+        if (!n) return false;
+        i += n;
+    }
+    return true;
+}
+
+size_t Length(std::string_view s) {
+    size_t count = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+std::string Prefix(std::string_view s, size_t n) {
+    size_t i = 0, count = 0;
+    while (i < s.size() && count < n) {
+        ++i;
+        while (i < s.size() && (uint8_t(s[i]) & 0xC0) == 0x80) ++i;
+        ++count;
+    }
+    return std::string(s.substr(0, i));
+}
+
+std::string Clean(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    uint32_t cp;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = Decode(s, i, cp);
+        if (!n) {
+            ++i;
+            continue;
+        }
+        if (!IsControl(cp)) out.append(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+void PopBack(std::string& s) {
+    if (s.empty()) return;
+    size_t i = s.size() - 1;
+    while (i > 0 && (uint8_t(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+
+}  // namespace engine::utf8
