@@ -38,12 +38,12 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
         auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         auto words = Words(line);
-        const std::string& cmd = words[0];
+        const std::string cmd = words[0];
         auto fail = [&](const std::string& why) -> std::optional<Script> {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return std::nullopt;
         };
-        ScriptCommand c{ScriptOp::Quit, lineNo};
+        ScriptCommand c{ScriptOp::Quit, lineNo, 0, 0, 0, {}};
         if (cmd == "type") {
             auto pos = line.find("type", first) + 4;
             if (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
