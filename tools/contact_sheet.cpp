@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -356,8 +355,12 @@ int main(int argc, char** argv) {
     SetColor(cr, PAPER);
     cairo_paint(cr);
 
+    // "dir/" has an empty file name; the normalised absolute path names the folder itself.
+    fs::path shown = fs::absolute(opt.folder, ec).lexically_normal();
+    if (shown.filename().empty()) shown = shown.parent_path();
+    const char* noun = n == 1 ? " drawing" : " drawings";
     std::ostringstream header;
-    header << opt.folder.filename().string() << " · " << n << (n == 1 ? " drawing" : " drawings");
+    header << shown.filename().string() << " · " << n << noun;
     if (opt.partial < 1.0) header << " · first " << std::lround(opt.partial * 100) << "% of the ink";
     if (broken) header << " · " << broken << " broken";
     SetColor(cr, INK);
@@ -404,7 +407,7 @@ int main(int argc, char** argv) {
                   << cairo_status_to_string(status) << "\n";
         return 2;
     }
-    std::cout << "wrote " << opt.output.string() << " (" << n << " drawings";
+    std::cout << "wrote " << opt.output.string() << " (" << n << noun;
     if (broken) std::cout << ", " << broken << " broken";
     std::cout << ")\n";
     return broken ? 1 : 0;
