@@ -1,6 +1,7 @@
 // The browser entry point: wires the web backend to the engine, registers the game's content and runs
 // the same frame function as the desktop from the browser's animation frames.
-//   index.html?trace=1   prints every trace line to the console (one JSON object per line)
+//   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
+//                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
 #include <emscripten.h>
 
@@ -96,6 +97,7 @@ int main() {
         eng.LoadScene("Loading");
     }
     app::web::InstallInput();
+    if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe();
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

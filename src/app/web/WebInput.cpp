@@ -30,8 +30,10 @@ EM_JS(void, dd_input_install, (), {
         return [(e.clientX - r.left) * canvas.width / r.width, (r.bottom - e.clientY) * canvas.height / r.height];
     }
     let primary = null;
+    // Audio may start only inside a gesture that counts as one: a mouse press, or a touch lifted.
+    function unlock() { if (dd.unlockAudio) dd.unlockAudio(); }
     canvas.addEventListener('pointerdown', function(e) {
-        if (dd.unlockAudio) dd.unlockAudio();
+        if (e.pointerType === 'mouse') unlock();
         if (!e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
         e.preventDefault();
         primary = e.pointerId;
@@ -45,6 +47,7 @@ EM_JS(void, dd_input_install, (), {
         _dd_input_pointer(2, p[0], p[1]);
     });
     canvas.addEventListener('pointerup', function(e) {
+        if (e.pointerType !== 'mouse') unlock();
         if (e.pointerId !== primary) return;
         primary = null;
         const p = at(e);
@@ -70,7 +73,7 @@ EM_JS(void, dd_input_install, (), {
         const k = keys[e.key];
         if (!k) return;
         e.preventDefault();
-        if (dd.unlockAudio) dd.unlockAudio();
+        unlock();
         if (!e.repeat) _dd_input_key(k);
     });
 
@@ -133,6 +136,21 @@ EM_JS(void, dd_input_text_place, (float x, float y, float w, float h, float font
     box.focus();
     const n = box.value.length;
     try { box.setSelectionRange(n, n); } catch (e) {}
+});
+
+// Test hook: the centre of the first active element with a name, in the page's CSS pixels, or null.
+EM_JS(void, dd_input_install_probe, (), {
+    const dd = Module.dd, canvas = dd.canvas;
+    dd.elementCenter = function(name) {
+        const n = lengthBytesUTF8(name) + 1, p = _malloc(n + 8);
+        stringToUTF8(name, p + 8, n);
+        const found = _dd_input_element_center(p + 8, p);
+        const x = HEAPF32[p >> 2], y = HEAPF32[(p >> 2) + 1];
+        _free(p);
+        if (!found) return null;
+        const r = canvas.getBoundingClientRect();
+        return {x: r.left + x * r.width / canvas.width, y: r.bottom - y * r.height / canvas.height};
+    };
 });
 
 EM_JS(void, dd_input_text_set, (const char* text), { Module.dd.textBox.value = UTF8ToString(text); });
@@ -204,11 +222,23 @@ EMSCRIPTEN_KEEPALIVE void dd_input_text_closed() {
     openField = {};
 }
 
+EMSCRIPTEN_KEEPALIVE int dd_input_element_center(const char* name, float* out) {
+    auto& eng = engine::Engine::Get();
+    engine::Element* e = eng.FindActive(name);
+    if (!e) return 0;
+    engine::Vec2 c = eng.ScreenCenter(e);
+    out[0] = c.x;
+    out[1] = c.y;
+    return 1;
+}
+
 }  // extern "C"
 
 namespace app::web {
 
 void InstallInput() { dd_input_install(); }
+
+void InstallTestProbe() { dd_input_install_probe(); }
 
 void SyncTextInput() {
     if (openField.IsNull()) return;
