@@ -3,11 +3,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/DataDir.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "app/Version.h"
 #include "game/content/Content.h"
+#include "platform/FileNotificationCenter.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
 
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
     }
     if (opts->version) {
         std::cout << app::VersionText() << "\n";
+        return 0;
+    }
+    if (opts->notifications) {
+        auto dir = opts->dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(opts->dataDir);
+        platform::FileNotificationCenter center(dir);
+        std::cout << platform::FileNotificationCenter::FormatPending(center.Pending());
         return 0;
     }
     if (opts->headless) return RunHeadless(*opts);
