@@ -5,7 +5,7 @@ set(DD_WEB_DIST ${CMAKE_BINARY_DIR}/dist)
 file(GLOB_RECURSE DD_WEB_ASSETS CONFIGURE_DEPENDS ${DD_ASSETS_DIR}/Resources/*)
 file(GLOB DD_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 
-add_executable(doodle-derby src/app/web_main.cpp ${DD_WEB_SRC})
+add_executable(doodle-derby src/app/web_main.cpp src/app/KeyboardShortcuts.cpp ${DD_WEB_SRC})
 target_link_libraries(doodle-derby PRIVATE dd_game)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
                       LINK_DEPENDS "${DD_WEB_ASSETS}")

@@ -26,7 +26,15 @@ export function startServer({root, port = 8000, host = '127.0.0.1'}) {
       const info = await stat(file).catch(() => null);
       if (!info || !info.isFile()) return send(res, 404, 'not found: ' + path);
       const ext = extname(file);
-      const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+      // Browsers revalidate every file (no-cache) and get a 304 when it did not change, so that the
+      // service worker storing the files after the first visit downloads nothing twice.
+      const etag = `"${info.size.toString(36)}-${Math.floor(info.mtimeMs).toString(36)}"`;
+      const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+        'ETag': etag};
+      if (req.headers['if-none-match'] === etag) {
+        res.writeHead(304, headers);
+        return res.end();
+      }
       let body;
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         let entry = gzipped.get(file);

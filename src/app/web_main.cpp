@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "app/KeyboardShortcuts.h"
 #include "app/web/DemoScene.h"
 #include "app/web/WebInput.h"
 #include "engine/Engine.h"
@@ -53,6 +54,7 @@ void Frame() {
     platform::web::CanvasSize(w, h);
     eng.SetScreenSize(w, h);
     try {
+        app::ApplyKeyboardShortcuts(eng.Input());
         eng.RunFrame(float(dt));
         eng.Render(webApp->painter, w, h);
     } catch (const std::exception& e) {

@@ -82,8 +82,8 @@ test('bad saved data is reported by key and the game still starts', {timeout: 60
     init: () => {
       if (sessionStorage.getItem('seeded')) return;
       sessionStorage.setItem('seeded', '1');
-      localStorage.setItem('DoodleDerby.prefs', '{"GOOD":{"int":7},"WORDS":{"int":"seven"},"LIST":[1,2],' +
-        '"BIG":{"int":99999999999},"BOTH":{"int":1,"float":2}}');
+      localStorage.setItem('DoodleDerby.prefs', '{"version":1,"entries":{"GOOD":{"int":7},' +
+        '"WORDS":{"int":"seven"},"LIST":[1,2],"BIG":{"int":99999999999},"BOTH":{"int":1,"float":2}}}');
       localStorage.setItem('DoodleDerby.notifications', 'not json at all');
     },
   });

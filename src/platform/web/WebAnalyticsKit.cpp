@@ -20,7 +20,7 @@ void WebAnalyticsKit::GameStarted(const std::string& levelNumber) {
 void WebAnalyticsKit::GameFinished(bool levelComplete, int score, const std::string& levelNumber,
                                    const std::map<std::string, std::string>& properties) {
     json e = {{"op", "finish"}, {"level", levelNumber}, {"complete", levelComplete}, {"score", score}};
-    if (!properties.empty()) e["properties"] = properties;
+    e["properties"] = properties;
     Append(std::move(e));
 }
 

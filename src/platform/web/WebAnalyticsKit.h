@@ -1,4 +1,5 @@
-// Analytics in the browser: the game's start and finish events appended to a list in localStorage.
+// Analytics in the browser: the game's start and finish events appended to a list in localStorage, each
+// event the same object as a line of the desktop's analytics.jsonl.
 #pragma once
 
 #include <string>

@@ -37,6 +37,19 @@ EM_JS(void, dd_paint_install, (), {
         return s;
     }
     function font(size) { return 'bold ' + size + 'px sans-serif'; }
+    // Where the baseline sits below the box centre, per pixel of size, so that the face's
+    // ascent-to-descent band is centred (as the desktop painter does). Measured once.
+    let baselineShift = null;
+    function baselineFromCentre() {
+        if (baselineShift === null) {
+            const m = dd.measure;
+            m.font = font(100);
+            const t = m.measureText('Hg');
+            const a = t.fontBoundingBoxAscent, d = t.fontBoundingBoxDescent;
+            baselineShift = a > 0 && d >= 0 ? (a - d) / 200 : NaN;
+        }
+        return baselineShift;
+    }
     function roundedRect(ctx, x, y, w, h, r) {
         r = Math.max(0, Math.min(r, w / 2, h / 2));
         ctx.beginPath();
@@ -240,17 +253,20 @@ EM_JS(void, dd_paint_install, (), {
                 p += 10;
                 if (!s || size <= 0) break;
                 ctx.font = font(size);
-                if (shrink) {
+                if (shrink && w > 0) {
+                    // Widths are close to proportional to the size: one step, a hair inside the box.
                     const tw = ctx.measureText(s).width;
-                    if (tw > w && tw > 0) {
-                        size = size * w / tw;
+                    if (tw > w) {
+                        size = Math.max(1, size * w / tw * 0.995);
                         ctx.font = font(size);
                     }
                 }
                 ctx.textAlign = align === 0 ? 'left' : align === 1 ? 'center' : 'right';
-                ctx.textBaseline = 'middle';
+                const shift = baselineFromCentre();
+                ctx.textBaseline = isNaN(shift) ? 'middle' : 'alphabetic';
                 ctx.fillStyle = css(c);
-                ctx.fillText(s, align === 0 ? x : align === 1 ? x + w / 2 : x + w, y + h / 2);
+                ctx.fillText(s, align === 0 ? x : align === 1 ? x + w / 2 : x + w,
+                             y + h / 2 + (isNaN(shift) ? 0 : shift * size));
                 break;
             }
             case 16:  // SVG id x y w h tint

@@ -1,10 +1,8 @@
-// localStorage-backed preference store.
+// localStorage-backed preference store; parsing and the stored form are the file store's.
 #include "platform/web/WebPreferenceStore.h"
 
-#include <cmath>
-#include <limits>
-
-#include <nlohmann/json.hpp>
+#include <exception>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/web/WebPage.h"
@@ -14,51 +12,15 @@ namespace platform {
 WebPreferenceStore::WebPreferenceStore(std::string storageKey) : _storageKey(std::move(storageKey)) {
     auto text = web::StorageGet(_storageKey);
     if (!text) return;
-    std::string problems;
-    _entries = Decode(*text, "localStorage \"" + _storageKey + "\"", &problems);
-    if (!problems.empty()) Log::Write(problems.substr(0, problems.size() - 1));
-}
-
-std::string WebPreferenceStore::Encode(const std::map<std::string, PrefEntry>& entries) {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, entry] : entries) {
-        if (auto* i = std::get_if<int32_t>(&entry))
-            out[key] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&entry))
-            out[key] = {{"float", std::isfinite(*f) ? nlohmann::json(double(*f)) : nlohmann::json(0.0)}};
-        else
-            out[key] = {{"text", std::get<std::string>(entry)}};
+    std::string error;
+    std::vector<std::string> skipped;
+    const std::string where = "Preferences in localStorage \"" + _storageKey + "\": ";
+    if (!FilePreferenceStore::Parse(*text, _entries, error, skipped)) {
+        _entries.clear();
+        Log::Write(where + error + "; starting with no preferences");
+        return;
     }
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::map<std::string, PrefEntry> WebPreferenceStore::Decode(const std::string& text, const std::string& where,
-                                                             std::string* problems) {
-    std::map<std::string, PrefEntry> entries;
-    auto report = [&](const std::string& line) {
-        if (problems) *problems += where + ": " + line + "\n";
-    };
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        report("not a JSON object; starting with no preferences");
-        return entries;
-    }
-    for (auto& [key, value] : doc.items()) {
-        bool ok = value.is_object() && value.size() == 1;
-        if (ok && value.contains("int") && value["int"].is_number_integer()) {
-            auto v = value["int"].get<int64_t>();
-            ok = v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-            if (ok) entries[key] = int32_t(v);
-        } else if (ok && value.contains("float") && value["float"].is_number()) {
-            entries[key] = float(value["float"].get<double>());
-        } else if (ok && value.contains("text") && value["text"].is_string()) {
-            entries[key] = value["text"].get<std::string>();
-        } else {
-            ok = false;
-        }
-        if (!ok) report("entry \"" + key + "\" is not an int, float or text entry; left out");
-    }
-    return entries;
+    for (const auto& s : skipped) Log::Write(where + "left out the entry " + s);
 }
 
 bool WebPreferenceStore::HasKey(const std::string& key) const { return _entries.count(key) != 0; }
@@ -98,14 +60,20 @@ void WebPreferenceStore::DeleteAll() {
 }
 
 bool WebPreferenceStore::Save() {
-    if (web::StorageSet(_storageKey, Encode(_entries))) return true;
-    if (!_reportedSaveFailure) {
-        _reportedSaveFailure = true;
-        Log::Write("localStorage \"" + _storageKey +
-                   "\": the browser refused to save the preferences (storage full or disabled); they are kept "
-                   "for this visit only");
+    bool saved = false;
+    try {
+        saved = web::StorageSet(_storageKey, FilePreferenceStore::ToJson(_entries).dump(
+                                                 -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    } catch (const std::exception&) {
+        // Only allocation can throw here; the values stay in memory either way.
     }
-    return false;
+    if (!saved && !_reportedSaveFailure) {
+        _reportedSaveFailure = true;
+        Log::Write("Preferences in localStorage \"" + _storageKey +
+                   "\": the browser refused to save them (storage full or disabled); changes are kept in "
+                   "memory for this visit");
+    }
+    return saved;
 }
 
 }  // namespace platform

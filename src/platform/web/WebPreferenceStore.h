@@ -1,9 +1,10 @@
-// Preferences in the browser: the three entry kinds kept as one JSON object under one localStorage key.
+// Preferences in the browser: the three entry kinds kept under one localStorage key, in the same JSON
+// form as the desktop's prefs.json ({"version": 1, "entries": {"KEY": {"int": 5}, ...}}).
 #pragma once
 
-#include <map>
 #include <string>
 
+#include "platform/FilePreferenceStore.h"
 #include "platform/PreferenceStore.h"
 
 namespace platform {
@@ -23,20 +24,13 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
 
-    // The stored form: {"KEY": {"int": 3}, "VOLUME": {"float": 0.5}, "NAME": {"text": "Ann"}}.
-    static std::string Encode(const std::map<std::string, PrefEntry>& entries);
-    // Reads the stored form; entries that are not one of the three kinds are left out and named in
-    // `problems` (one line each), as is text that is not a JSON object.
-    static std::map<std::string, PrefEntry> Decode(const std::string& text, const std::string& where,
-                                                   std::string* problems);
-
 private:
     bool Save();
     template <class T>
     T Read(const std::string& key, const T& defaultValue) const;
 
     std::string _storageKey;
-    std::map<std::string, PrefEntry> _entries;
+    FilePreferenceStore::Entries _entries;
     bool _reportedSaveFailure = false;
 };
 
