@@ -110,7 +110,7 @@ test('after one visit the game starts offline from the service worker', {timeout
   await context.close();
 });
 
-test('painter check page: taps reach buttons, the text box edits the field within its limit', {timeout: 60000},
+test('painter check page: taps and keys reach buttons, the text box edits the field within its limit', {timeout: 60000},
   async () => {
     const {context, page, trace} = await open('?trace=1&demo=1');
     await tap(page, await elementCenter(page, 'answer2'));
@@ -125,6 +125,9 @@ test('painter check page: taps reach buttons, the text box edits the field withi
     // Once the box is closed, a tap elsewhere is the game's again.
     await tap(page, await elementCenter(page, 'answer3'));
     await trace.waitFor(ev('demo-tap', (e) => e.button === 3), 5000, 'tap on answer3');
+    // and the number keys tap the answer buttons, as on the desktop.
+    await page.keyboard.press('4');
+    await trace.waitFor(ev('demo-tap', (e) => e.button === 4), 5000, 'key 4 on answer4');
     const shot = await screenshotColours(page);
     assert.ok(shot.colours > 8 && shot.dominantShare < 0.97, `screenshot looks blank: ${JSON.stringify(shot)}`);
     assert.deepEqual(trace.errors, []);
