@@ -125,6 +125,10 @@ test('painter check page: taps and keys reach buttons, the text box edits the fi
     // Once the box is closed, a tap elsewhere is the game's again.
     await tap(page, await elementCenter(page, 'answer3'));
     await trace.waitFor(ev('demo-tap', (e) => e.button === 3), 5000, 'tap on answer3');
+    // A mouse works as the pointer too,
+    const a1 = await elementCenter(page, 'answer1');
+    await page.mouse.click(a1.x, a1.y);
+    await trace.waitFor(ev('demo-tap', (e) => e.button === 1), 5000, 'click on answer1');
     // and the number keys tap the answer buttons, as on the desktop.
     await page.keyboard.press('4');
     await trace.waitFor(ev('demo-tap', (e) => e.button === 4), 5000, 'key 4 on answer4');
