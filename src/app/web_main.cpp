@@ -48,7 +48,8 @@ WebApp* webApp = nullptr;
 void Frame() {
     auto& eng = engine::Engine::Get();
     double now = emscripten_get_now() / 1000.0;
-    double dt = webApp->lastFrame < 0 ? 1.0 / 60.0 : std::clamp(now - webApp->lastFrame, 0.0, MAX_FRAME_SECONDS);
+    double dt =
+        webApp->lastFrame < 0 ? 1.0 / 60.0 : std::clamp(now - webApp->lastFrame, 0.0, MAX_FRAME_SECONDS);
     webApp->lastFrame = now;
     int w = 1, h = 1;
     platform::web::CanvasSize(w, h);

@@ -27,7 +27,7 @@ const char* BADGE_SVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 
 
 // A little house drawn stroke by stroke, like a doodle, plus a filled roof.
 class DemoDoodle : public engine::Graphic {
-public:
+  public:
     float progress = 1.f;
     void Draw(engine::DrawContext& ctx, const platform::RectF& px) override {
         auto& p = ctx.painter;
@@ -53,7 +53,7 @@ public:
 
 // Runs the ring down over five seconds, over and over, and the doodle with it.
 class DemoClock : public engine::Behaviour {
-public:
+  public:
     engine::Image* ring = nullptr;
     engine::Label* label = nullptr;
     DemoDoodle* doodle = nullptr;
@@ -88,7 +88,8 @@ void Build(engine::Scene& s) {
     canvas->AddComponent<engine::Canvas>();
     canvas->rect.Stretch({0, 0}, {1, 1});
 
-    AddLabel(Box(canvas, "Title", {0.05f, 0.93f}, {0.95f, 0.985f}), "Painter check: every primitive", 80, NAVY);
+    AddLabel(Box(canvas, "Title", {0.05f, 0.93f}, {0.95f, 0.985f}), "Painter check: every primitive", 80,
+             NAVY);
 
     Element* field = Box(canvas, "pseudoField", {0.2f, 0.87f}, {0.8f, 0.915f});
     auto* input = field->AddComponent<engine::InputField>();
@@ -134,7 +135,8 @@ void Build(engine::Scene& s) {
     const char* words[] = {"Bear", "House", "Elephant with a very long name", "Pizza"};
     for (int i = 0; i < 4; ++i) {
         float x0 = i % 2 == 0 ? 0.05f : 0.51f, y0 = i < 2 ? 0.205f : 0.06f;
-        Element* b = Box(canvas, ("answer" + std::to_string(i + 1)).c_str(), {x0, y0}, {x0 + 0.44f, y0 + 0.125f});
+        Element* b =
+            Box(canvas, ("answer" + std::to_string(i + 1)).c_str(), {x0, y0}, {x0 + 0.44f, y0 + 0.125f});
         auto* img = b->AddComponent<engine::Image>();
         img->cornerRadius = 36;
         img->shadow = true;
@@ -154,6 +156,8 @@ void Build(engine::Scene& s) {
 
 }  // namespace
 
-void RegisterDemoScene() { engine::Engine::Get().RegisterScene("WebDemo", Build); }
+void RegisterDemoScene() {
+    engine::Engine::Get().RegisterScene("WebDemo", Build);
+}
 
 }  // namespace app::web

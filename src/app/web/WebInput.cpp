@@ -236,9 +236,13 @@ EMSCRIPTEN_KEEPALIVE int dd_input_element_center(const char* name, float* out) {
 
 namespace app::web {
 
-void InstallInput() { dd_input_install(); }
+void InstallInput() {
+    dd_input_install();
+}
 
-void InstallTestProbe() { dd_input_install_probe(); }
+void InstallTestProbe() {
+    dd_input_install_probe();
+}
 
 void SyncTextInput() {
     if (openField.IsNull()) return;

@@ -2,16 +2,15 @@
 // event the same object as a line of the desktop's analytics.jsonl.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/AnalyticsKit.h"
 
 namespace platform {
 
 class WebAnalyticsKit final : public AnalyticsKit {
-public:
+  public:
     // Keeps at most the last `maxEvents` events.
     explicit WebAnalyticsKit(std::string storageKey = "DoodleDerby.analytics", size_t maxEvents = 500);
 
@@ -19,7 +18,7 @@ public:
     void GameFinished(bool levelComplete, int score, const std::string& levelNumber,
                       const std::map<std::string, std::string>& properties) override;
 
-private:
+  private:
     void Append(nlohmann::json event);
 
     std::string _storageKey;

@@ -54,14 +54,17 @@ EM_JS(void, dd_audio_play, (int id, float volume), {
 
 namespace platform {
 
-WebAudioDevice::WebAudioDevice() { dd_audio_install(); }
+WebAudioDevice::WebAudioDevice() {
+    dd_audio_install();
+}
 
 void WebAudioDevice::Play(const PcmClip& clip, float volume) {
     if (clip.channels < 1 || clip.sampleRate <= 0 || clip.samples.empty()) return;
     auto it = _clips.find(clip.key);
     if (it == _clips.end()) {
         int frames = int(clip.samples.size() / size_t(clip.channels));
-        it = _clips.emplace(clip.key, dd_audio_add(clip.samples.data(), frames, clip.channels, clip.sampleRate))
+        it = _clips
+                 .emplace(clip.key, dd_audio_add(clip.samples.data(), frames, clip.channels, clip.sampleRate))
                  .first;
     }
     dd_audio_play(it->second, std::clamp(volume, 0.f, 1.f));

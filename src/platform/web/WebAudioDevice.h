@@ -10,11 +10,11 @@
 namespace platform {
 
 class WebAudioDevice final : public AudioDevice {
-public:
+  public:
     WebAudioDevice();
     void Play(const PcmClip& clip, float volume) override;
 
-private:
+  private:
     std::unordered_map<std::string, int> _clips;  // clip key -> id of its samples on the page
 };
 

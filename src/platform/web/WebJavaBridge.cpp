@@ -18,13 +18,21 @@ EM_JS(void, dd_vibrate, (const int32_t* ms, int count), {
 namespace platform {
 namespace {
 
-int32_t Ms(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, 10000)); }
+int32_t Ms(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, 0, 10000));
+}
 
 }  // namespace
 
-JavaHandle WebJavaBridge::FindClass(const std::string&) { return _next++; }
-JavaHandle WebJavaBridge::GetStaticObjectField(JavaHandle, const std::string&) { return _next++; }
-JavaHandle WebJavaBridge::CallObjectMethod(JavaHandle, const std::string&, const std::string&) { return _next++; }
+JavaHandle WebJavaBridge::FindClass(const std::string&) {
+    return _next++;
+}
+JavaHandle WebJavaBridge::GetStaticObjectField(JavaHandle, const std::string&) {
+    return _next++;
+}
+JavaHandle WebJavaBridge::CallObjectMethod(JavaHandle, const std::string&, const std::string&) {
+    return _next++;
+}
 
 void WebJavaBridge::CallVoidMethod(JavaHandle, const std::string& method) {
     if (method == "cancel") {

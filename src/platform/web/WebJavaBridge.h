@@ -7,7 +7,7 @@
 namespace platform {
 
 class WebJavaBridge final : public JavaBridge {
-public:
+  public:
     JavaHandle FindClass(const std::string& className) override;
     JavaHandle GetStaticObjectField(JavaHandle cls, const std::string& field) override;
     JavaHandle CallObjectMethod(JavaHandle obj, const std::string& method, const std::string& arg) override;
@@ -16,7 +16,7 @@ public:
     void CallVoidMethod(JavaHandle obj, const std::string& method, const std::vector<int64_t>& pattern,
                         int32_t repeat) override;
 
-private:
+  private:
     JavaHandle _next = 1;
 };
 

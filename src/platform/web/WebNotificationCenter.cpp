@@ -25,7 +25,8 @@ WebNotificationCenter::WebNotificationCenter(std::string storageKey) : _storageK
 
 void WebNotificationCenter::RegisterChannel(const NotificationChannel& channel) {
     auto same = [&](const NotificationChannel& c) { return c.id == channel.id; };
-    if (auto it = std::find_if(_state.channels.begin(), _state.channels.end(), same); it != _state.channels.end())
+    if (auto it = std::find_if(_state.channels.begin(), _state.channels.end(), same);
+        it != _state.channels.end())
         *it = channel;
     else
         _state.channels.push_back(channel);

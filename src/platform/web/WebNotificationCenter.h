@@ -12,7 +12,7 @@
 namespace platform {
 
 class WebNotificationCenter final : public NotificationCenter {
-public:
+  public:
     explicit WebNotificationCenter(std::string storageKey = "DoodleDerby.notifications");
 
     std::vector<NotificationChannel> Channels() const override { return _state.channels; }
@@ -23,7 +23,7 @@ public:
     // Sorted by fire time, then by id.
     std::vector<PendingNotification> Pending() const override;
 
-private:
+  private:
     void Save();
 
     std::string _storageKey;

@@ -79,7 +79,9 @@ EM_JS(int, dd_storage_set, (const char* key, const char* value), {
 
 namespace platform::web {
 
-void InitPage() { dd_page_init(); }
+void InitPage() {
+    dd_page_init();
+}
 
 void CanvasSize(int& widthPx, int& heightPx) {
     int size[2] = {1, 1};
@@ -88,9 +90,13 @@ void CanvasSize(int& widthPx, int& heightPx) {
     heightPx = size[1];
 }
 
-bool QueryFlag(const char* name) { return dd_page_query_flag(name) != 0; }
+bool QueryFlag(const char* name) {
+    return dd_page_query_flag(name) != 0;
+}
 
-void ConsoleLine(const std::string& line) { dd_page_console(line.c_str()); }
+void ConsoleLine(const std::string& line) {
+    dd_page_console(line.c_str());
+}
 
 std::optional<std::string> StorageGet(const std::string& key) {
     char* p = dd_storage_get(key.c_str());

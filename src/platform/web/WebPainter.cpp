@@ -11,8 +11,23 @@ namespace {
 
 // Opcodes shared with the player below; keep the two lists in step.
 enum Opcode : uint32_t {
-    BEGIN, SAVE, RESTORE, TRANSLATE, SCALE, ROTATE, ALPHA, CLIP,
-    FILL_RRECT, STROKE_RRECT, SHADOW, CIRCLE, RING, POLYLINE, POLYGON, TEXT, SVG,
+    BEGIN,
+    SAVE,
+    RESTORE,
+    TRANSLATE,
+    SCALE,
+    ROTATE,
+    ALPHA,
+    CLIP,
+    FILL_RRECT,
+    STROKE_RRECT,
+    SHADOW,
+    CIRCLE,
+    RING,
+    POLYLINE,
+    POLYGON,
+    TEXT,
+    SVG,
 };
 
 // Text widths scale with the size; measuring once at this size serves every size.
@@ -324,7 +339,9 @@ EM_JS(float, dd_paint_measure, (const char* text, int length, float size), {
 namespace platform {
 namespace {
 
-uint32_t Byte(float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint32_t Byte(float v) {
+    return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 }  // namespace
 
@@ -334,14 +351,20 @@ WebPainter::WebPainter() {
     _text.reserve(1 << 12);
 }
 
-void WebPainter::Op(uint32_t op) { _cmd.push_back(op); }
-void WebPainter::U(uint32_t v) { _cmd.push_back(v); }
+void WebPainter::Op(uint32_t op) {
+    _cmd.push_back(op);
+}
+void WebPainter::U(uint32_t v) {
+    _cmd.push_back(v);
+}
 void WebPainter::F(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
     _cmd.push_back(bits);
 }
-void WebPainter::C(Color c) { _cmd.push_back(Byte(c.r) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a)); }
+void WebPainter::C(Color c) {
+    _cmd.push_back(Byte(c.r) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a));
+}
 void WebPainter::R(RectF r) {
     F(r.x);
     F(r.y);
@@ -365,8 +388,12 @@ void WebPainter::EndFrame() {
     _text.clear();
 }
 
-void WebPainter::Save() { Op(SAVE); }
-void WebPainter::Restore() { Op(RESTORE); }
+void WebPainter::Save() {
+    Op(SAVE);
+}
+void WebPainter::Restore() {
+    Op(RESTORE);
+}
 void WebPainter::Translate(float x, float y) {
     Op(TRANSLATE);
     F(x);

@@ -12,7 +12,7 @@
 namespace platform {
 
 class WebPainter final : public Painter {
-public:
+  public:
     // Needs the page set up (web::InitPage) first: it draws on that canvas.
     WebPainter();
 
@@ -31,8 +31,8 @@ public:
     void StrokeRoundedRect(RectF r, float radius, float width, Color c) override;
     void FillShadow(RectF r, float radius, float blur, Color c) override;
     void FillCircle(float cx, float cy, float radius, Color c) override;
-    void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle, float sweep,
-                        Color c) override;
+    void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                        float sweep, Color c) override;
     void StrokePolyline(const float* xy, int count, float width, Color c) override;
     void FillPolygon(const float* xy, int count, Color c) override;
 
@@ -41,7 +41,7 @@ public:
 
     void DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) override;
 
-private:
+  private:
     void Op(uint32_t op);
     void F(float v);
     void U(uint32_t v);

@@ -23,7 +23,9 @@ WebPreferenceStore::WebPreferenceStore(std::string storageKey) : _storageKey(std
     for (const auto& s : skipped) Log::Write(where + "left out the entry " + s);
 }
 
-bool WebPreferenceStore::HasKey(const std::string& key) const { return _entries.count(key) != 0; }
+bool WebPreferenceStore::HasKey(const std::string& key) const {
+    return _entries.count(key) != 0;
+}
 
 template <class T>
 T WebPreferenceStore::Read(const std::string& key, const T& defaultValue) const {
@@ -33,8 +35,12 @@ T WebPreferenceStore::Read(const std::string& key, const T& defaultValue) const 
     return defaultValue;
 }
 
-int32_t WebPreferenceStore::GetInt(const std::string& key, int32_t d) const { return Read<int32_t>(key, d); }
-float WebPreferenceStore::GetFloat(const std::string& key, float d) const { return Read<float>(key, d); }
+int32_t WebPreferenceStore::GetInt(const std::string& key, int32_t d) const {
+    return Read<int32_t>(key, d);
+}
+float WebPreferenceStore::GetFloat(const std::string& key, float d) const {
+    return Read<float>(key, d);
+}
 std::string WebPreferenceStore::GetString(const std::string& key, const std::string& d) const {
     return Read<std::string>(key, d);
 }

@@ -10,7 +10,7 @@
 namespace platform {
 
 class WebPreferenceStore final : public PreferenceStore {
-public:
+  public:
     // Loads what the key holds; unreadable data is logged and left out, never fatal.
     explicit WebPreferenceStore(std::string storageKey = "DoodleDerby.prefs");
 
@@ -24,7 +24,7 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
 
-private:
+  private:
     bool Save();
     template <class T>
     T Read(const std::string& key, const T& defaultValue) const;
