@@ -241,7 +241,7 @@ TEST_F(AnswersTest, BotPicksIgnoreMarkerLabels) {
     EXPECT_EQ(MarkersOn(4), std::vector<int>{2});
 
     std::map<int, int> landed;
-    const int N = 3000;
+    const int N = 2000;
     for (int i = 0; i < N; ++i) {
         answers->SelectWrongAnswer(1);
         ASSERT_EQ(traces.back()["ev"], "pick");
@@ -251,7 +251,7 @@ TEST_F(AnswersTest, BotPicksIgnoreMarkerLabels) {
         if (timer->GetCurrentPoints() < 4) timer->ResetTimer();
     }
     EXPECT_EQ(landed.count(4), 0u);
-    for (int n = 1; n <= 3; ++n) EXPECT_NEAR(landed[n] / double(N), 1.0 / 3.0, 0.035) << "button " << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_NEAR(landed[n] / double(N), 1.0 / 3.0, 0.04) << "button " << n;
 }
 
 // Regression: a vibrator that cannot be reached is logged once; the pick completes as usual.

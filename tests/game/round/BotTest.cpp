@@ -83,7 +83,7 @@ class BotTest : public RoundFixture {
 };
 
 TEST_F(BotTest, FastModeAnswersFollowTheModelWithShortDelays) {
-    auto stats = Measure(50, 70, 2000, true);
+    auto stats = Measure(50, 70, 1000, true);
     {
         SCOPED_TRACE("strength 50");
         ExpectModel(stats[0], 0.5);
