@@ -1,0 +1,226 @@
+// desktop_demo: a small engine-only scene in the desktop window, to try the SDL2 backend by hand or in a
+// smoke test: coloured shapes, a title, a button that changes colour when clicked (also key 1), a name
+// field, and with --animate a dot that keeps pulsing.
+//
+// Prints "click N" for each click and "text VALUE" for each change of the field on standard output.
+// --report also prints the time to the first frame and, at quit, the peak resident memory.
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/KeyboardShortcuts.h"
+#include "engine/Engine.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "platform/desktop/DesktopApp.h"
+
+namespace {
+
+using engine::Color;
+using engine::Element;
+using engine::Vec2;
+
+struct DemoOptions {
+    int width = 540, height = 960;
+    bool animate = false;
+    bool fullscreen = false;
+    bool report = false;
+    double quitAfter = 0;  // seconds of real time; 0 runs until the window closes
+};
+
+const char* USAGE =
+    "usage: desktop_demo [--size WxH] [--animate] [--fullscreen] [--quit-after SECONDS] [--report]\n";
+
+bool ParseArgs(int argc, char** argv, DemoOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "desktop_demo: " << name << " needs a value\n";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--animate") {
+            o.animate = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--size") {
+            const char* v = value("--size");
+            if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+                std::cerr << "desktop_demo: --size wants WxH, e.g. 540x960\n";
+                return false;
+            }
+        } else if (a == "--quit-after") {
+            const char* v = value("--quit-after");
+            char* end = nullptr;
+            if (!v || (o.quitAfter = std::strtod(v, &end), end == v || *end || o.quitAfter < 0)) {
+                std::cerr << "desktop_demo: --quit-after wants a number of seconds\n";
+                return false;
+            }
+        } else if (a == "--help") {
+            std::cout << USAGE;
+            std::exit(0);
+        } else {
+            std::cerr << "desktop_demo: unknown option " << a << "\n" << USAGE;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Milliseconds since the process started: from $DD_T0 (a shell's $EPOCHREALTIME taken just before the
+// start) when given, else from the kernel's start time of the process (10 ms steps).
+double MsSinceStart() {
+    if (const char* t0 = std::getenv("DD_T0"); t0 && *t0) {
+        double start = std::strtod(t0, nullptr);
+        double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return (now - start) * 1000.0;
+    }
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    unsigned long long startTicks = 0;
+    for (int i = 3; i <= 22 && fields >> f; ++i)
+        if (i == 22) startTicks = std::stoull(f);
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    double nowMs = double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+    return nowMs - double(startTicks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+Element* Box(Element* parent, const char* name, Vec2 min, Vec2 max, Color c, engine::ImageShape shape,
+             float radius = 0, bool shadow = false) {
+    Element* e = parent->CreateChild(name);
+    e->rect.Stretch(min, max);
+    auto* img = e->AddComponent<engine::Image>();
+    img->color = c;
+    img->shape = shape;
+    img->cornerRadius = radius;
+    img->shadow = shadow;
+    return e;
+}
+
+engine::Label* Text(Element* parent, const char* name, Vec2 min, Vec2 max, const std::string& text,
+                    float size, Color c) {
+    Element* e = parent->CreateChild(name);
+    e->rect.Stretch(min, max);
+    auto* l = e->AddComponent<engine::Label>();
+    l->text = text;
+    l->fontSize = size;
+    l->color = c;
+    return l;
+}
+
+// Scales `e` up and back down, then again, for as long as it lives.
+void Pulse(Element* e) {
+    engine::Tweens::Scale(e, {1.35f, 1.35f, 1.f}, 0.45f).SetEase(engine::Ease::OutQuad).OnComplete([e] {
+        engine::Tweens::Scale(e, {1.f, 1.f, 1.f}, 0.45f).SetEase(engine::Ease::OutQuad).OnComplete([e] {
+            Pulse(e);
+        });
+    });
+}
+
+void BuildDemo(engine::Scene& scene, bool animate) {
+    const Color navy = Color::FromBytes(0x1E, 0x2A, 0x44);
+    const Color buttonColors[] = {Color::FromBytes(0x3B, 0x82, 0xF6), Color::FromBytes(0x22, 0xA0, 0x6B),
+                                  Color::FromBytes(0xF5, 0x9E, 0x0B), Color::FromBytes(0xE1, 0x4D, 0x8A)};
+
+    Element* canvas = scene.CreateElement("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+
+    Text(canvas, "title", {0.05f, 0.86f}, {0.95f, 0.94f}, "Desktop demo", 96, navy);
+    Box(canvas, "card", {0.06f, 0.40f}, {0.94f, 0.80f}, Color{1, 1, 1, 1}, engine::ImageShape::RoundedRect,
+        48, true);
+    Box(canvas, "red", {0.12f, 0.62f}, {0.36f, 0.75f}, Color::FromBytes(0xEF, 0x44, 0x44),
+        engine::ImageShape::Circle);
+    Box(canvas, "yellow", {0.40f, 0.62f}, {0.62f, 0.75f}, Color::FromBytes(0xFA, 0xCC, 0x15),
+        engine::ImageShape::RoundedRect, 24);
+    Box(canvas, "teal", {0.66f, 0.62f}, {0.88f, 0.75f}, Color::FromBytes(0x14, 0xB8, 0xA6),
+        engine::ImageShape::Ring);
+    Element* dot = Box(canvas, "pulse", {0.44f, 0.44f}, {0.56f, 0.52f}, Color::FromBytes(0x8B, 0x5C, 0xF6),
+                       engine::ImageShape::Circle);
+    if (animate) Pulse(dot);
+
+    // The name field, with its value echoed below it.
+    Element* fieldElement = canvas->CreateChild("pseudoField");
+    fieldElement->rect.Stretch({0.12f, 0.30f}, {0.88f, 0.36f});
+    auto* field = fieldElement->AddComponent<engine::InputField>();
+    field->color = Color{1, 1, 1, 1};
+    field->textColor = navy;
+    field->placeholder = "Your name";
+    field->fontSize = 56;
+    field->characterLimit = 16;
+    engine::Label* echo = Text(canvas, "echo", {0.05f, 0.25f}, {0.95f, 0.29f}, "", 40, navy);
+    field->onValueChanged.AddListener([echo](const std::string& v) {
+        echo->text = v.empty() ? "" : "Hello, " + v;
+        std::printf("text %s\n", v.c_str());
+        std::fflush(stdout);
+    });
+
+    // The button: each click moves it to the next colour.
+    Element* button = Box(canvas, "answer1", {0.15f, 0.08f}, {0.85f, 0.20f}, buttonColors[0],
+                          engine::ImageShape::RoundedRect, -1, true);
+    engine::Label* caption = Text(button, "caption", {0, 0}, {1, 1}, "Click me", 64, Color{1, 1, 1, 1});
+    auto clicks = std::make_shared<int>(0);
+    button->AddComponent<engine::Button>()->onClick.AddListener([=] {
+        ++*clicks;
+        button->GetComponent<engine::Image>()->color = buttonColors[*clicks % 4];
+        caption->text = "Clicked " + std::to_string(*clicks);
+        std::printf("click %d\n", *clicks);
+        std::fflush(stdout);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DemoOptions o;
+    if (!ParseArgs(argc, argv, o)) return 2;
+
+    auto& eng = engine::Engine::Get();
+    eng.RegisterScene("Demo", [&](engine::Scene& s) { BuildDemo(s, o.animate); });
+
+    platform::DesktopConfig cfg;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    cfg.fullscreen = o.fullscreen;
+    cfg.title = "Doodle Derby - desktop demo";
+    cfg.onReady = [] { engine::Engine::Get().LoadScene("Demo"); };
+    cfg.beforeFrame = [] { app::ApplyKeyboardShortcuts(engine::Engine::Get().Input()); };
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    if (o.quitAfter > 0)
+        cfg.afterFrame = [&] {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >=
+                o.quitAfter)
+                platform::RequestDesktopQuit();
+        };
+    if (o.report) {
+        cfg.onFirstFrame = [] {
+            std::printf("first-frame-ms %.1f\n", MsSinceStart());
+            std::fflush(stdout);
+        };
+        cfg.onQuit = [] {
+            rusage ru{};
+            getrusage(RUSAGE_SELF, &ru);
+            std::printf("peak-rss-kb %ld\n", ru.ru_maxrss);
+            std::fflush(stdout);
+        };
+    }
+    return platform::RunDesktop(cfg);
+}
