@@ -1,0 +1,461 @@
+// Draws the platform Painter calls with cairo, lays text out with Pango and renders sprites with librsvg.
+#include "platform/desktop/CairoPainter.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/desktop/CairoShadowCache.h"
+#include "platform/desktop/SvgCache.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* FONT_FAMILY = "DejaVu Sans Bold";
+constexpr float MIN_TEXT_PX = 1.f;
+constexpr double PI = std::numbers::pi;
+
+// Grey antialiasing, no metric hinting and unrounded glyph positions: text widths then scale with the
+// size, so shrinking to fit converges and animated labels do not jitter.
+void ConfigureContext(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+PangoLayout* NewLayout(PangoContext* context) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    return layout;
+}
+
+bool HasNonAscii(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+}
+
+}  // namespace
+
+CairoPainter::CairoPainter()
+    : _svg(std::make_unique<SvgCache>()), _shadows(std::make_unique<CairoShadowCache>()) {
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    _drawContext = pango_font_map_create_context(fontMap);
+    _measureContext = pango_font_map_create_context(fontMap);
+    ConfigureContext(_drawContext);
+    ConfigureContext(_measureContext);
+    _drawLayout = NewLayout(_drawContext);
+    _measureLayout = NewLayout(_measureContext);
+    _font = pango_font_description_from_string(FONT_FAMILY);
+
+    // Centre the face's ascent-to-descent band in the box, whatever fallback fonts a line pulls in.
+    pango_font_description_set_absolute_size(_font, 100.0 * PANGO_SCALE);
+    PangoFontMetrics* metrics = pango_context_get_metrics(_measureContext, _font, nullptr);
+    if (metrics) {
+        const double ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+        const double descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+        if (ascent > 0) _baselineFromCentre = static_cast<float>((ascent - descent) / 2.0 / 100.0);
+        pango_font_metrics_unref(metrics);
+    }
+}
+
+CairoPainter::~CairoPainter() {
+    UnwindSaves();
+    _svg.reset();
+    _shadows.reset();
+    if (_cr) cairo_destroy(_cr);
+    if (_surface) cairo_surface_destroy(_surface);
+    g_object_unref(_drawLayout);
+    g_object_unref(_measureLayout);
+    g_object_unref(_drawContext);
+    g_object_unref(_measureContext);
+    pango_font_description_free(_font);
+}
+
+void CairoPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
+    widthPx = std::max(widthPx, 0);
+    heightPx = std::max(heightPx, 0);
+    if (_external || !_surface || widthPx != _width || heightPx != _height) {
+        UnwindSaves();
+        if (_cr) cairo_destroy(_cr);
+        if (_surface) cairo_surface_destroy(_surface);
+        _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
+        _cr = cairo_create(_surface);
+        _external = false;
+        _externalPixels = nullptr;
+        _width = widthPx;
+        _height = heightPx;
+        _stride = cairo_image_surface_get_stride(_surface);
+    }
+    StartFrame(clear);
+}
+
+void CairoPainter::BeginFrameInto(void* pixels, int widthPx, int heightPx, int strideBytes, Color clear) {
+    if (!_external || pixels != _externalPixels || widthPx != _width || heightPx != _height ||
+        strideBytes != _stride) {
+        UnwindSaves();
+        if (_cr) cairo_destroy(_cr);
+        if (_surface) cairo_surface_destroy(_surface);
+        // A bad buffer gives an error surface, on which every call quietly does nothing.
+        _surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                       CAIRO_FORMAT_ARGB32, widthPx, heightPx, strideBytes);
+        _cr = cairo_create(_surface);
+        _external = true;
+        _externalPixels = pixels;
+        _width = widthPx;
+        _height = heightPx;
+        _stride = strideBytes;
+    }
+    StartFrame(clear);
+}
+
+void CairoPainter::StartFrame(Color clear) {
+    UnwindSaves();
+    cairo_identity_matrix(_cr);
+    cairo_reset_clip(_cr);
+    _alpha = 1.f;
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(_cr, clear.r, clear.g, clear.b, clear.a);
+    cairo_paint(_cr);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_OVER);
+    cairo_set_line_cap(_cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(_cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(_cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CairoPainter::EndFrame() {
+    if (!_cr) return;
+    UnwindSaves();
+    cairo_surface_flush(_surface);
+}
+
+void CairoPainter::UnwindSaves() {
+    while (!_alphaStack.empty()) Restore();
+}
+
+void CairoPainter::Save() {
+    if (!_cr) return;
+    cairo_save(_cr);
+    _alphaStack.push_back(_alpha);
+}
+
+void CairoPainter::Restore() {
+    if (!_cr || _alphaStack.empty()) return;
+    cairo_restore(_cr);
+    _alpha = _alphaStack.back();
+    _alphaStack.pop_back();
+}
+
+void CairoPainter::Translate(float x, float y) {
+    if (_cr) cairo_translate(_cr, x, y);
+}
+
+void CairoPainter::Scale(float sx, float sy) {
+    // A zero scale would make cairo's matrix singular and put the context in an error state for good.
+    if (_cr) cairo_scale(_cr, std::abs(sx) < 1e-6f ? 1e-6f : sx, std::abs(sy) < 1e-6f ? 1e-6f : sy);
+}
+
+void CairoPainter::Rotate(float radians) {
+    if (_cr) cairo_rotate(_cr, radians);
+}
+
+void CairoPainter::MultiplyAlpha(float alpha) {
+    _alpha *= std::clamp(alpha, 0.f, 1.f);
+}
+
+void CairoPainter::ClipRect(RectF r) {
+    if (!_cr) return;
+    cairo_rectangle(_cr, r.x, r.y, std::max(r.w, 0.f), std::max(r.h, 0.f));
+    cairo_clip(_cr);
+}
+
+void CairoPainter::SetSource(Color c) {
+    cairo_set_source_rgba(_cr, c.r, c.g, c.b, c.a * _alpha);
+}
+
+void CairoPainter::RoundedRectPath(RectF r, float radius) {
+    const double rad = std::clamp<double>(radius, 0.0, std::min(r.w, r.h) / 2.0);
+    if (rad <= 0) {
+        cairo_rectangle(_cr, r.x, r.y, r.w, r.h);
+        return;
+    }
+    const double x0 = r.x + rad, x1 = r.x + r.w - rad, y0 = r.y + rad, y1 = r.y + r.h - rad;
+    cairo_new_sub_path(_cr);
+    cairo_arc(_cr, x1, y0, rad, -PI / 2, 0);
+    cairo_arc(_cr, x1, y1, rad, 0, PI / 2);
+    cairo_arc(_cr, x0, y1, rad, PI / 2, PI);
+    cairo_arc(_cr, x0, y0, rad, PI, 3 * PI / 2);
+    cairo_close_path(_cr);
+}
+
+void CairoPainter::FillRoundedRect(RectF r, float radius, Color c) {
+    if (!_cr || r.w <= 0 || r.h <= 0) return;
+    RoundedRectPath(r, radius);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+void CairoPainter::StrokeRoundedRect(RectF r, float radius, float width, Color c) {
+    if (!_cr || r.w <= 0 || r.h <= 0 || width <= 0) return;
+    RoundedRectPath(r, radius);
+    SetSource(c);
+    cairo_set_line_width(_cr, width);
+    cairo_stroke(_cr);
+}
+
+// The shadow is a cached mask in device pixels filled with the colour; when the transform only moves and
+// scales, it is placed on whole device pixels, which keeps the blit on pixman's fast path (a half-pixel
+// shift of a blur is invisible).
+void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
+    if (!_cr || r.w <= 0 || r.h <= 0 || c.a * _alpha <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    const double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy), s = std::sqrt(sx * sy);
+    const int blurPx = std::min(static_cast<int>(std::lround(blur * s)), CairoShadowCache::MAX_SIDE / 4);
+    if (blurPx < 1 || sx <= 0 || sy <= 0) {
+        FillRoundedRect(r, radius, c);
+        return;
+    }
+    auto side = [](double v) {
+        return std::clamp(static_cast<int>(std::lround(v)), 1, CairoShadowCache::MAX_SIDE);
+    };
+    const int w = side(r.w * sx), h = side(r.h * sy);
+    const int radiusPx = std::max(0, static_cast<int>(std::lround(radius * s)));
+    cairo_surface_t* mask = _shadows->Get(w, h, radiusPx, blurPx);
+    if (!mask) return;
+    const int pad = CairoShadowCache::Padding(blurPx);
+
+    cairo_save(_cr);
+    SetSource(c);
+    double ox = -pad, oy = -pad;
+    if (m.yx == 0 && m.xy == 0 && m.xx > 0 && m.yy > 0) {
+        const double dx = m.xx * r.x + m.x0 + (r.w * sx - w) / 2, dy = m.yy * r.y + m.y0 + (r.h * sy - h) / 2;
+        cairo_identity_matrix(_cr);
+        ox += std::round(dx);
+        oy += std::round(dy);
+    } else {
+        cairo_translate(_cr, r.x, r.y);
+        cairo_scale(_cr, r.w / w, r.h / h);
+    }
+    // The middle of the mask is fully covered: fill it plainly and mask only the soft border.
+    const int mw = w + 2 * pad, mh = h + 2 * pad;
+    auto masked = [&](int x, int y, int cw, int ch) {
+        if (cw <= 0 || ch <= 0) return;
+        cairo_save(_cr);
+        cairo_rectangle(_cr, ox + x, oy + y, cw, ch);
+        cairo_clip(_cr);
+        cairo_mask_surface(_cr, mask, ox, oy);
+        cairo_restore(_cr);
+    };
+    if (std::min(w, h) < 2 * blurPx) {
+        masked(0, 0, mw, mh);  // too small to have a fully covered middle
+    } else {
+        const int band = pad + CairoShadowCache::CornerRadius(w, h, radiusPx, blurPx), edge = 2 * pad;
+        masked(0, 0, mw, band);
+        masked(0, mh - band, mw, band);
+        masked(0, band, edge, mh - 2 * band);
+        masked(mw - edge, band, edge, mh - 2 * band);
+        if (mw - 2 * edge > 0 && mh - 2 * band > 0) {
+            cairo_rectangle(_cr, ox + edge, oy + band, mw - 2 * edge, mh - 2 * band);
+            cairo_fill(_cr);
+        }
+    }
+    cairo_restore(_cr);
+}
+
+void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
+    if (!_cr || radius <= 0) return;
+    cairo_new_sub_path(_cr);
+    cairo_arc(_cr, cx, cy, radius, 0, 2 * PI);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                                  float sweep, Color c) {
+    if (!_cr || outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius) return;
+    const double a0 = startAngle, a1 = double(startAngle) + sweep;
+    if (std::abs(sweep) >= 2 * PI - 1e-6) {
+        cairo_new_sub_path(_cr);
+        cairo_arc(_cr, cx, cy, outerRadius, 0, 2 * PI);
+        if (innerRadius > 0) {
+            cairo_new_sub_path(_cr);
+            cairo_arc_negative(_cr, cx, cy, innerRadius, 2 * PI, 0);
+        }
+    } else if (sweep > 0) {
+        cairo_arc(_cr, cx, cy, outerRadius, a0, a1);
+        if (innerRadius > 0)
+            cairo_arc_negative(_cr, cx, cy, innerRadius, a1, a0);
+        else
+            cairo_line_to(_cr, cx, cy);
+    } else {
+        cairo_arc_negative(_cr, cx, cy, outerRadius, a0, a1);
+        if (innerRadius > 0)
+            cairo_arc(_cr, cx, cy, innerRadius, a1, a0);
+        else
+            cairo_line_to(_cr, cx, cy);
+    }
+    cairo_close_path(_cr);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+void CairoPainter::StrokePolyline(const float* xy, int count, float width, Color c) {
+    if (!_cr || !xy || count <= 0 || width <= 0) return;
+    cairo_move_to(_cr, xy[0], xy[1]);
+    // A single point still leaves a round dot.
+    if (count == 1) cairo_line_to(_cr, xy[0], xy[1]);
+    for (int i = 1; i < count; ++i) cairo_line_to(_cr, xy[2 * i], xy[2 * i + 1]);
+    SetSource(c);
+    cairo_set_line_width(_cr, width);
+    cairo_stroke(_cr);
+}
+
+void CairoPainter::FillPolygon(const float* xy, int count, Color c) {
+    if (!_cr || !xy || count < 3) return;
+    cairo_move_to(_cr, xy[0], xy[1]);
+    for (int i = 1; i < count; ++i) cairo_line_to(_cr, xy[2 * i], xy[2 * i + 1]);
+    cairo_close_path(_cr);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+CairoPainter::TextExtent CairoPainter::LayOut(PangoLayout* layout, std::string_view utf8, float sizePx) {
+    pango_font_description_set_absolute_size(_font, std::max(sizePx, MIN_TEXT_PX) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, _font);
+    if (g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    } else {
+        gchar* valid = g_utf8_make_valid(utf8.data(), static_cast<gssize>(utf8.size()));
+        pango_layout_set_text(layout, valid, -1);
+        g_free(valid);
+    }
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    TextExtent e;
+    e.left = static_cast<float>(logical.x) / PANGO_SCALE;
+    e.right = static_cast<float>(logical.x + logical.width) / PANGO_SCALE;
+    if (ink.width > 0) {
+        e.left = std::min(e.left, static_cast<float>(ink.x) / PANGO_SCALE);
+        e.right = std::max(e.right, static_cast<float>(ink.x + ink.width) / PANGO_SCALE);
+    }
+    return e;
+}
+
+void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
+    const float alpha = style.color.a * _alpha;
+    if (!_cr || utf8.empty() || style.sizePx <= 0 || alpha <= 0) return;
+    pango_cairo_update_layout(_cr, _drawLayout);
+
+    float size = style.sizePx;
+    TextExtent e = LayOut(_drawLayout, utf8, size);
+    if (style.shrinkToFit && box.w > 0) {
+        // Width is close to proportional to the size, so this settles in a step or two.
+        for (int i = 0; i < 8 && e.right - e.left > box.w && size > MIN_TEXT_PX; ++i) {
+            size = std::max(MIN_TEXT_PX, size * box.w / (e.right - e.left) * (i == 0 ? 0.995f : 0.97f));
+            e = LayOut(_drawLayout, utf8, size);
+        }
+    }
+
+    const float width = e.right - e.left;
+    float x = box.x - e.left;
+    if (style.align == TextAlign::Center) x = box.x + (box.w - width) / 2 - e.left;
+    if (style.align == TextAlign::Right) x = box.x + box.w - e.right;
+    const float baseline = box.y + box.h / 2 + _baselineFromCentre * size;
+    const float top = baseline - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
+
+    // Colour glyphs (emoji) ignore the source colour, so a translucent line goes through a group.
+    const bool group = alpha < 1.f && HasNonAscii(utf8);
+    if (group) {
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(_drawLayout, &ink, &logical);
+        const int x0 = std::min(ink.x, logical.x), y0 = std::min(ink.y, logical.y);
+        const int x1 = std::max(ink.x + ink.width, logical.x + logical.width);
+        const int y1 = std::max(ink.y + ink.height, logical.y + logical.height);
+        cairo_save(_cr);
+        cairo_rectangle(_cr, x + x0 - 1, top + y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
+        cairo_clip(_cr);
+        cairo_push_group(_cr);
+        cairo_set_source_rgba(_cr, style.color.r, style.color.g, style.color.b, 1.0);
+    } else {
+        cairo_set_source_rgba(_cr, style.color.r, style.color.g, style.color.b, alpha);
+    }
+    cairo_move_to(_cr, x, top);
+    pango_cairo_show_layout(_cr, _drawLayout);
+    if (group) {
+        cairo_pop_group_to_source(_cr);
+        cairo_paint_with_alpha(_cr, alpha);
+        cairo_restore(_cr);
+    }
+    cairo_new_path(_cr);
+}
+
+float CairoPainter::MeasureText(std::string_view utf8, float sizePx) {
+    if (utf8.empty() || sizePx <= 0) return 0.f;
+    LayOut(_measureLayout, utf8, sizePx);
+    PangoRectangle logical;
+    pango_layout_get_extents(_measureLayout, nullptr, &logical);
+    return static_cast<float>(logical.width) / PANGO_SCALE;
+}
+
+void CairoPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {
+    const double alpha = tint.a * _alpha;
+    if (!_cr || r.w <= 0 || r.h <= 0 || alpha <= 0) return;
+    // Render at the size the rectangle has on the device, so that scaled sprites stay crisp.
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    const double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);
+    const int pw = std::clamp<int>(static_cast<int>(std::lround(r.w * sx)), 1, SvgCache::MAX_SIDE);
+    const int ph = std::clamp<int>(static_cast<int>(std::lround(r.h * sy)), 1, SvgCache::MAX_SIDE);
+    cairo_surface_t* bitmap = _svg->Get(key, svgText, pw, ph, tint);
+    if (!bitmap) return;
+
+    cairo_save(_cr);
+    cairo_translate(_cr, r.x, r.y);
+    cairo_scale(_cr, r.w / pw, r.h / ph);
+    cairo_rectangle(_cr, 0, 0, pw, ph);
+    cairo_clip(_cr);
+    cairo_set_source_surface(_cr, bitmap, 0, 0);
+    cairo_paint_with_alpha(_cr, alpha);
+    cairo_restore(_cr);
+}
+
+Color CairoPainter::PixelAt(int x, int y) const {
+    if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+    cairo_surface_flush(_surface);
+    const unsigned char* data = cairo_image_surface_get_data(_surface);
+    if (!data) return {0, 0, 0, 0};
+    const auto p =
+        *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(_surface) + x * 4);
+    const float a = (p >> 24) / 255.f;
+    if (a <= 0) return {0, 0, 0, 0};
+    auto channel = [&](int shift) { return std::min(1.f, ((p >> shift) & 255) / 255.f / a); };
+    return {channel(16), channel(8), channel(0), a};
+}
+
+bool CairoPainter::WritePng(const std::string& path, std::string* error) const {
+    if (!_surface) {
+        if (error) *error = "cannot write '" + path + "': no frame has been drawn";
+        return false;
+    }
+    cairo_surface_flush(_surface);
+    const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write '" + path + "': " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+const std::string& CairoPainter::LastSvgError() const {
+    return _svg->LastError();
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// The cairo + pango painter: draws frames into an ARGB32 image surface (owned, or a caller's pixel buffer)
+// for the desktop window and for headless screenshots. Text goes through Pango, sprites through librsvg.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Painter.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace platform {
+
+class SvgCache;
+class CairoShadowCache;
+
+class CairoPainter final : public Painter {
+  public:
+    CairoPainter();
+    ~CairoPainter() override;
+    CairoPainter(const CairoPainter&) = delete;
+    CairoPainter& operator=(const CairoPainter&) = delete;
+
+    // Starts a frame on the painter's own surface; the surface is reallocated only when the size changes.
+    void BeginFrame(int widthPx, int heightPx, Color clear) override;
+    // Starts a frame drawn straight into `pixels` (ARGB32 native-endian premultiplied, the layout of
+    // SDL_PIXELFORMAT_ARGB8888). The buffer must stay valid until EndFrame.
+    void BeginFrameInto(void* pixels, int widthPx, int heightPx, int strideBytes, Color clear);
+    void EndFrame() override;
+
+    void Save() override;
+    void Restore() override;
+    void Translate(float x, float y) override;
+    void Scale(float sx, float sy) override;
+    void Rotate(float radians) override;
+    void MultiplyAlpha(float alpha) override;
+    void ClipRect(RectF r) override;
+
+    void FillRoundedRect(RectF r, float radius, Color c) override;
+    void StrokeRoundedRect(RectF r, float radius, float width, Color c) override;
+    void FillShadow(RectF r, float radius, float blur, Color c) override;
+    void FillCircle(float cx, float cy, float radius, Color c) override;
+    void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                        float sweep, Color c) override;
+    void StrokePolyline(const float* xy, int count, float width, Color c) override;
+    void FillPolygon(const float* xy, int count, Color c) override;
+
+    void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override;
+    float MeasureText(std::string_view utf8, float sizePx) override;
+
+    void DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) override;
+
+    // The surface of the current (or last) frame; null before the first frame.
+    cairo_surface_t* Surface() const { return _surface; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // Reads one pixel of the last frame as straight alpha; transparent black outside the frame.
+    Color PixelAt(int x, int y) const;
+    // Writes the last frame as a PNG file; on failure fills `error` with the path and the reason.
+    bool WritePng(const std::string& path, std::string* error) const;
+    // The most recent sprite problem (a document that does not parse or render), empty if none.
+    const std::string& LastSvgError() const;
+
+  private:
+    void StartFrame(Color clear);
+    void UnwindSaves();
+    void SetSource(Color c);
+    void RoundedRectPath(RectF r, float radius);
+    struct TextExtent {
+        float left = 0, right = 0;  // horizontal extent of ink and advance together, pixels from the origin
+    };
+    // Lays `utf8` out on `layout` at `sizePx` and returns its horizontal extent.
+    TextExtent LayOut(PangoLayout* layout, std::string_view utf8, float sizePx);
+
+    cairo_surface_t* _surface = nullptr;
+    cairo_t* _cr = nullptr;
+    bool _external = false;
+    void* _externalPixels = nullptr;
+    int _width = 0;
+    int _height = 0;
+    int _stride = 0;
+
+    float _alpha = 1.f;
+    std::vector<float> _alphaStack;
+
+    PangoContext* _drawContext = nullptr;     // follows the cairo transform
+    PangoContext* _measureContext = nullptr;  // identity transform, for MeasureText
+    PangoLayout* _drawLayout = nullptr;
+    PangoLayout* _measureLayout = nullptr;
+    PangoFontDescription* _font = nullptr;
+    // Baseline offset below the box centre that centres the face's ascent+descent, per pixel of em size.
+    float _baselineFromCentre = 0.35f;
+
+    std::unique_ptr<SvgCache> _svg;
+    std::unique_ptr<CairoShadowCache> _shadows;
+};
+
+}  // namespace platform

@@ -1,0 +1,297 @@
+// The cairo painter's pixels (shapes, text, sprites, PNG output) and the recording painter used by tests.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+#include "platform/desktop/CairoPainter.h"
+#include "platform/desktop/SvgCache.h"
+#include "platform/headless/RecordingPainter.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr Color PAPER = Color::FromBytes(0xFF, 0xF6, 0xE9);
+constexpr Color NAVY = Color::FromBytes(0x1E, 0x2A, 0x44);
+constexpr Color RED{1, 0, 0, 1};
+constexpr Color GREEN{0, 0.6f, 0, 1};
+constexpr Color BLUE{0, 0, 1, 1};
+constexpr float PI = std::numbers::pi_v<float>;
+
+constexpr const char* WHITE_SQUARE =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#fff"/></svg>)";
+constexpr const char* BLUE_VIEWBOX_ONLY =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 2"><rect width="4" height="2" fill="#00f"/></svg>)";
+
+::testing::AssertionResult Near(Color actual, Color expected, float tolerance = 0.02f) {
+    const float d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                              std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a << "), want ("
+           << expected.r << ", " << expected.g << ", " << expected.b << ", " << expected.a << ")";
+}
+
+// Pixels outside `box` that differ from the paper background.
+int InkOutside(const CairoPainter& p, RectF box) {
+    int count = 0;
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x) {
+            const bool inside = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+            if (!inside && !Near(p.PixelAt(x, y), PAPER, 0.01f)) ++count;
+        }
+    return count;
+}
+
+class CairoPainterTest : public ::testing::Test {
+  protected:
+    void SetUp() override { painter.BeginFrame(200, 200, PAPER); }
+    CairoPainter painter;
+};
+
+TEST_F(CairoPainterTest, ShapesCoverTheirAreaOnly) {
+    painter.FillRoundedRect({20, 20, 60, 40}, 12, RED);
+    const float line[] = {110, 30, 180, 30};
+    painter.StrokePolyline(line, 2, 10, BLUE);
+    // Quarter ring from straight up sweeping clockwise to the right.
+    painter.FillRingSector(100, 150, 40, 20, -PI / 2, PI / 2, GREEN);
+    painter.EndFrame();
+
+    EXPECT_TRUE(Near(painter.PixelAt(50, 40), RED));
+    EXPECT_TRUE(Near(painter.PixelAt(21, 21), PAPER)) << "corner is rounded";
+    EXPECT_TRUE(Near(painter.PixelAt(10, 40), PAPER));
+    EXPECT_TRUE(Near(painter.PixelAt(140, 30), BLUE));
+    EXPECT_TRUE(Near(painter.PixelAt(106, 30), BLUE)) << "round cap reaches past the end point";
+    EXPECT_TRUE(Near(painter.PixelAt(105, 25), PAPER)) << "the cap is round, not square";
+    EXPECT_TRUE(Near(painter.PixelAt(121, 129), GREEN)) << "upper right quadrant";
+    EXPECT_TRUE(Near(painter.PixelAt(79, 129), PAPER)) << "upper left quadrant";
+    EXPECT_TRUE(Near(painter.PixelAt(121, 171), PAPER)) << "lower right quadrant";
+    EXPECT_TRUE(Near(painter.PixelAt(105, 145), PAPER)) << "inner hole";
+}
+
+TEST_F(CairoPainterTest, SaveRestoreNestTransformAndAlpha) {
+    painter.Save();
+    painter.Translate(100, 0);
+    painter.MultiplyAlpha(0.5f);
+    painter.Save();
+    painter.MultiplyAlpha(0.5f);
+    painter.Restore();
+    painter.FillRoundedRect({10, 10, 20, 20}, 0, NAVY);
+    painter.Restore();
+    painter.FillRoundedRect({10, 10, 20, 20}, 0, NAVY);
+    painter.Restore();  // unbalanced: ignored
+    painter.EndFrame();
+
+    auto mix = [](float a, float b) { return a * 0.5f + b * 0.5f; };
+    EXPECT_TRUE(
+        Near(painter.PixelAt(120, 20), {mix(NAVY.r, PAPER.r), mix(NAVY.g, PAPER.g), mix(NAVY.b, PAPER.b)}));
+    EXPECT_TRUE(Near(painter.PixelAt(20, 20), NAVY));
+}
+
+TEST_F(CairoPainterTest, ShadowFadesSmoothlyFromTheCentre) {
+    const RectF card{60, 60, 80, 80};
+    painter.FillShadow(card, 10, 12, Color{0, 0, 0, 0.5f});
+    painter.EndFrame();
+
+    EXPECT_TRUE(Near(painter.PixelAt(100, 100), {PAPER.r * 0.5f, PAPER.g * 0.5f, PAPER.b * 0.5f}));
+    EXPECT_TRUE(Near(painter.PixelAt(100, 60 - 13), PAPER));
+    EXPECT_TRUE(Near(painter.PixelAt(60 - 10, 60 - 10), PAPER)) << "corner fades radially";
+    // Along a row and along the diagonal through a corner, brightness never drops going outwards
+    // (no seams between the pieces of the shadow).
+    for (int x = 101; x < 160; ++x) EXPECT_GE(painter.PixelAt(x, 100).r, painter.PixelAt(x - 1, 100).r) << x;
+    for (int d = 1; d < 40; ++d)
+        EXPECT_GE(painter.PixelAt(100 + d, 100 + d).r, painter.PixelAt(99 + d, 99 + d).r) << d;
+    EXPECT_LT(painter.PixelAt(140, 100).r, PAPER.r - 0.1f) << "the shadow is soft across the edge";
+    EXPECT_GT(painter.PixelAt(140, 100).r, PAPER.r * 0.5f + 0.1f);
+}
+
+TEST_F(CairoPainterTest, TextWithEmojiAndArabicDrawsInk) {
+    const RectF box{10, 80, 180, 40};
+    painter.DrawText("Zoé 🐻 مرحبا", box, {24, NAVY, TextAlign::Center, true});
+    painter.EndFrame();
+
+    int navy = 0, coloured = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color c = painter.PixelAt(x, y);
+            if (Near(c, NAVY, 0.05f)) ++navy;
+            // The colour emoji is neither navy nor paper nor a blend of the two.
+            const float t = (c.r - PAPER.r) / (NAVY.r - PAPER.r);
+            const Color blend{PAPER.r + t * (NAVY.r - PAPER.r), PAPER.g + t * (NAVY.g - PAPER.g),
+                              PAPER.b + t * (NAVY.b - PAPER.b)};
+            if (!Near(c, blend, 0.15f)) ++coloured;
+        }
+    EXPECT_GT(navy, 100);
+    EXPECT_GT(coloured, 20);
+    EXPECT_EQ(InkOutside(painter, box), 0);
+}
+
+TEST_F(CairoPainterTest, MeasureTextGrowsWithLengthAndSize) {
+    const float one = painter.MeasureText("W", 20), two = painter.MeasureText("WW", 20);
+    EXPECT_GT(one, 5.f);
+    EXPECT_NEAR(two, 2 * one, 0.5f);
+    EXPECT_GT(painter.MeasureText("WWW", 20), two);
+    EXPECT_NEAR(painter.MeasureText("Hello", 40), 2 * painter.MeasureText("Hello", 20), 1.f);
+    EXPECT_GT(painter.MeasureText("שלום", 20), 0.f);
+    EXPECT_EQ(painter.MeasureText("", 20), 0.f);
+}
+
+TEST_F(CairoPainterTest, ShrinkToFitKeepsInkInsideTheBox) {
+    const RectF box{40, 90, 120, 30};
+    const std::string text = "Supercalifragilistic 🎉";
+    for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        painter.BeginFrame(200, 200, PAPER);
+        painter.DrawText(text, box, {28, NAVY, align, true});
+        EXPECT_EQ(InkOutside(painter, box), 0) << int(align);
+    }
+    // Without shrinking the same line overflows: the check above can see overflow.
+    painter.BeginFrame(200, 200, PAPER);
+    painter.DrawText(text, box, {28, NAVY, TextAlign::Center, false});
+    EXPECT_GT(InkOutside(painter, box), 0);
+}
+
+TEST_F(CairoPainterTest, TextAlignsWithinTheBox) {
+    const RectF box{20, 80, 160, 40};
+    auto inkColumns = [&](TextAlign align) {
+        painter.BeginFrame(200, 200, PAPER);
+        painter.DrawText("Hi", box, {24, NAVY, align, true});
+        int first = 200, last = -1;
+        for (int x = 0; x < 200; ++x)
+            for (int y = 80; y < 120; ++y)
+                if (!Near(painter.PixelAt(x, y), PAPER, 0.05f)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    const auto [leftFirst, leftLast] = inkColumns(TextAlign::Left);
+    const auto [rightFirst, rightLast] = inkColumns(TextAlign::Right);
+    const auto [centreFirst, centreLast] = inkColumns(TextAlign::Center);
+    EXPECT_LE(leftFirst, 24);
+    EXPECT_GE(rightLast, 175);
+    EXPECT_NEAR((centreFirst + centreLast) / 2.0, 100, 3);
+    EXPECT_NEAR(leftLast - leftFirst, rightLast - rightFirst, 1);
+}
+
+TEST_F(CairoPainterTest, SvgIsStretchedAndTinted) {
+    painter.DrawSvg("white", WHITE_SQUARE, {10, 10, 40, 20}, RED);
+    painter.DrawSvg("blue", BLUE_VIEWBOX_ONLY, {100, 100, 50, 50}, Color{1, 1, 1, 1});
+    painter.DrawSvg("white", WHITE_SQUARE, {10, 150, 20, 20}, Color{1, 1, 1, 0.5f});
+    painter.EndFrame();
+
+    EXPECT_TRUE(Near(painter.PixelAt(11, 11), RED));
+    EXPECT_TRUE(Near(painter.PixelAt(48, 28), RED));
+    EXPECT_TRUE(Near(painter.PixelAt(52, 20), PAPER));
+    EXPECT_TRUE(Near(painter.PixelAt(101, 101), BLUE)) << "stretched to fill, not letterboxed";
+    EXPECT_TRUE(Near(painter.PixelAt(148, 148), BLUE));
+    EXPECT_TRUE(Near(painter.PixelAt(20, 160), {(1 + PAPER.r) / 2, (1 + PAPER.g) / 2, (1 + PAPER.b) / 2}));
+    EXPECT_TRUE(painter.LastSvgError().empty()) << painter.LastSvgError();
+}
+
+TEST_F(CairoPainterTest, BadSvgDrawsNothing) {
+    for (const char* text :
+         {"", "<svg", "not xml at all", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect"}) {
+        painter.DrawSvg(std::string("bad:") + text, text, {0, 0, 200, 200}, RED);
+        painter.DrawSvg(std::string("bad:") + text, text, {0, 0, 200, 200}, RED);
+        EXPECT_FALSE(painter.LastSvgError().empty()) << text;
+    }
+    painter.EndFrame();
+    EXPECT_EQ(InkOutside(painter, {0, 0, 0, 0}), 0);
+}
+
+TEST(SvgCache, RendersOncePerSizeAndTint) {
+    SvgCache cache;
+    cairo_surface_t* a = cache.Get("sq", WHITE_SQUARE, 16, 16, RED);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.Get("sq", WHITE_SQUARE, 16, 16, RED), a);
+    EXPECT_EQ(cache.Get("sq", WHITE_SQUARE, 16, 16, RED.WithAlpha(0.3f)), a)
+        << "alpha is applied when drawing";
+    EXPECT_NE(cache.Get("sq", WHITE_SQUARE, 16, 16, BLUE), a);
+    EXPECT_NE(cache.Get("sq", WHITE_SQUARE, 32, 16, RED), a);
+    EXPECT_EQ(cache.BitmapCount(), 3u);
+}
+
+TEST_F(CairoPainterTest, WritesPngThatReadsBack) {
+    painter.FillRoundedRect({50, 50, 100, 100}, 20, RED);
+    painter.EndFrame();
+    const std::string path = (std::filesystem::temp_directory_path() / "dd_painter_test.png").string();
+    std::string error;
+    ASSERT_TRUE(painter.WritePng(path, &error)) << error;
+
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 200);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 200);
+    const auto* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(data + 100 * stride + 100 * 4), 0xFFFF0000u);
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(data + 10 * stride + 10 * 4), 0xFFFFF6E9u);
+    cairo_surface_destroy(png);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(painter.WritePng("/nonexistent-dir/frame.png", &error));
+    EXPECT_NE(error.find("/nonexistent-dir/frame.png"), std::string::npos) << error;
+}
+
+TEST_F(CairoPainterTest, ReusesItsSurfaceAndDrawsIntoExternalPixels) {
+    cairo_surface_t* first = painter.Surface();
+    painter.BeginFrame(200, 200, PAPER);
+    EXPECT_EQ(painter.Surface(), first);
+    painter.BeginFrame(100, 50, PAPER);
+    EXPECT_EQ(painter.Width(), 100);
+    EXPECT_EQ(painter.Height(), 50);
+
+    std::vector<std::uint32_t> pixels(64 * 32, 0);
+    painter.BeginFrameInto(pixels.data(), 64, 32, 64 * 4, PAPER);
+    painter.FillRoundedRect({0, 0, 32, 32}, 0, BLUE);
+    painter.EndFrame();
+    EXPECT_EQ(pixels[10 * 64 + 10], 0xFF0000FFu);
+    EXPECT_EQ(pixels[10 * 64 + 50], 0xFFFFF6E9u);
+}
+
+TEST(RecordingPainter, RecordsCallsWithTransformAndAlpha) {
+    RecordingPainter p;
+    p.BeginFrame(1080, 1920, PAPER);
+    p.DrawText("first", {0, 0, 10, 10}, {});
+    p.Save();
+    p.Translate(100, 50);
+    p.Scale(2, 2);
+    p.MultiplyAlpha(0.5f);
+    p.FillRoundedRect({10, 10, 20, 5}, 3, RED);
+    p.DrawText("second", {0, 0, 10, 10}, {});
+    p.Restore();
+    p.FillRoundedRect({10, 10, 20, 5}, 3, RED);
+    p.EndFrame();
+
+    EXPECT_EQ(p.Texts(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(p.Count(OpKind::FillRoundedRect), 2);
+    const PaintOp* second = p.FindText("second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(second->alpha, 0.5f);
+    std::vector<const PaintOp*> rects;
+    for (const PaintOp& op : p.Ops())
+        if (op.kind == OpKind::FillRoundedRect) rects.push_back(&op);
+    EXPECT_EQ(RecordingPainter::DeviceRect(*rects[0]), (RectF{120, 70, 40, 10}));
+    EXPECT_EQ(RecordingPainter::DeviceRect(*rects[1]), (RectF{10, 10, 20, 5}));
+    EXPECT_FLOAT_EQ(rects[1]->alpha, 1.f);
+
+    // A new frame starts a new recording in the same storage.
+    const PaintOp* storage = p.Ops().data();
+    p.BeginFrame(1080, 1920, PAPER);
+    p.DrawText("again", {}, {});
+    EXPECT_EQ(p.Texts(), (std::vector<std::string>{"again"}));
+    EXPECT_EQ(p.Ops().data(), storage);
+}
+
+TEST(RecordingPainter, MeasuresCodePoints) {
+    RecordingPainter p;
+    EXPECT_FLOAT_EQ(p.MeasureText("añ🐻", 10), 0.55f * 10 * 3);
+    EXPECT_FLOAT_EQ(p.MeasureText("", 10), 0.f);
+}
+
+}  // namespace
