@@ -1,6 +1,8 @@
 // desktop_demo: a small engine-only scene in the desktop window, to try the SDL2 backend by hand or in a
 // smoke test: coloured shapes, a title, a button that changes colour when clicked (also key 1), a name
-// field, and with --animate a dot that keeps pulsing.
+// field, and with --animate a dot that keeps pulsing. Each click also recolours the dot a second later (a
+// delayed action), and --clock shows the seconds since start, changed by a behaviour on its own: both must
+// reach the screen while the window idles.
 //
 // Prints "click N" for each click and "text VALUE" for each change of the field on standard output.
 // --report also prints the time to the first frame and, at quit, the peak resident memory.
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "app/KeyboardShortcuts.h"
+#include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
@@ -34,13 +37,15 @@ using engine::Vec2;
 struct DemoOptions {
     int width = 540, height = 960;
     bool animate = false;
+    bool clock = false;
     bool fullscreen = false;
     bool report = false;
     double quitAfter = 0;  // seconds of real time; 0 runs until the window closes
 };
 
 const char* USAGE =
-    "usage: desktop_demo [--size WxH] [--animate] [--fullscreen] [--quit-after SECONDS] [--report]\n";
+    "usage: desktop_demo [--size WxH] [--animate] [--clock] [--fullscreen] [--quit-after SECONDS] "
+    "[--report]\n";
 
 bool ParseArgs(int argc, char** argv, DemoOptions& o) {
     for (int i = 1; i < argc; ++i) {
@@ -54,6 +59,8 @@ bool ParseArgs(int argc, char** argv, DemoOptions& o) {
         };
         if (a == "--animate") {
             o.animate = true;
+        } else if (a == "--clock") {
+            o.clock = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--report") {
@@ -136,7 +143,25 @@ void Pulse(Element* e) {
     });
 }
 
-void BuildDemo(engine::Scene& scene, bool animate) {
+// Shows whole seconds of game time since the scene started.
+class Clock final : public engine::Behaviour {
+  public:
+    engine::Label* label = nullptr;
+    void Tick() override {
+        int shown = int(engine::Time::Now() - _start);
+        if (shown != _shown) {
+            _shown = shown;
+            label->text = std::to_string(shown) + " s";
+        }
+    }
+    void Start() override { _start = engine::Time::Now(); }
+
+  private:
+    double _start = 0;
+    int _shown = -1;
+};
+
+void BuildDemo(engine::Scene& scene, const DemoOptions& o) {
     const Color navy = Color::FromBytes(0x1E, 0x2A, 0x44);
     const Color buttonColors[] = {Color::FromBytes(0x3B, 0x82, 0xF6), Color::FromBytes(0x22, 0xA0, 0x6B),
                                   Color::FromBytes(0xF5, 0x9E, 0x0B), Color::FromBytes(0xE1, 0x4D, 0x8A)};
@@ -155,7 +180,11 @@ void BuildDemo(engine::Scene& scene, bool animate) {
         engine::ImageShape::Ring);
     Element* dot = Box(canvas, "pulse", {0.44f, 0.44f}, {0.56f, 0.52f}, Color::FromBytes(0x8B, 0x5C, 0xF6),
                        engine::ImageShape::Circle);
-    if (animate) Pulse(dot);
+    if (o.animate) Pulse(dot);
+    if (o.clock) {
+        engine::Label* label = Text(canvas, "clock", {0.70f, 0.95f}, {0.95f, 0.99f}, "", 40, navy);
+        canvas->AddComponent<Clock>()->label = label;
+    }
 
     // The name field, with its value echoed below it.
     Element* fieldElement = canvas->CreateChild("pseudoField");
@@ -184,6 +213,12 @@ void BuildDemo(engine::Scene& scene, bool animate) {
         caption->text = "Clicked " + std::to_string(*clicks);
         std::printf("click %d\n", *clicks);
         std::fflush(stdout);
+        int n = *clicks;
+        engine::Engine::Get().Delay(nullptr, 1.f, [=] {
+            dot->GetComponent<engine::Image>()->color = buttonColors[n % 4];
+            std::printf("delayed %d\n", n);
+            std::fflush(stdout);
+        });
     });
 }
 
@@ -194,7 +229,7 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, o)) return 2;
 
     auto& eng = engine::Engine::Get();
-    eng.RegisterScene("Demo", [&](engine::Scene& s) { BuildDemo(s, o.animate); });
+    eng.RegisterScene("Demo", [&](engine::Scene& s) { BuildDemo(s, o); });
 
     platform::DesktopConfig cfg;
     cfg.width = o.width;

@@ -190,6 +190,18 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     return r;
 }
 
+// The frame texture's format. Cairo's ARGB32 frames are opaque, so the X byte of XRGB8888 (RGB888 in
+// SDL's names) holds the same bytes; it is preferred because copying it to a 24-bit window is a plain copy,
+// where ARGB8888 goes through SDL's slow per-pixel conversion.
+Uint32 TextureFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 class DesktopWindow {
   public:
     explicit DesktopWindow(const DesktopConfig& cfg) : _cfg(cfg) {}
@@ -261,7 +273,9 @@ bool DesktopWindow::Open(std::string& why) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(_renderer, &info);
         Log::Write(std::string("desktop: video ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name +
-                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync"));
+                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync") +
+                   ", window " + SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(_window)) + ", frames " +
+                   SDL_GetPixelFormatName(TextureFormat(_renderer)));
     }
     // Text input is on by default on desktops; it follows the focused input field instead.
     SDL_StopTextInput();
@@ -300,7 +314,7 @@ void DesktopWindow::Relayout() {
     _viewport = PortraitViewport(dw, dh);
     if (!_texture || _textureW != _viewport.w || _textureH != _viewport.h) {
         if (_texture) SDL_DestroyTexture(_texture);
-        _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        _texture = SDL_CreateTexture(_renderer, TextureFormat(_renderer), SDL_TEXTUREACCESS_STREAMING,
                                      _viewport.w, _viewport.h);
         if (_texture)
             SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
@@ -462,7 +476,16 @@ std::optional<uint64_t> DesktopWindow::DrawCheck() {
 
 void DesktopWindow::Present() {
     SDL_SetRenderDrawColor(_renderer, BAR_R, BAR_G, BAR_B, 255);
-    SDL_RenderClear(_renderer);
+    // Only the bars need paint; the picture covers the rest.
+    int dw = _viewport.x * 2 + _viewport.w, dh = _viewport.y * 2 + _viewport.h;
+    SDL_GetRendererOutputSize(_renderer, &dw, &dh);
+    SDL_Rect bars[4] = {
+        {0, 0, _viewport.x, dh},
+        {_viewport.x + _viewport.w, 0, dw - _viewport.x - _viewport.w, dh},
+        {_viewport.x, 0, _viewport.w, _viewport.y},
+        {_viewport.x, _viewport.y + _viewport.h, _viewport.w, dh - _viewport.y - _viewport.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_renderer, &bar);
     SDL_Rect dst{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
     if (_texture) SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
     SDL_RenderPresent(_renderer);
