@@ -28,6 +28,10 @@
 #include "engine/Ui.h"
 #include "platform/desktop/DesktopApp.h"
 
+// Fontconfig's cache and D-Bus's connection (which SDL opens) live until the process ends; sanitizer
+// builds would report them as leaks at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
 namespace {
 
 using engine::Color;
@@ -257,5 +261,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
     }
-    return platform::RunDesktop(cfg);
+    int rc = platform::RunDesktop(cfg);
+    // Free the scene while the engine's element registry still exists (statics die in reverse order).
+    engine::Engine::Get().Reset();
+    return rc;
 }

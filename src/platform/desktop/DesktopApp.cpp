@@ -446,11 +446,14 @@ void DesktopWindow::SyncTextInput() {
 
 std::optional<uint64_t> DesktopWindow::DrawInto(void* pixels, int pitch, int w, int h, bool fingerprint) {
     std::optional<uint64_t> hash;
+    bool drawn = false;
     Guarded("drawing a frame", [&] {
         TexturePainter painter(_painter, pixels, pitch);
         engine::Engine::Get().Render(painter, w, h);
+        drawn = true;
         if (fingerprint) hash = HashPixels(pixels, pitch, w, h);
     });
+    if (!drawn) _painter.EndFrame();  // a frame cut short: close it before the buffer goes away
     return hash;
 }
 
