@@ -4,21 +4,15 @@
 // delayed action), and --clock shows the seconds since start, changed by a behaviour on its own: both must
 // reach the screen while the window idles.
 //
-// Prints "click N" for each click and "text VALUE" for each change of the field on standard output.
-// --report also prints the time to the first frame and, at quit, the peak resident memory.
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
+// Prints "click N" for each click, "delayed N" when its delayed action runs and "text VALUE" for each
+// change of the field on standard output. DD_DESKTOP_VERBOSE=1 adds the backend's timings.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/KeyboardShortcuts.h"
@@ -30,7 +24,9 @@
 
 // Fontconfig's cache and D-Bus's connection (which SDL opens) live until the process ends; sanitizer
 // builds would report them as leaks at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -43,7 +39,6 @@ struct DemoOptions {
     bool animate = false;
     bool clock = false;
     bool fullscreen = false;
-    bool report = false;
     double quitAfter = 0;  // seconds of real time; 0 runs until the window closes
 };
 
@@ -67,8 +62,6 @@ bool ParseArgs(int argc, char** argv, DemoOptions& o) {
             o.clock = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
-        } else if (a == "--report") {
-            o.report = true;
         } else if (a == "--size") {
             const char* v = value("--size");
             if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
@@ -91,28 +84,6 @@ bool ParseArgs(int argc, char** argv, DemoOptions& o) {
         }
     }
     return true;
-}
-
-// Milliseconds since the process started: from $DD_T0 (a shell's $EPOCHREALTIME taken just before the
-// start) when given, else from the kernel's start time of the process (10 ms steps).
-double MsSinceStart() {
-    if (const char* t0 = std::getenv("DD_T0"); t0 && *t0) {
-        double start = std::strtod(t0, nullptr);
-        double now =
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        return (now - start) * 1000.0;
-    }
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    unsigned long long startTicks = 0;
-    for (int i = 3; i <= 22 && fields >> f; ++i)
-        if (i == 22) startTicks = std::stoull(f);
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    double nowMs = double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-    return nowMs - double(startTicks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 Element* Box(Element* parent, const char* name, Vec2 min, Vec2 max, Color c, engine::ImageShape shape,
@@ -249,18 +220,6 @@ int main(int argc, char** argv) {
                 o.quitAfter)
                 platform::RequestDesktopQuit();
         };
-    if (o.report) {
-        cfg.onFirstFrame = [] {
-            std::printf("first-frame-ms %.1f\n", MsSinceStart());
-            std::fflush(stdout);
-        };
-        cfg.onQuit = [] {
-            rusage ru{};
-            getrusage(RUSAGE_SELF, &ru);
-            std::printf("peak-rss-kb %ld\n", ru.ru_maxrss);
-            std::fflush(stdout);
-        };
-    }
     int rc = platform::RunDesktop(cfg);
     // Free the scene while the engine's element registry still exists (statics die in reverse order).
     engine::Engine::Get().Reset();

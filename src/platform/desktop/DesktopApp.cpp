@@ -2,6 +2,9 @@
 #include "platform/desktop/DesktopApp.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +15,10 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +51,38 @@ constexpr Uint8 BAR_R = 0x14, BAR_G = 0x18, BAR_B = 0x22;
 std::atomic<bool> g_quitRequested{false};
 SdlAudioDevice* g_audio = nullptr;
 SdlRumbleBridge* g_rumble = nullptr;
+
+// DD_DESKTOP_VERBOSE=1 logs the renderer chosen, the time to the first frame and the peak memory.
+bool Verbose() {
+    static const bool verbose = [] {
+        const char* v = std::getenv("DD_DESKTOP_VERBOSE");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return verbose;
+}
+
+// Milliseconds since the process started: from $DD_T0 (a shell's $EPOCHREALTIME taken just before the
+// start) when set, else from the kernel's start time of the process (in 10 ms steps).
+double MsSinceProcessStart() {
+    if (const char* t0 = std::getenv("DD_T0"); t0 && *t0) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - std::strtod(t0, nullptr)) * 1000.0;
+    }
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));  // fields from the third (state) on
+    std::string field;
+    unsigned long long startTicks = 0;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) startTicks = std::strtoull(field.c_str(), nullptr, 10);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 -
+           double(startTicks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 // Sends the engine's frame into a caller's pixel buffer (the locked texture) instead of the painter's own
 // surface; everything else goes straight to the cairo painter.
@@ -269,7 +307,7 @@ bool DesktopWindow::Open(std::string& why) {
         why = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    if (const char* v = std::getenv("DD_DESKTOP_VERBOSE"); v && *v) {
+    if (Verbose()) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(_renderer, &info);
         Log::Write(std::string("desktop: video ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name +
@@ -568,6 +606,12 @@ void DesktopWindow::Run() {
                 Present();
                 if (!firstShown) {
                     firstShown = true;
+                    if (Verbose()) {
+                        char line[96];
+                        std::snprintf(line, sizeof line, "desktop: first frame on screen %.1f ms after start",
+                                      MsSinceProcessStart());
+                        Log::Write(line);
+                    }
                     if (_cfg.onFirstFrame) Guarded("the first-frame hook", _cfg.onFirstFrame);
                 }
             }
@@ -633,6 +677,11 @@ int RunDesktop(const DesktopConfig& config) {
                     }
                 }
                 if (ready) window.Run();
+                if (Verbose()) {
+                    rusage usage{};
+                    getrusage(RUSAGE_SELF, &usage);
+                    Log::Write("desktop: peak memory " + std::to_string(usage.ru_maxrss / 1024) + " MB");
+                }
                 if (config.onQuit) {
                     try {
                         config.onQuit();
