@@ -186,7 +186,15 @@ void Element::TranslateSelf(Vec3 delta) { localPosition += localRotation * delta
 void Element::LookAt(Vec3 target) {
     Vec3 dir = target - WorldPosition();
     if (glm::length(dir) < 1e-6f) return;
-    SetWorldRotation(glm::quatLookAtLH(glm::normalize(dir), Vec3{0, 1, 0}));
+    Vec3 forward = glm::normalize(dir);
+    Vec3 up{0, 1, 0};
+    if (glm::length(glm::cross(up, forward)) < 1e-4f) {
+        // Straight up or down, world up gives no sideways axis: pitch about the current heading instead.
+        Quat current = WorldRotation();
+        up = current * Vec3{0, 0, -forward.y};
+        if (glm::length(glm::cross(up, forward)) < 1e-4f) up = current * Vec3{0, 1, 0};
+    }
+    SetWorldRotation(glm::normalize(glm::quatLookAtLH(forward, glm::normalize(up))));
 }
 
 }  // namespace engine

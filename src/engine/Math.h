@@ -34,6 +34,10 @@ inline Quat EulerToQuat(Vec3 deg) {
 // Euler angles (degrees, each in 0..360) of a rotation, in the same z-x-y convention.
 Vec3 QuatToEuler(Quat q);
 
+// Spherical interpolation of two vectors from the origin: the direction turns by the fraction `t`
+// (clamped to 0..1) of the angle between them and the length changes linearly.
+Vec3 Slerp(Vec3 from, Vec3 to, float t);
+
 // Layout units of the root canvas (the reference layout scaled to the screen's shape).
 Vec2 CanvasUnits();
 // Screen pixels per layout unit.

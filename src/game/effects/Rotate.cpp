@@ -1,0 +1,12 @@
+// Constant spin, scaled by game time.
+#include "game/effects/Rotate.h"
+
+#include "engine/Engine.h"
+
+namespace game {
+
+void Rotate::Tick() {
+    GetElement()->RotateSelf(eulerAngles * speed * engine::Time::DeltaTime());
+}
+
+}  // namespace game

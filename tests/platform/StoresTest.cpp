@@ -1,0 +1,380 @@
+// The file-backed stores: values survive reopening, damaged files are moved aside, refused saves keep
+// values in memory and say so once, saves are atomic.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "TempDir.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileAnalyticsKit.h"
+#include "platform/FileNotificationCenter.h"
+#include "platform/FilePreferenceStore.h"
+
+using platform::FilePreferenceStore;
+using testutil::FileNames;
+using testutil::LogCapture;
+using testutil::ReadText;
+using testutil::TempDir;
+using testutil::WriteText;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](auto& l) { return Contains(l, part); }));
+}
+
+platform::Notification Note(std::string title, std::string text, platform::LocalDateTime at) {
+    platform::Notification n;
+    n.title = std::move(title);
+    n.text = std::move(text);
+    n.fireTime = at;
+    return n;
+}
+
+std::vector<std::string> CorruptCopies(const std::filesystem::path& dir, const std::string& name) {
+    std::vector<std::string> out;
+    for (auto& n : FileNames(dir)) {
+        if (n.rfind(name + ".corrupt-", 0) == 0) out.push_back(n);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaries) {
+    TempDir dir;
+    auto target = dir.path / "prefs.json";
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "old contents", &error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "new", &error)) << error;
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(FileNames(dir.path), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(AtomicFile, FailureNamesTheFileAndLeavesTheTargetAlone) {
+    TempDir dir;
+    // A folder in the way of the target makes the final rename fail after the data was written.
+    auto target = dir.path / "prefs.json";
+    std::filesystem::create_directory(target);
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileAtomically(target, "data", &error));
+    EXPECT_TRUE(Contains(error, target.string())) << error;
+    EXPECT_TRUE(Contains(error, std::strerror(EISDIR))) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_EQ(FileNames(dir.path), std::vector<std::string>{"prefs.json"});
+
+    EXPECT_FALSE(platform::WriteFileAtomically(dir.path / "missing" / "prefs.json", "data", &error));
+    EXPECT_TRUE(Contains(error, (dir.path / "missing" / "prefs.json").string())) << error;
+}
+
+TEST(FilePreferenceStore, ValuesSurviveReopeningBitForBit) {
+    TempDir dir;
+    auto data = dir.path / "not" / "yet" / "there";
+    const std::vector<float> floats = {0.1f,
+                                       -0.0f,
+                                       std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::lowest(),
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::quiet_NaN()};
+    const std::vector<std::string> texts = {"", "Zo\u00e9 \U0001F680", "quote \" back \\ line\nend",
+                                            "\u05e9\u05dc"};
+    {
+        FilePreferenceStore store(data);
+        EXPECT_TRUE(store.SetInt("CurrentLevel", 2));
+        EXPECT_TRUE(store.SetInt("min", std::numeric_limits<int32_t>::min()));
+        EXPECT_TRUE(store.SetInt("gone", 9));
+        for (size_t i = 0; i < floats.size(); ++i)
+            EXPECT_TRUE(store.SetFloat("f" + std::to_string(i), floats[i]));
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_TRUE(store.SetString("t" + std::to_string(i), texts[i]));
+        store.DeleteKey("gone");
+    }
+    // A temporary file left by an interrupted save is cleared on the next start.
+    WriteText(data / "prefs.json.tmp-Ab12Cd", "{");
+
+    LogCapture log;
+    FilePreferenceStore store(data);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(store.GetInt("CurrentLevel", 1), 2);
+    EXPECT_EQ(store.GetInt("min", 0), std::numeric_limits<int32_t>::min());
+    EXPECT_FALSE(store.HasKey("gone"));
+    for (size_t i = 0; i < floats.size(); ++i) {
+        float back = store.GetFloat("f" + std::to_string(i), 7.0f);
+        EXPECT_EQ(std::memcmp(&back, &floats[i], sizeof back), 0)
+            << "float " << i << " read back as " << back;
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(store.GetString("t" + std::to_string(i), "?"), texts[i]);
+    EXPECT_EQ(FileNames(data), std::vector<std::string>{"prefs.json"});
+
+    store.DeleteAll();
+    EXPECT_FALSE(FilePreferenceStore(data).HasKey("CurrentLevel"));
+}
+
+TEST(FilePreferenceStore, ReadOfAnotherKindGivesTheDefault) {
+    TempDir dir;
+    FilePreferenceStore store(dir.path);
+    store.SetInt("n", 5);
+    store.SetString("s", "5");
+    EXPECT_EQ(store.GetFloat("n", 2.5f), 2.5f);
+    EXPECT_EQ(store.GetString("n", "d"), "d");
+    EXPECT_EQ(store.GetInt("s", -1), -1);
+    EXPECT_EQ(store.GetInt("absent", 3), 3);
+    EXPECT_TRUE(store.HasKey("n"));
+}
+
+TEST(FilePreferenceStore, DamagedFileIsMovedAsideWithACopyAndDefaultsApply) {
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const std::string huge = R"({"version":1,"entries":{"a":{"text":")" + std::string(1100000, 'x') + "\"}}}";
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"truncated", R"({"version":1,"entries":{"CurrentLevel":{"int":)"},
+        {"binary garbage", std::string("\x00\xff\xfe\x01garbage\x89PNG", 14)},
+        {"top level array", "[1,2,3]"},
+        {"version as text", R"({"version":"1","entries":{}})"},
+        {"entries as array", R"({"version":1,"entries":[]})"},
+        {"unknown version", R"({"version":2,"entries":{}})"},
+        {"invalid UTF-8 in text", "{\"version\":1,\"entries\":{\"a\":{\"text\":\"\xc3\x28\"}}}"},
+        {"huge", huge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteText(dir.path / "prefs.json", c.contents);
+        LogCapture log;
+        FilePreferenceStore store(dir.path);
+        EXPECT_EQ(store.GetInt("CurrentLevel", 1), 1);
+        EXPECT_FALSE(store.HasKey("a"));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(Contains(log.lines[0], (dir.path / "prefs.json").string())) << log.lines[0];
+
+        auto copies = CorruptCopies(dir.path, "prefs.json");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(Contains(log.lines[0], copies[0])) << log.lines[0];
+        EXPECT_EQ(ReadText(dir.path / copies[0]), c.contents);
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.json"));
+
+        EXPECT_TRUE(store.SetInt("CurrentLevel", 4));
+        EXPECT_EQ(FilePreferenceStore(dir.path).GetInt("CurrentLevel", 1), 4);
+    }
+}
+
+TEST(FilePreferenceStore, MalformedEntriesAreLeftOutAndReportedOnce) {
+    TempDir dir;
+    WriteText(dir.path / "prefs.json", R"({"version":1,"entries":{
+        "level": {"int": 3}, "volume": {"float": 0.25}, "name": {"text": "Ada"},
+        "bare": 5, "intAsText": {"int": "5"}, "intFraction": {"int": 1.5}, "intTooBig": {"int": 3000000000},
+        "floatTooBig": {"float": 1e300}, "twoKinds": {"int": 1, "text": "a"}, "unknownKind": {"colour": 1}}})");
+    LogCapture log;
+    FilePreferenceStore store(dir.path);
+    EXPECT_EQ(store.GetInt("level", 0), 3);
+    EXPECT_EQ(store.GetFloat("volume", 0), 0.25f);
+    EXPECT_EQ(store.GetString("name", ""), "Ada");
+    for (auto key :
+         {"bare", "intAsText", "intFraction", "intTooBig", "floatTooBig", "twoKinds", "unknownKind"}) {
+        EXPECT_FALSE(store.HasKey(key)) << key;
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(Contains(log.lines[0], "7 malformed")) << log.lines[0];
+    EXPECT_TRUE(CorruptCopies(dir.path, "prefs.json").empty());
+}
+
+namespace {
+
+// Ways to make the data folder refuse saves; each returns false when it cannot be simulated here.
+struct Refusal {
+    const char* name;
+    std::function<bool(const std::filesystem::path& data)> apply;
+    std::function<void()> undo = [] {};
+};
+
+bool SavesAreRefused(const std::filesystem::path& data) {
+    std::string error;
+    bool ok = platform::WriteFileAtomically(data / "probe", "x", &error);
+    std::filesystem::remove(data / "probe");
+    return !ok;
+}
+
+rlimit savedFileLimit;
+
+std::vector<Refusal> Refusals() {
+    return {
+        {"read-only folder",
+         [](const std::filesystem::path& data) {
+             ::chmod(data.c_str(), 0555);
+             return SavesAreRefused(data);  // root writes anyway
+         }},
+        {"data folder path is a file",
+         [](const std::filesystem::path& data) {
+             std::filesystem::remove_all(data);
+             WriteText(data, "not a folder");
+             return true;
+         }},
+        // A file-size limit fails writes the way a full disk does, even for root.
+        {"full disk",
+         [](const std::filesystem::path&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             ::getrlimit(RLIMIT_FSIZE, &savedFileLimit);
+             rlimit small = savedFileLimit;
+             small.rlim_cur = 8;
+             return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         [] {
+             ::setrlimit(RLIMIT_FSIZE, &savedFileLimit);
+             ::signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(FilePreferenceStore, RefusedSavesKeepValuesInMemoryAndSaySoOnce) {
+    for (const auto& refusal : Refusals()) {
+        SCOPED_TRACE(refusal.name);
+        TempDir dir;
+        auto data = dir.path / "data";
+        FilePreferenceStore(data).SetInt("CurrentLevel", 2);
+        if (!refusal.apply(data)) {
+            refusal.undo();
+            std::cout << "[ NOTE     ] cannot simulate a " << refusal.name << " here; case skipped\n";
+            continue;
+        }
+        LogCapture log;
+        bool results[3];
+        {
+            FilePreferenceStore store(data);
+            results[0] = store.SetInt("CurrentLevel", 3);
+            results[1] = store.SetString("PlayerPseudo", "Ada");
+            results[2] = store.SetFloat("volume", 0.5f);
+            store.DeleteKey("volume");
+            EXPECT_EQ(store.GetInt("CurrentLevel", 1), 3);
+            EXPECT_EQ(store.GetString("PlayerPseudo", "Player"), "Ada");
+        }
+        refusal.undo();
+        EXPECT_FALSE(results[0] || results[1] || results[2]);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(CountContaining(log.lines, "progress cannot be saved"), 1);
+        if (std::filesystem::is_directory(data)) {
+            EXPECT_EQ(FileNames(data), std::vector<std::string>{"prefs.json"});
+            EXPECT_EQ(FilePreferenceStore(data).GetInt("CurrentLevel", 1), 2);
+        }
+    }
+}
+
+TEST(FileNotificationCenter, PendingRoundTripsInTimeOrderWithIncreasingIds) {
+    TempDir dir;
+    platform::NotificationChannel channel;
+    channel.id = "doodlederbychannel";
+    channel.name = "DoodleDerbyChannel";
+    channel.description = "DoodleDerby notifications";
+    channel.vibrationPattern = {0, 100, 50};
+    auto at = [](int day, int hour) { return platform::LocalDateTime{2027, 3, day, hour, 15, 0}; };
+    std::vector<int> ids;
+    {
+        platform::FileNotificationCenter center(dir.path);
+        center.RegisterChannel(channel);
+        for (auto when : {at(17, 9), at(11, 9), at(13, 9), at(11, 9)}) {
+            ids.push_back(
+                center.Schedule(Note("Win the race", "Day " + std::to_string(when.day), when), channel.id));
+        }
+    }
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) &&
+                std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+
+    platform::FileNotificationCenter center(dir.path);
+    ASSERT_EQ(center.Channels().size(), 1u);
+    EXPECT_EQ(center.Channels()[0].description, channel.description);
+    EXPECT_EQ(center.Channels()[0].vibrationPattern, channel.vibrationPattern);
+    auto pending = center.Pending();
+    ASSERT_EQ(pending.size(), 4u);
+    std::vector<int> order;
+    for (auto& p : pending) order.push_back(p.id);
+    EXPECT_EQ(order, (std::vector<int>{ids[1], ids[3], ids[2], ids[0]}));
+    EXPECT_EQ(pending[0].notification.fireTime, at(11, 9));
+    EXPECT_EQ(pending[0].channelId, channel.id);
+    EXPECT_EQ(pending[3].notification.text, "Day 17");
+
+    center.CancelAll();
+    platform::FileNotificationCenter reopened(dir.path);
+    EXPECT_TRUE(reopened.Pending().empty());
+    EXPECT_GT(reopened.Schedule(Note("t", "x", at(20, 9)), channel.id), ids.back());
+}
+
+TEST(FileNotificationCenter, FormatsPendingRemindersForTheCommandLine) {
+    using platform::FileNotificationCenter;
+    EXPECT_EQ(FileNotificationCenter::FormatPending({}), "No pending reminders.\n");
+    std::vector<platform::PendingNotification> pending = {
+        {2, "c", Note("Win the race", "Later", {2027, 1, 4, 9, 15, 0})},
+        {1, "c", Note("Win the race", "Find the drawing before your opponents!", {2027, 1, 3, 9, 15, 0})},
+    };
+    EXPECT_EQ(FileNotificationCenter::FormatPending(pending),
+              "2027-01-03T09:15:00  Win the race \u2014 Find the drawing before your opponents!\n"
+              "2027-01-04T09:15:00  Win the race \u2014 Later\n");
+}
+
+TEST(FileNotificationCenter, DamagedFileAndBadItems) {
+    {
+        TempDir dir;
+        WriteText(dir.path / "notifications.json",
+                  R"({"version":1,"nextId":3,"channels":[],"pending":[{"id":)");
+        LogCapture log;
+        platform::FileNotificationCenter center(dir.path);
+        EXPECT_TRUE(center.Pending().empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(CorruptCopies(dir.path, "notifications.json").size(), 1u);
+    }
+    {
+        TempDir dir;
+        WriteText(dir.path / "notifications.json", R"({"version":1,"nextId":1,"channels":[{"name":"no id"}],
+            "pending":[{"id":4,"channel":"c","title":"ok","at":"2027-01-03T09:15:00"},
+                       {"id":5,"channel":"c","title":"bad date","at":"2027-02-30T09:15:00"},
+                       {"id":6,"channel":"c","title":"bad number","at":"2027-01-03T09:15:00","number":"1"}]})");
+        LogCapture log;
+        platform::FileNotificationCenter center(dir.path);
+        ASSERT_EQ(center.Pending().size(), 1u);
+        EXPECT_EQ(center.Pending()[0].notification.title, "ok");
+        EXPECT_TRUE(center.Channels().empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+        // The saved counter lagged behind the ids on file; new ids still go past them.
+        EXPECT_EQ(center.Schedule(Note("t", "x", {}), "c"), 5);
+    }
+}
+
+TEST(FileAnalyticsKit, AppendsOneLinePerEventAndReportsAFailureOnce) {
+    TempDir dir;
+    {
+        platform::FileAnalyticsKit kit(dir.path / "data");
+        kit.GameStarted("1");
+        kit.GameFinished(true, 1, "1");
+        kit.GameFinished(false, 0, "2", {{"mode", "fast"}});
+    }
+    EXPECT_EQ(ReadText(dir.path / "data" / "analytics.jsonl"),
+              "{\"op\":\"start\",\"level\":\"1\"}\n"
+              "{\"op\":\"finish\",\"complete\":true,\"score\":1,\"level\":\"1\",\"properties\":{}}\n"
+              "{\"op\":\"finish\",\"complete\":false,\"score\":0,\"level\":\"2\",\"properties\":{\"mode\":"
+              "\"fast\"}}\n");
+
+    WriteText(dir.path / "file", "not a folder");
+    LogCapture log;
+    platform::FileAnalyticsKit kit(dir.path / "file");
+    kit.GameStarted("1");
+    kit.GameFinished(true, 1, "1");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(Contains(log.lines[0], "analytics.jsonl")) << log.lines[0];
+}

@@ -1,0 +1,25 @@
+# Installs the Debian packages the build needs (sourced by ./play and ./test).
+# dd_ensure_packages PKG...: installs the missing ones with apt-get when run as root; otherwise prints
+# the one command to run and fails.
+dd_ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing Debian packages: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq >/dev/null && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
+            || { echo "apt-get install failed for: ${missing[*]}" >&2; return 1; }
+    else
+        echo "Missing Debian packages. Run:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+DD_BUILD_PACKAGES=(cmake make g++ pkg-config nlohmann-json3-dev libglm-dev libcairo2-dev libpango1.0-dev
+    librsvg2-dev libsdl2-dev fonts-dejavu-core fonts-noto-color-emoji)
+DD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
