@@ -1,0 +1,31 @@
+// The level record's setters and its current question.
+#include "game/core/DataLevel.h"
+
+#include <utility>
+
+#include "game/core/DataState.h"
+
+namespace game {
+
+DataLevel& DataLevel::SetIndexLevel(int32_t i) {
+    indexLevel = i;
+    return *this;
+}
+
+DataLevel& DataLevel::SetIndexRound(int32_t i) {
+    indexRound = i;
+    return *this;
+}
+
+DataLevel& DataLevel::SetPlayers(std::vector<std::unique_ptr<Player>> listPlayer) {
+    players = std::move(listPlayer);
+    return *this;
+}
+
+Question DataLevel::GetQuestion() const {
+    Question question;
+    question.SetCurrentDraw(DataState::GetCurrentDrawType());
+    return question;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+// Every piece of game state that survives scene loads, in one object that tests reset with one call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "game/core/DataLevel.h"
+#include "game/core/DrawType.h"
+#include "game/core/GameState.h"
+
+namespace game {
+
+struct GameStatics {
+    // DataState's fields.
+    game::GameState gameState = game::GameState::MAIN_MENU;
+    int32_t currentLevel = 1;
+    std::vector<DrawType> drawType;  // the drawing sequence, built on first use
+    bool isTutorialEnded = false;
+    int32_t currentObstacleIndex = 1;
+    // LevelHandlers' level in play; created on first use.
+    std::unique_ptr<DataLevel> dataLevel;
+    // The screens' single registered instances, one slot per type.
+    std::vector<std::pair<const void*, void*>> instances;
+
+    // The one object. Its address never changes, so references to its fields stay valid across Reset.
+    static constexpr GameStatics& Get() { return _current; }
+    // Puts every field back to its start-of-program value (the saved preferences are not touched).
+    static void Reset();
+
+    // The instance registered for T, or nullptr.
+    template <class T>
+    static T* Instance() {
+        for (auto& [key, ptr] : _current.instances)
+            if (key == &TypeKey<T>) return static_cast<T*>(ptr);
+        return nullptr;
+    }
+    // Registers `instance` as the single T (replacing any earlier one); nullptr clears the slot.
+    template <class T>
+    static void SetInstance(T* instance) {
+        for (auto& [key, ptr] : _current.instances)
+            if (key == &TypeKey<T>) {
+                ptr = instance;
+                return;
+            }
+        _current.instances.emplace_back(&TypeKey<T>, instance);
+    }
+
+  private:
+    template <class T>
+    static constexpr char TypeKey = 0;
+    static GameStatics _current;
+};
+
+}  // namespace game

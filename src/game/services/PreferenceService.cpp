@@ -1,0 +1,105 @@
+// The store calls, text forms and trace events behind PreferenceService.
+#include "game/services/PreferenceService.h"
+
+#include <charconv>
+#include <memory>
+
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Services.h"
+#include "platform/Trace.h"
+
+namespace Kestrune::Storage {
+namespace detail {
+namespace {
+
+void TraceWrite(const std::string& key, const char* kind, nlohmann::json value) {
+    if (platform::Trace::Enabled())
+        platform::Trace::Emit("pref", {{"key", key}, {"kind", kind}, {"value", std::move(value)}});
+}
+
+[[noreturn]] void ThrowFormat(const std::string& key, const std::string& what, const std::string& text) {
+    throw PreferenceFormatError("preference \"" + key + "\": stored text \"" + text + "\" is not " + what);
+}
+
+}  // namespace
+
+platform::PreferenceStore& Store() {
+    if (auto* store = platform::GetServices().prefs) return *store;
+    static std::unique_ptr<platform::MemoryPreferenceStore> fallback;
+    if (!fallback) {
+        platform::Log::Write("no preference store is set: preferences are kept in memory for this run");
+        fallback = std::make_unique<platform::MemoryPreferenceStore>();
+    }
+    return *fallback;
+}
+
+int32_t ReadInt(const std::string& key, int32_t defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+float ReadFloat(const std::string& key, float defaultValue) {
+    return Store().GetFloat(key, defaultValue);
+}
+std::string ReadText(const std::string& key, const std::string& defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+
+bool WriteInt(const std::string& key, int32_t value) {
+    bool ok = Store().SetInt(key, value);
+    TraceWrite(key, "int", value);
+    return ok;
+}
+
+bool WriteFloat(const std::string& key, float value) {
+    bool ok = Store().SetFloat(key, value);
+    TraceWrite(key, "float", value);
+    return ok;
+}
+
+bool WriteText(const std::string& key, const std::string& value) {
+    bool ok = Store().SetString(key, value);
+    TraceWrite(key, "text", value);
+    return ok;
+}
+
+std::string Int64ToText(int64_t value) {
+    return std::to_string(value);
+}
+
+int64_t ParseInt64(const std::string& key, const std::string& text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) ThrowFormat(key, "a 64-bit integer", text);
+    return value;
+}
+
+platform::LocalDateTime ParseDateTime(const std::string& key, const std::string& text) {
+    platform::LocalDateTime value;
+    if (!platform::LocalDateTime::FromIso(text, value)) ThrowFormat(key, "an ISO 8601 date and time", text);
+    return value;
+}
+
+nlohmann::json ParseRecordJson(const std::string& key, const std::string& text) {
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) ThrowFormat(key, "valid JSON", text);
+    return json;
+}
+
+void ThrowRecordError(const std::string& key, const char* reason) {
+    throw PreferenceFormatError("preference \"" + key + "\": stored record does not fit its type: " + reason);
+}
+
+std::string DumpJson(const nlohmann::json& value) {
+    // Invalid UTF-8 inside a text field is replaced rather than refused.
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace detail
+
+bool PreferenceService::WriteRecordFailed(const std::string& key, const char* reason) {
+    platform::Log::Write("preference \"" + key + "\": record could not be written as JSON: " + reason);
+    return false;
+}
+
+}  // namespace Kestrune::Storage
