@@ -1,0 +1,269 @@
+// Headless runner: services backed by files in a data folder, a fixed step, scripted input.
+#include "app/Runner.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <random>
+
+#include "app/KeyboardShortcuts.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "platform/AnalyticsKit.h"
+#include "platform/AudioDevice.h"
+#include "platform/FileAnalyticsKit.h"
+#include "platform/FileNotificationCenter.h"
+#include "platform/FilePreferenceStore.h"
+#include "platform/JavaBridge.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Trace.h"
+#include "platform/desktop/CairoPainter.h"
+
+namespace app {
+namespace {
+
+// Local time at the start of the run, moved on by the engine's real time: deterministic per run.
+class RunClock final : public platform::Clock {
+public:
+    RunClock() : _base(platform::SystemClock().Now()) {}
+    platform::LocalDateTime Now() override {
+        std::tm tm{};
+        tm.tm_year = _base.year - 1900;
+        tm.tm_mon = _base.month - 1;
+        tm.tm_mday = _base.day;
+        tm.tm_hour = _base.hour;
+        tm.tm_min = _base.minute;
+        tm.tm_sec = _base.second + int(engine::Engine::Get().RealTime());
+        timegm(&tm);  // normalises the fields
+        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    }
+
+private:
+    platform::LocalDateTime _base;
+};
+
+// "{"ev":"name",..." -> name, without parsing the whole line.
+std::string EventName(const std::string& line) {
+    const std::string key = "{\"ev\":\"";
+    if (line.compare(0, key.size(), key) != 0) return {};
+    auto end = line.find('"', key.size());
+    return end == std::string::npos ? std::string() : line.substr(key.size(), end - key.size());
+}
+
+std::optional<engine::Key> KeyByName(const std::string& n) {
+    using engine::Key;
+    static const std::pair<const char*, Key> keys[] = {
+        {"1", Key::Num1},  {"2", Key::Num2},         {"3", Key::Num3},          {"4", Key::Num4},
+        {"F", Key::F},     {"Space", Key::Space},    {"Enter", Key::Enter},     {"Escape", Key::Escape},
+        {"F11", Key::F11}, {"Backspace", Key::Backspace}};
+    for (auto& [name, k] : keys)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct HeadlessRunner::Impl {
+    std::unique_ptr<platform::PreferenceStore> prefs;
+    std::unique_ptr<platform::NotificationCenter> notifications;
+    std::unique_ptr<platform::AnalyticsKit> analytics;
+    platform::RecordingAudioDevice audio;
+    platform::RecordingJavaBridge bridge;
+    RunClock clock;
+    std::unique_ptr<platform::CairoPainter> painter;
+    std::vector<int> traceSinks;
+};
+
+HeadlessRunner::HeadlessRunner(RunnerConfig config) : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
+    _dataDir = _config.dataDir;
+    if (_dataDir.empty() && !_config.memoryStores) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "doodle-derby-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) {
+            _dataDir = tmpl;
+            _ownsDataDir = true;
+        }
+    }
+    if (_config.memoryStores) {
+        _impl->prefs = std::make_unique<platform::MemoryPreferenceStore>();
+        _impl->notifications = std::make_unique<platform::MemoryNotificationCenter>();
+        _impl->analytics = std::make_unique<platform::MemoryAnalyticsKit>();
+    } else {
+        _impl->prefs = std::make_unique<platform::FilePreferenceStore>(_dataDir);
+        _impl->notifications = std::make_unique<platform::FileNotificationCenter>(_dataDir);
+        _impl->analytics = std::make_unique<platform::FileAnalyticsKit>(_dataDir);
+    }
+    auto& s = platform::GetServices();
+    s.prefs = _impl->prefs.get();
+    s.notifications = _impl->notifications.get();
+    s.analytics = _impl->analytics.get();
+    s.audio = &_impl->audio;
+    s.bridge = &_impl->bridge;
+    s.clock = &_impl->clock;
+
+    auto& eng = engine::Engine::Get();
+    eng.SetScreenSize(_config.width, _config.height);
+    if (_config.seed) engine::Random::Seed(*_config.seed);
+    platform::Trace::SetStampSource([] {
+        auto& e = engine::Engine::Get();
+        return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
+    });
+    _impl->traceSinks.push_back(platform::Trace::AddSink([this](const std::string& line) {
+        ++_seenCount[EventName(line)];
+        if (_config.keepEvents) _events.push_back(nlohmann::json::parse(line, nullptr, false));
+    }));
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    for (int id : _impl->traceSinks) platform::Trace::RemoveSink(id);
+    engine::Engine::Get().Reset();
+    auto& s = platform::GetServices();
+    s = {};
+    _impl.reset();
+    if (_ownsDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+}
+
+platform::PreferenceStore& HeadlessRunner::Prefs() { return *_impl->prefs; }
+platform::NotificationCenter& HeadlessRunner::Notifications() { return *_impl->notifications; }
+platform::AnalyticsKit& HeadlessRunner::Analytics() { return *_impl->analytics; }
+platform::RecordingAudioDevice& HeadlessRunner::Audio() { return _impl->audio; }
+platform::RecordingJavaBridge& HeadlessRunner::Bridge() { return _impl->bridge; }
+
+void HeadlessRunner::AddTraceSink(std::function<void(const std::string&)> sink) {
+    _impl->traceSinks.push_back(platform::Trace::AddSink(std::move(sink)));
+}
+
+void HeadlessRunner::Start() { engine::Engine::Get().LoadScene(_config.startScene); }
+
+void HeadlessRunner::Step(int frames) {
+    auto& eng = engine::Engine::Get();
+    for (int i = 0; i < frames; ++i) eng.RunFrame(FrameSeconds());
+}
+
+void HeadlessRunner::RunSeconds(double seconds) { Step(int(std::lround(seconds * _config.fps))); }
+
+bool HeadlessRunner::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    long long frames = std::llround(maxSeconds * _config.fps);
+    for (long long i = 0; i < frames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+bool HeadlessRunner::WaitForEvent(const std::string& ev, double maxSeconds) {
+    // Each wait takes the next event of that name not taken by an earlier wait, so an event traced
+    // by the command just before (a tap's pick) counts.
+    bool ok = RunUntil([&] { return _seenCount[ev] > _waitedCount[ev]; }, maxSeconds);
+    if (ok) ++_waitedCount[ev];
+    return ok;
+}
+
+void HeadlessRunner::Press(engine::Vec2 f) {
+    engine::Engine::Get().PointerDown({f.x * float(_config.width), f.y * float(_config.height)});
+    Step();
+}
+
+void HeadlessRunner::Release(engine::Vec2 f) {
+    engine::Engine::Get().PointerUp({f.x * float(_config.width), f.y * float(_config.height)});
+    Step();
+}
+
+void HeadlessRunner::Tap(engine::Vec2 f) {
+    Press(f);
+    Release(f);
+}
+
+bool HeadlessRunner::TapElement(const std::string& name) {
+    auto& eng = engine::Engine::Get();
+    engine::Element* e = eng.FindActive(name);
+    if (!e) return false;
+    engine::Vec2 c = eng.ScreenCenter(e);
+    Tap({c.x / float(_config.width), c.y / float(_config.height)});
+    return true;
+}
+
+void HeadlessRunner::Type(const std::string& text) {
+    engine::Engine::Get().TextInput(text);
+    Step();
+}
+
+bool HeadlessRunner::Key(const std::string& name) {
+    auto k = KeyByName(name);
+    if (!k) return false;
+    auto& eng = engine::Engine::Get();
+    eng.KeyDown(*k);
+    engine::InputState probe;
+    probe.keys.push_back(*k);
+    ApplyKeyboardShortcuts(probe);
+    Step(2);
+    return true;
+}
+
+bool HeadlessRunner::Screenshot(const std::string& path, std::string* error) {
+    if (!_impl->painter) _impl->painter = std::make_unique<platform::CairoPainter>();
+    engine::Engine::Get().Render(*_impl->painter, _config.width, _config.height);
+    return _impl->painter->WritePng(path, error);
+}
+
+std::vector<nlohmann::json> HeadlessRunner::EventsNamed(const std::string& ev) const {
+    std::vector<nlohmann::json> out;
+    for (auto& e : _events)
+        if (e.is_object() && e.value("ev", "") == ev) out.push_back(e);
+    return out;
+}
+
+int HeadlessRunner::RunScript(const Script& script, std::ostream& err) {
+    for (const auto& c : script.commands) {
+        auto where = "line " + std::to_string(c.line) + ": ";
+        switch (c.op) {
+            case ScriptOp::Wait:
+                RunSeconds(c.seconds);
+                break;
+            case ScriptOp::Tap:
+                Tap({c.x, c.y});
+                break;
+            case ScriptOp::Press:
+                Press({c.x, c.y});
+                break;
+            case ScriptOp::Release:
+                Release({c.x, c.y});
+                break;
+            case ScriptOp::TapElement:
+                if (!TapElement(c.text)) {
+                    err << where << "no active element named '" << c.text << "'\n";
+                    return 1;
+                }
+                break;
+            case ScriptOp::Type:
+                Type(c.text);
+                break;
+            case ScriptOp::Key:
+                Key(c.text);
+                break;
+            case ScriptOp::Screenshot: {
+                std::string e;
+                if (!Screenshot(c.text, &e)) {
+                    err << where << "screenshot failed: " << e << "\n";
+                    return 1;
+                }
+                break;
+            }
+            case ScriptOp::WaitFor:
+                if (!WaitForEvent(c.text, c.seconds)) {
+                    err << where << "no '" << c.text << "' event within " << c.seconds << " s\n";
+                    return 1;
+                }
+                break;
+            case ScriptOp::Quit:
+                return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

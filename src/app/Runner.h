@@ -1,0 +1,94 @@
+// The headless runner: fixed-step frames as fast as possible, scripted input, traces and screenshots.
+// Tests, the simulator and the benchmarks drive the real game through it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Script.h"
+#include "engine/Math.h"
+
+namespace platform {
+class PreferenceStore;
+class NotificationCenter;
+class AnalyticsKit;
+class RecordingAudioDevice;
+class RecordingJavaBridge;
+class Clock;
+}  // namespace platform
+
+namespace app {
+
+struct RunnerConfig {
+    int width = 540, height = 960;
+    int fps = 60;
+    std::optional<uint64_t> seed;
+    std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
+    std::string startScene = "Loading";
+    bool memoryStores = false;      // in-memory preferences/notifications/analytics (fast simulations)
+    bool keepEvents = true;         // keep every traced event in memory (events())
+};
+
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(RunnerConfig config);
+    ~HeadlessRunner();
+
+    // Loads the start scene; the content must have been registered.
+    void Start();
+    void Step(int frames = 1);
+    void RunSeconds(double seconds);
+    // Runs frames until `done` holds; false when `maxSeconds` of game frames pass first.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs until the next event named `ev` that no earlier wait took; false after the limit.
+    bool WaitForEvent(const std::string& ev, double maxSeconds);
+
+    // Input in fractions of the screen from the bottom-left.
+    void Press(engine::Vec2 frac);
+    void Release(engine::Vec2 frac);
+    void Tap(engine::Vec2 frac);
+    // Taps the centre of the first active element with that name; false when there is none.
+    bool TapElement(const std::string& name);
+    void Type(const std::string& text);
+    bool Key(const std::string& name);
+    bool Screenshot(const std::string& path, std::string* error);
+
+    // Runs a parsed script; returns the exit code (0, or 1 on a failed command) and reports to `err`.
+    int RunScript(const Script& script, std::ostream& err);
+
+    const std::vector<nlohmann::json>& Events() const { return _events; }
+    void ClearEvents() { _events.clear(); }
+    // Events of one kind seen so far.
+    std::vector<nlohmann::json> EventsNamed(const std::string& ev) const;
+    const std::filesystem::path& DataDir() const { return _dataDir; }
+    float FrameSeconds() const { return 1.f / float(_config.fps); }
+
+    platform::PreferenceStore& Prefs();
+    platform::NotificationCenter& Notifications();
+    platform::AnalyticsKit& Analytics();
+    platform::RecordingAudioDevice& Audio();
+    platform::RecordingJavaBridge& Bridge();
+
+    // Adds a sink that receives every traced line (for --trace).
+    void AddTraceSink(std::function<void(const std::string&)> sink);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    RunnerConfig _config;
+    std::filesystem::path _dataDir;
+    bool _ownsDataDir = false;
+    std::vector<nlohmann::json> _events;
+    std::map<std::string, long long> _seenCount, _waitedCount;
+};
+
+}  // namespace app

@@ -1,0 +1,51 @@
+// The headless runner drives a scene by script: taps by element name, waits for traced events.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/Runner.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "platform/Trace.h"
+
+namespace {
+
+int gClicks = 0;
+
+void BuildScene(engine::Scene& s) {
+    auto* canvas = s.CreateElement("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* b = canvas->CreateChild("btn");
+    b->rect.Stretch({0.6f, 0.6f}, {0.9f, 0.7f});
+    b->AddComponent<engine::Image>();
+    b->AddComponent<engine::Button>()->onClick.AddListener([] {
+        ++gClicks;
+        platform::Trace::Emit("clicked");
+    });
+}
+
+TEST(Runner, ScriptTapsElementsWaitsForEventsAndReportsTheFailingLine) {
+    app::RunnerConfig cfg;
+    cfg.startScene = "RunnerTest";
+    app::HeadlessRunner runner(cfg);
+    engine::Engine::Get().RegisterScene("RunnerTest", BuildScene);
+    runner.Start();
+    gClicks = 0;
+    std::string error;
+    auto script = app::ParseScript("tap 0.1 0.1\ntap-element btn\nwait-for clicked 1\ntap-element nothere\n", error);
+    ASSERT_TRUE(script) << error;
+    std::ostringstream err;
+    EXPECT_EQ(runner.RunScript(*script, err), 1);
+    EXPECT_EQ(gClicks, 1);
+    EXPECT_EQ(err.str(), "line 4: no active element named 'nothere'\n");
+    ASSERT_EQ(runner.EventsNamed("clicked").size(), 1u);
+    EXPECT_EQ(runner.EventsNamed("scene")[0]["name"], "RunnerTest");
+
+    auto timeout = app::ParseScript("wait-for never 0.5\n", error);
+    std::ostringstream err2;
+    EXPECT_EQ(runner.RunScript(*timeout, err2), 1);
+    EXPECT_NE(err2.str().find("line 1: no 'never' event within 0.5 s"), std::string::npos);
+    EXPECT_FALSE(runner.DataDir().empty());
+}
+
+}  // namespace
