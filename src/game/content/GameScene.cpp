@@ -11,6 +11,7 @@
 #include "engine/Components.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Tween.h"
 #include "game/content/RoundTemplates.h"
 #include "game/content/SceneBuilder.h"
 #include "game/content/Theme.h"
