@@ -23,6 +23,7 @@
 #include "platform/AnalyticsKit.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 
 class FlowFixture : public ::testing::Test {

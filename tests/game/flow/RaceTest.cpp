@@ -7,7 +7,6 @@
 #include "FlowFixture.h"
 #include "game/core/Constants.h"
 #include "game/results/PlayerContainer.h"
-#include "platform/PreferenceStore.h"
 
 namespace {
 
