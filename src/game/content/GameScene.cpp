@@ -41,7 +41,8 @@ using engine::Vec2;
 
 // Everything the behaviours are wired to, gathered while the layers are built.
 struct Refs {
-    engine::Canvas *inGame = nullptr, *mainMenu = nullptr, *results = nullptr, *win = nullptr, *lose = nullptr;
+    engine::Canvas *inGame = nullptr, *mainMenu = nullptr, *results = nullptr, *win = nullptr,
+                   *lose = nullptr;
     TimerController* timer = nullptr;
     DrawingController* drawing = nullptr;
     FastButtonController* fast = nullptr;
@@ -91,8 +92,8 @@ std::shared_ptr<engine::AnimatorController> WinningController() {
 engine::ParticleEffect* AddBurst(Element* parent, const std::string& name) {
     Element* e = Panel(parent, name, {0.f, 0.f}, {1.f, 1.f});
     auto* burst = e->AddComponent<engine::ParticleEffect>();
-    burst->palette = {Theme::GOLD, engine::Color::FromBytes(50, 150, 255), engine::Color::FromBytes(255, 95, 95),
-                      engine::Color::FromBytes(50, 200, 50)};
+    burst->palette = {Theme::GOLD, engine::Color::FromBytes(50, 150, 255),
+                      engine::Color::FromBytes(255, 95, 95), engine::Color::FromBytes(50, 200, 50)};
     return burst;
 }
 
@@ -112,7 +113,8 @@ void BuildTimer(Element* layer, Refs& r) {
     r.timer->fillTimer->ringThickness = 0.2f;
     r.timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
     r.timer->fillTimer->SetFillAmount(0.f);
-    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", Theme::SMALL_SIZE, {0.15f, 0.3f}, {0.85f, 0.7f});
+    r.timer->pointsTimer =
+        LabelPanel(timer, "PointsTimer", "4 PTS", Theme::SMALL_SIZE, {0.15f, 0.3f}, {0.85f, 0.7f});
 }
 
 void BuildDrawing(Element* layer, Refs& r) {
@@ -148,7 +150,8 @@ void BuildAnswers(Element* layer, Refs& r) {
                               {{0.51f, 0.52f}, {1.f, 1.f}},
                               {{0.f, 0.f}, {0.49f, 0.48f}},
                               {{0.51f, 0.f}, {1.f, 0.48f}}};
-    engine::Button** slots[4] = {&r.answers->answer1, &r.answers->answer2, &r.answers->answer3, &r.answers->answer4};
+    engine::Button** slots[4] = {&r.answers->answer1, &r.answers->answer2, &r.answers->answer3,
+                                 &r.answers->answer4};
     for (int i = 0; i < 4; ++i) {
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
         AddImage(b, AnswersController::DEFAULT_ANSWER_COLOR, Theme::CARD_RADIUS, true);
@@ -186,8 +189,8 @@ void BuildRaceBoard(Element* raceBoard, Refs& r) {
         for (int j = 0; j < 2; ++j) {
             float y0 = float(i) / 12.f, x0 = float(j) * 0.5f;
             bool dark = (i + j) % 2 == 0;
-            AddImage(Panel(finish, "Check", {x0, y0}, {x0 + 0.5f, y0 + 1.f / 12.f}), dark ? Theme::NAVY : Theme::WHITE,
-                     0.f);
+            AddImage(Panel(finish, "Check", {x0, y0}, {x0 + 0.5f, y0 + 1.f / 12.f}),
+                     dark ? Theme::NAVY : Theme::WHITE, 0.f);
         }
     r.raceBoard->playerContainer1 = AddRoadCard(board, 0);
     r.raceBoard->playerContainer2 = AddRoadCard(board, 1);
@@ -281,7 +284,8 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
     Element* level = Panel(layer, "LevelContainer", {-0.8f, 0.85f}, {-0.2f, 0.925f});
     AddImage(level, Theme::WHITE, Theme::PILL, true);
     menu->levelContainer = level;
-    menu->LevelText = LabelPanel(level, "LevelText", "Level 1", Theme::HEADING_SIZE, {0.05f, 0.1f}, {0.95f, 0.9f});
+    menu->LevelText =
+        LabelPanel(level, "LevelText", "Level 1", Theme::HEADING_SIZE, {0.05f, 0.1f}, {0.95f, 0.9f});
 
     Element* player = Panel(layer, "PlayerContainer", {-1.f, 0.f}, {0.f, 1.f});
     menu->playerContainer = player;
@@ -324,11 +328,13 @@ void BuildResultsMenu(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("ResultsMenu");
     r.results = AddCanvas(layer, 2, false);
     auto* menu = layer->AddComponent<ResultsMenuManager>();
-    AddImage(Panel(layer, "ResultsPanel", {0.06f, 0.2f}, {0.94f, 0.8f}), Theme::WHITE, Theme::CARD_RADIUS, true);
+    AddImage(Panel(layer, "ResultsPanel", {0.06f, 0.2f}, {0.94f, 0.8f}), Theme::WHITE, Theme::CARD_RADIUS,
+             true);
     menu->title = LabelPanel(layer, "Title", "RESULTS", Theme::HEADING_SIZE, {0.1f, 0.7f}, {0.9f, 0.77f});
     menu->rowResultsParent = Panel(layer, "RowResults", {0.1f, 0.3f}, {0.9f, 0.68f});
     menu->winConfetti = AddBurst(layer, "Confetti");
-    menu->tapToNext = LabelPanel(layer, "TapToNext", "TAP TO CONTINUE", Theme::BODY_SIZE, {0.1f, 0.22f}, {0.9f, 0.28f});
+    menu->tapToNext =
+        LabelPanel(layer, "TapToNext", "TAP TO CONTINUE", Theme::BODY_SIZE, {0.1f, 0.22f}, {0.9f, 0.28f});
     menu->tapToNext->enabled = false;
 }
 
@@ -341,18 +347,20 @@ void BuildWinMenu(engine::Scene& s, Refs& r) {
     Element* panel = Panel(layer, "WinPanel", {0.08f, 0.3f}, {0.92f, 0.72f});
     AddImage(panel, Theme::WHITE, Theme::CARD_RADIUS, true);
     LabelPanel(panel, "Title", "YOU WIN !", Theme::TITLE_SIZE, {0.05f, 0.68f}, {0.95f, 0.92f});
-    menu->Multiplicator = LabelPanel(panel, "Multiplicator", "x1", Theme::BODY_SIZE, {0.3f, 0.52f}, {0.7f, 0.64f});
+    menu->Multiplicator =
+        LabelPanel(panel, "Multiplicator", "x1", Theme::BODY_SIZE, {0.3f, 0.52f}, {0.7f, 0.64f});
     Element* diamond = Panel(panel, "DiamondImage", {0.3f, 0.24f}, {0.44f, 0.44f});
     AddImage(diamond, Theme::WHITE, 0.f)->sprite = engine::Resources::LoadSprite("Images/diamond");
-    menu->countGift = LabelPanel(panel, "CountGift", "0", Theme::HEADING_SIZE, {0.46f, 0.24f}, {0.75f, 0.44f});
+    menu->countGift =
+        LabelPanel(panel, "CountGift", "0", Theme::HEADING_SIZE, {0.46f, 0.24f}, {0.75f, 0.44f});
     menu->winConfetti = AddBurst(layer, "WinConfetti");
     Element* source = Panel(layer, "DiamondsReward", {0.45f, 0.45f}, {0.55f, 0.55f});
     auto* reward = source->AddComponent<DiamondsReward>();
     reward->DiamondImage = diamond;
     reward->WinMenu = r.win;
     reward->Amount = 10;
-    menu->TapToContinue = LabelPanel(layer, "TapToContinue", "TAP TO CONTINUE", Theme::BODY_SIZE, {0.1f, 0.2f},
-                                     {0.9f, 0.26f}, Theme::WHITE);
+    menu->TapToContinue = LabelPanel(layer, "TapToContinue", "TAP TO CONTINUE", Theme::BODY_SIZE,
+                                     {0.1f, 0.2f}, {0.9f, 0.26f}, Theme::WHITE);
     menu->TapToContinue->enabled = false;
 }
 

@@ -11,7 +11,8 @@
 namespace game::content {
 
 // A child that fills the anchor box (min, max) of `parent`.
-inline engine::Element* Panel(engine::Element* parent, const std::string& name, engine::Vec2 min, engine::Vec2 max) {
+inline engine::Element* Panel(engine::Element* parent, const std::string& name, engine::Vec2 min,
+                              engine::Vec2 max) {
     engine::Element* e = parent->CreateChild(name);
     e->rect.Stretch(min, max);
     return e;

@@ -36,7 +36,9 @@ GameManager::~GameManager() {
     if (GameStatics::Instance<GameManager>() == this) GameStatics::SetInstance<GameManager>(nullptr);
 }
 
-GameManager* GameManager::Instance() { return GameStatics::Instance<GameManager>(); }
+GameManager* GameManager::Instance() {
+    return GameStatics::Instance<GameManager>();
+}
 
 void GameManager::Setup() {
     GameStatics::SetInstance(this);
@@ -69,7 +71,8 @@ void GameManager::OnTapToStart() {
     mainMenuManager->Hide([this] {
         std::string level = std::to_string(DataState::CurrentLevel);
         if (auto* kit = platform::GetServices().analytics) kit->GameStarted(level);
-        if (platform::Trace::Enabled()) platform::Trace::Emit("analytics", {{"op", "start"}, {"level", level}});
+        if (platform::Trace::Enabled())
+            platform::Trace::Emit("analytics", {{"op", "start"}, {"level", level}});
         StartGame(1);
     });
 }
@@ -146,7 +149,9 @@ void GameManager::StartGame(int indexRound) {
     });
 }
 
-void GameManager::DelayTask(float duration, std::function<void()> action) { Invoke(duration, std::move(action)); }
+void GameManager::DelayTask(float duration, std::function<void()> action) {
+    Invoke(duration, std::move(action));
+}
 
 void GameManager::DisplayCanvas(engine::Canvas* canvasActive) {
     if (canvasActive) canvasActive->enabled = true;

@@ -21,7 +21,7 @@ class RaceBoardController;
 class ResultRoundController;
 
 class GameManager : public engine::Behaviour {
-public:
+  public:
     // Pauses of a round, in seconds of game time.
     static constexpr float TAP_HANDLER_DELAY = 0.5f;
     static constexpr float DRAW_START_DELAY = 0.5f;
@@ -69,7 +69,7 @@ public:
     DataLevel* GetDataLevel() const { return _dataLevel; }
     bool IsGameStarted() const { return _gameStarted; }
 
-private:
+  private:
     // One round's number and its callbacks, made on first use and reused within the round.
     struct Round {
         int indexRound = 0;

@@ -16,11 +16,17 @@ DiamondsReward::~DiamondsReward() {
     if (GameStatics::Instance<DiamondsReward>() == this) GameStatics::SetInstance<DiamondsReward>(nullptr);
 }
 
-DiamondsReward* DiamondsReward::Instance() { return GameStatics::Instance<DiamondsReward>(); }
+DiamondsReward* DiamondsReward::Instance() {
+    return GameStatics::Instance<DiamondsReward>();
+}
 
-void DiamondsReward::Setup() { GameStatics::SetInstance(this); }
+void DiamondsReward::Setup() {
+    GameStatics::SetInstance(this);
+}
 
-void DiamondsReward::Start() { DistanceParticule = engine::Engine::Get().ScreenWidth(); }
+void DiamondsReward::Start() {
+    DistanceParticule = engine::Engine::Get().ScreenWidth();
+}
 
 engine::Element* DiamondsReward::CopyDiamond(engine::Vec3 position) {
     engine::Element* layer = WinMenu ? WinMenu->GetElement() : nullptr;
@@ -61,7 +67,8 @@ void DiamondsReward::Animate(std::function<void()> OnComplete) {
         bool last = i == DIAMOND_COUNT - 1;
         engine::ElementId id = diamond->Id();
         auto& sequence = engine::Tweens::Sequence();
-        sequence.Append(engine::Tweens::Position(diamond, {x, y, 0.f}, burstSeconds).SetEase(engine::Ease::OutBack));
+        sequence.Append(
+            engine::Tweens::Position(diamond, {x, y, 0.f}, burstSeconds).SetEase(engine::Ease::OutBack));
         sequence.Append(engine::Tweens::Position(diamond, target, flySeconds).SetEase(engine::Ease::Linear));
         sequence.OnComplete([id, last, onComplete] {
             engine::Engine::Get().Destroy(engine::Element::Find(id));

@@ -11,7 +11,7 @@
 namespace game {
 
 class DiamondsReward : public engine::Behaviour {
-public:
+  public:
     static constexpr int DIAMOND_COUNT = 10;
 
     // The template of the flying diamonds and the place they fly to.
@@ -32,7 +32,7 @@ public:
     // Plays the reward and calls `OnComplete` when the tenth diamond has landed.
     void Animate(std::function<void()> OnComplete);
 
-private:
+  private:
     // A copy of DiamondImage (its image only) centred on `position`, under the win layer.
     engine::Element* CopyDiamond(engine::Vec3 position);
 };

@@ -18,7 +18,9 @@ LoadingManager::~LoadingManager() {
     if (GameStatics::Instance<LoadingManager>() == this) GameStatics::SetInstance<LoadingManager>(nullptr);
 }
 
-LoadingManager* LoadingManager::Instance() { return GameStatics::Instance<LoadingManager>(); }
+LoadingManager* LoadingManager::Instance() {
+    return GameStatics::Instance<LoadingManager>();
+}
 
 void LoadingManager::Setup() {
     GameStatics::SetInstance(this);
@@ -31,6 +33,8 @@ void LoadingManager::Start() {
     engine::Engine::Get().LoadScene(GAME_SCENE);
 }
 
-void LoadingManager::GoToLoadingMenu() { engine::Engine::Get().LoadScene(LOADING_SCENE); }
+void LoadingManager::GoToLoadingMenu() {
+    engine::Engine::Get().LoadScene(LOADING_SCENE);
+}
 
 }  // namespace game

@@ -9,7 +9,7 @@
 namespace game {
 
 class LoadingManager : public engine::Behaviour {
-public:
+  public:
     static inline const std::string LOADING_SCENE = "Loading";
     static inline const std::string GAME_SCENE = "MainSceneLevel";
 

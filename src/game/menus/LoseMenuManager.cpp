@@ -21,9 +21,13 @@ LoseMenuManager::~LoseMenuManager() {
     if (GameStatics::Instance<LoseMenuManager>() == this) GameStatics::SetInstance<LoseMenuManager>(nullptr);
 }
 
-LoseMenuManager* LoseMenuManager::Instance() { return GameStatics::Instance<LoseMenuManager>(); }
+LoseMenuManager* LoseMenuManager::Instance() {
+    return GameStatics::Instance<LoseMenuManager>();
+}
 
-void LoseMenuManager::Setup() { GameStatics::SetInstance(this); }
+void LoseMenuManager::Setup() {
+    GameStatics::SetInstance(this);
+}
 
 void LoseMenuManager::Lose() {
     if (DataState::GameState == GameState::END_GAME_LOOSE) return;

@@ -8,7 +8,7 @@
 namespace game {
 
 class LoseMenuManager : public engine::Behaviour {
-public:
+  public:
     // The prompt; a tap counts only while it is enabled. Starts disabled.
     engine::Label* TapToRetry = nullptr;
 

@@ -29,9 +29,13 @@ MainMenuManager::~MainMenuManager() {
     if (GameStatics::Instance<MainMenuManager>() == this) GameStatics::SetInstance<MainMenuManager>(nullptr);
 }
 
-MainMenuManager* MainMenuManager::Instance() { return GameStatics::Instance<MainMenuManager>(); }
+MainMenuManager* MainMenuManager::Instance() {
+    return GameStatics::Instance<MainMenuManager>();
+}
 
-void MainMenuManager::Setup() { GameStatics::SetInstance(this); }
+void MainMenuManager::Setup() {
+    GameStatics::SetInstance(this);
+}
 
 void MainMenuManager::Start() {
     DataState::CurrentLevel = PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
@@ -59,9 +63,9 @@ void MainMenuManager::Show() {
     AnchorMax(settingsContainer, {0.f, 1.f}, SLIDE_SECONDS).SetDelay(SECOND_HALF_DELAY);
     AnchoredPositionY(settingsContainer, SETTINGS_OFFSET_Y, SLIDE_SECONDS);
     AnchorMin(tapToStartContainer, {0.f, 0.1f}, SLIDE_SECONDS).SetDelay(SECOND_HALF_DELAY);
-    AnchorMax(tapToStartContainer, {1.f, 0.2f}, SLIDE_SECONDS)
-        .SetDelay(SECOND_HALF_DELAY)
-        .OnComplete([this] { _isTotallyShow = true; });
+    AnchorMax(tapToStartContainer, {1.f, 0.2f}, SLIDE_SECONDS).SetDelay(SECOND_HALF_DELAY).OnComplete([this] {
+        _isTotallyShow = true;
+    });
 }
 
 void MainMenuManager::Hide(std::function<void()> onEndAnimation) {

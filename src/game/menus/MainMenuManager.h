@@ -10,7 +10,7 @@
 namespace game {
 
 class MainMenuManager : public engine::Behaviour {
-public:
+  public:
     engine::Element* levelContainer = nullptr;
     engine::Element* tapToStartContainer = nullptr;
     engine::Element* playerContainer = nullptr;
@@ -36,7 +36,7 @@ public:
     // Back to the main menu by reloading the current scene.
     void GoToMainMenu();
 
-private:
+  private:
     bool _isShow = false;
     bool _isTotallyShow = false;
     bool _isHide = false;

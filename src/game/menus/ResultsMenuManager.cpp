@@ -9,10 +9,13 @@
 namespace game {
 
 ResultsMenuManager::~ResultsMenuManager() {
-    if (GameStatics::Instance<ResultsMenuManager>() == this) GameStatics::SetInstance<ResultsMenuManager>(nullptr);
+    if (GameStatics::Instance<ResultsMenuManager>() == this)
+        GameStatics::SetInstance<ResultsMenuManager>(nullptr);
 }
 
-ResultsMenuManager* ResultsMenuManager::Instance() { return GameStatics::Instance<ResultsMenuManager>(); }
+ResultsMenuManager* ResultsMenuManager::Instance() {
+    return GameStatics::Instance<ResultsMenuManager>();
+}
 
 void ResultsMenuManager::Setup() {
     GameStatics::SetInstance(this);

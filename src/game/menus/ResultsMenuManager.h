@@ -9,7 +9,7 @@
 namespace game {
 
 class ResultsMenuManager : public engine::Behaviour {
-public:
+  public:
     engine::ParticleEffect* winConfetti = nullptr;
     engine::Label* title = nullptr;
     engine::Label* tapToNext = nullptr;
@@ -22,7 +22,7 @@ public:
     void Tick() override;
     void DisplayResults() {}
 
-private:
+  private:
     bool _isWin = false;
 };
 

@@ -14,9 +14,13 @@ SettingsMenu::~SettingsMenu() {
     if (GameStatics::Instance<SettingsMenu>() == this) GameStatics::SetInstance<SettingsMenu>(nullptr);
 }
 
-SettingsMenu* SettingsMenu::Instance() { return GameStatics::Instance<SettingsMenu>(); }
+SettingsMenu* SettingsMenu::Instance() {
+    return GameStatics::Instance<SettingsMenu>();
+}
 
-void SettingsMenu::Setup() { GameStatics::SetInstance(this); }
+void SettingsMenu::Setup() {
+    GameStatics::SetInstance(this);
+}
 
 void SettingsMenu::Start() {
     if (VibrateButton)
@@ -36,7 +40,8 @@ void SettingsMenu::RefreshVibrate() {
     if (!VibrateButton) return;
     auto* image = VibrateButton->GetComponent<engine::Image>();
     if (!image) return;
-    image->sprite = engine::Resources::LoadSprite(SoundService::GetStateVibrate() ? VIBRATE_ON_ICON : VIBRATE_OFF_ICON);
+    image->sprite =
+        engine::Resources::LoadSprite(SoundService::GetStateVibrate() ? VIBRATE_ON_ICON : VIBRATE_OFF_ICON);
 }
 
 void SettingsMenu::VibrateClicked() {
@@ -44,6 +49,8 @@ void SettingsMenu::VibrateClicked() {
     RefreshVibrate();
 }
 
-void SettingsMenu::SoundClicked() { SoundService::EnableOrDisableSound(nullptr); }
+void SettingsMenu::SoundClicked() {
+    SoundService::EnableOrDisableSound(nullptr);
+}
 
 }  // namespace game

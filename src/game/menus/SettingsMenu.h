@@ -10,7 +10,7 @@
 namespace game {
 
 class SettingsMenu : public engine::Behaviour {
-public:
+  public:
     static inline const std::string VIBRATE_ON_ICON = "Images/icon-vibrate-on";
     static inline const std::string VIBRATE_OFF_ICON = "Images/icon-vibrate-off";
 

@@ -7,7 +7,7 @@
 namespace game {
 
 class SettingsMenuItem : public engine::Behaviour {
-public:
+  public:
     engine::Image* ImageItem = nullptr;
     engine::Element* TransformItem = nullptr;
 

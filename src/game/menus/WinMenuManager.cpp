@@ -26,12 +26,17 @@ WinMenuManager::~WinMenuManager() {
     if (GameStatics::Instance<WinMenuManager>() == this) GameStatics::SetInstance<WinMenuManager>(nullptr);
 }
 
-WinMenuManager* WinMenuManager::Instance() { return GameStatics::Instance<WinMenuManager>(); }
+WinMenuManager* WinMenuManager::Instance() {
+    return GameStatics::Instance<WinMenuManager>();
+}
 
-void WinMenuManager::Setup() { GameStatics::SetInstance(this); }
+void WinMenuManager::Setup() {
+    GameStatics::SetInstance(this);
+}
 
 void WinMenuManager::Start() {
-    if (countGift) countGift->text = std::to_string(PreferenceService::Get<int32_t>(Constants::MONEY_AMOUNT_KEY, 0));
+    if (countGift)
+        countGift->text = std::to_string(PreferenceService::Get<int32_t>(Constants::MONEY_AMOUNT_KEY, 0));
 }
 
 void WinMenuManager::Win(int32_t multiplicator) {

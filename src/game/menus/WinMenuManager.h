@@ -11,7 +11,7 @@
 namespace game {
 
 class WinMenuManager : public engine::Behaviour {
-public:
+  public:
     // The prompt; a tap counts only while it is enabled. Starts disabled.
     engine::Label* TapToContinue = nullptr;
     engine::Label* Multiplicator = nullptr;
@@ -40,7 +40,7 @@ public:
     void PlayWinAnimation(engine::Element* winMenu);
     void DisplayConfetti();
 
-private:
+  private:
     bool _hasPlayWinAnimation = false;
 };
 

@@ -29,7 +29,10 @@ void RaceBoardController::DisplayPlayers(DataLevel& dataLevel) {
 }
 
 engine::Element* RaceBoardController::GetRoadPlayer(int index) const {
-    PlayerContainer* card = index == 0 ? playerContainer1 : index == 1 ? playerContainer2 : index == 2 ? playerContainer3 : nullptr;
+    PlayerContainer* card = index == 0   ? playerContainer1
+                            : index == 1 ? playerContainer2
+                            : index == 2 ? playerContainer3
+                                         : nullptr;
     return card ? card->GetElement() : nullptr;
 }
 
@@ -52,7 +55,8 @@ void RaceBoardController::Forward(Player& player, std::function<void()> onWin, s
                      onNextRound = std::move(onNextRound)] {
             if (x >= 1.f) {
                 if (isEnd) return;
-                if (platform::Trace::Enabled()) platform::Trace::Emit("outcome", {{"win", index == 0}, {"racer", index}});
+                if (platform::Trace::Enabled())
+                    platform::Trace::Emit("outcome", {{"win", index == 0}, {"racer", index}});
                 if (index == 0) {
                     if (onWin) onWin();
                 } else if (onLose) {

@@ -14,7 +14,7 @@ class Player;
 class PlayerContainer;
 
 class RaceBoardController : public engine::Behaviour {
-public:
+  public:
     // Points that span the whole road.
     int32_t totalPoint = 9;
     // Cards of the racers with index 0 (the player), 1 and 2.

@@ -33,7 +33,9 @@ constexpr float TITLE_SHOWN_ALPHA = 0.78f;
 constexpr float TITLE_HIDDEN_ALPHA = 0.29f;
 constexpr float COUNT_STEP_SECONDS = 0.1f;
 
-std::string RoundText(int32_t round) { return "ROUND " + std::to_string(round); }
+std::string RoundText(int32_t round) {
+    return "ROUND " + std::to_string(round);
+}
 
 void ReportFinished(bool complete, int score) {
     std::string level = std::to_string(DataState::CurrentLevel);
@@ -54,7 +56,8 @@ std::vector<Player*> ResultRoundController::Rank(const DataLevel& dataLevel) {
     std::vector<Player*> sorted;
     for (auto& p : dataLevel.players)
         if (p) sorted.push_back(p.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Player* a, const Player* b) { return a->points > b->points; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Player* a, const Player* b) { return a->points > b->points; });
     return sorted;
 }
 
@@ -84,24 +87,28 @@ void ResultRoundController::Show(DataLevel& dataLevel, std::function<void()> onR
     AnchorMin(recapPanel, {0.f, 0.45f}, 0.5f).SetDelay(0.5f);
     AnchorMax(recapPanel, {1.f, 0.75f}, 0.5f).SetDelay(0.5f);
     AnchorMin(raceBoard, {0.1f, 0.2f}, 0.5f).SetDelay(1.5f);
-    AnchorMax(raceBoard, {0.9f, 0.45f}, 0.5f).SetDelay(1.5f).OnComplete([this, sorted, onReset = std::move(onReset)] {
-        // The three callbacks of this showing, shared by the three moves.
-        auto onWin = [this] { OnWin(); };
-        auto onLose = [this] { OnLose(); };
-        auto onNext = [this, onReset] { OnNextRound(onReset); };
-        auto rows = Rows();
-        for (size_t i = 0; i < sorted.size(); ++i) {
-            Player* racer = sorted[i];
-            engine::Label* label = i < rows.size() && rows[i] ? rows[i]->points : nullptr;
-            int order = int(i);
-            DisplayPoints(label, racer->points, [this, racer, onWin, onLose, onNext, order] {
-                if (raceBoardController) raceBoardController->Forward(*racer, onWin, onLose, onNext, order);
-            });
-        }
-    });
+    AnchorMax(raceBoard, {0.9f, 0.45f}, 0.5f)
+        .SetDelay(1.5f)
+        .OnComplete([this, sorted, onReset = std::move(onReset)] {
+            // The three callbacks of this showing, shared by the three moves.
+            auto onWin = [this] { OnWin(); };
+            auto onLose = [this] { OnLose(); };
+            auto onNext = [this, onReset] { OnNextRound(onReset); };
+            auto rows = Rows();
+            for (size_t i = 0; i < sorted.size(); ++i) {
+                Player* racer = sorted[i];
+                engine::Label* label = i < rows.size() && rows[i] ? rows[i]->points : nullptr;
+                int order = int(i);
+                DisplayPoints(label, racer->points, [this, racer, onWin, onLose, onNext, order] {
+                    if (raceBoardController)
+                        raceBoardController->Forward(*racer, onWin, onLose, onNext, order);
+                });
+            }
+        });
 }
 
-void ResultRoundController::DisplayPoints(engine::Label* pointsText, int points, std::function<void()> action) {
+void ResultRoundController::DisplayPoints(engine::Label* pointsText, int points,
+                                          std::function<void()> action) {
     CountUp(pointsText, 0, points, std::move(action));
 }
 

@@ -19,7 +19,7 @@ class Player;
 class RaceBoardController;
 
 class ResultRoundController : public engine::Behaviour {
-public:
+  public:
     // Full-screen dimming layer (alpha animated).
     engine::Image* background = nullptr;
     // The round banner: an image (alpha animated) and, inside, the "ROUND n" label.
@@ -58,7 +58,7 @@ public:
     int CurrentRound() const { return _currentRound; }
     bool CanTapNext() const { return _canTapNext; }
 
-private:
+  private:
     // The row cards under playersParent, in child order.
     std::vector<class PlayerContainer*> Rows() const;
     void CountUp(engine::Label* pointsText, int counter, int points, std::function<void()> action);

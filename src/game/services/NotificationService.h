@@ -12,7 +12,7 @@
 namespace Kestrune::Notification {
 
 class NotificationService {
-public:
+  public:
     NotificationService() = delete;
 
     // Carries out a plan: ensures the channel, cancels when asked, then schedules one reminder per day
@@ -28,7 +28,7 @@ public:
     // The day offsets of a schedule, in scheduling order; none for a value outside the enumeration.
     static std::vector<int> GetDayOffsets(Models::NotificationStrategyTypes type);
 
-private:
+  private:
     // Registers the game channel unless a channel with its id is already registered.
     static void EnsureChannel(platform::NotificationCenter& center);
 };

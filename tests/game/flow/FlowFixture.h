@@ -78,7 +78,9 @@ class FlowFixture : public ::testing::Test {
     std::string SceneName() const { return engine::Engine::Get().CurrentScene()->Name(); }
     double Now() const { return engine::Engine::Get().GameTime(); }
 
-    platform::MemoryAnalyticsKit& Analytics() { return dynamic_cast<platform::MemoryAnalyticsKit&>(runner->Analytics()); }
+    platform::MemoryAnalyticsKit& Analytics() {
+        return dynamic_cast<platform::MemoryAnalyticsKit&>(runner->Analytics());
+    }
     platform::MemoryNotificationCenter& Notifications() {
         return dynamic_cast<platform::MemoryNotificationCenter&>(runner->Notifications());
     }

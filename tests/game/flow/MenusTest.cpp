@@ -123,9 +123,12 @@ TEST_F(MenusTest, WinMenuCreditsDiamondsOnceAndLeavesOnlyAfterItsPrompt) {
     auto* win = game::WinMenuManager::Instance();
     EXPECT_EQ(win->countGift->text, "120");
     Manager().DisplayWinMenu(0.5f, 15);
-    ASSERT_TRUE(runner->RunUntil([] { return game::DataState::GameState == game::GameState::END_GAME_WIN; }, 1.0));
+    ASSERT_TRUE(
+        runner->RunUntil([] { return game::DataState::GameState == game::GameState::END_GAME_WIN; }, 1.0));
     const double won = Now();
-    auto runTo = [&](double seconds) { runner->RunUntil([&] { return Now() >= won + seconds; }, seconds + 1.0); };
+    auto runTo = [&](double seconds) {
+        runner->RunUntil([&] { return Now() >= won + seconds; }, seconds + 1.0);
+    };
     EXPECT_EQ(StoredInt(Constants::MONEY_AMOUNT_KEY, 0), 135);
     EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), 2);
     EXPECT_EQ(win->countGift->text, "120");

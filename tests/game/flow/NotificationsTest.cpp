@@ -25,9 +25,9 @@ class NotificationsTest : public FlowFixture {};
 TEST_F(NotificationsTest, EveryGameSceneStartReplacesTheFiveReminders) {
     Open();
     auto& center = Notifications();
-    EXPECT_EQ(FireTimes(center), (std::vector<std::string>{"2026-03-11T09:15:00", "2026-03-13T09:15:00",
-                                                           "2026-03-17T09:15:00", "2026-03-24T09:15:00",
-                                                           "2026-04-09T09:15:00"}));
+    EXPECT_EQ(FireTimes(center),
+              (std::vector<std::string>{"2026-03-11T09:15:00", "2026-03-13T09:15:00", "2026-03-17T09:15:00",
+                                        "2026-03-24T09:15:00", "2026-04-09T09:15:00"}));
     for (const auto& p : center.Pending()) {
         EXPECT_EQ(p.notification.title, "Win the race");
         EXPECT_EQ(p.notification.text, "Find the drawing before your opponents!");
@@ -45,9 +45,9 @@ TEST_F(NotificationsTest, EveryGameSceneStartReplacesTheFiveReminders) {
     game::LoadingManager::GoToLoadingMenu();
     runner->Step(2);
     ASSERT_EQ(SceneName(), "MainSceneLevel");
-    EXPECT_EQ(FireTimes(center), (std::vector<std::string>{"2026-03-11T10:15:00", "2026-03-13T10:15:00",
-                                                           "2026-03-17T10:15:00", "2026-03-24T10:15:00",
-                                                           "2026-04-09T10:15:00"}));
+    EXPECT_EQ(FireTimes(center),
+              (std::vector<std::string>{"2026-03-11T10:15:00", "2026-03-13T10:15:00", "2026-03-17T10:15:00",
+                                        "2026-03-24T10:15:00", "2026-04-09T10:15:00"}));
     EXPECT_EQ(center.registrations, 1);
     EXPECT_EQ(center.cancellations, 2);
 }
@@ -63,7 +63,8 @@ TEST(NotificationServiceTest, PlansScheduleTheirDayOffsetsAndCancelOnlyWhenAsked
     const std::vector<PlanCase> cases = {
         {0, true, {"2026-03-11T09:15:00", "2026-03-13T09:15:00", "2026-03-17T09:15:00"}},
         {1, true, {"2026-03-13T09:15:00", "2026-03-17T09:15:00", "2026-04-09T09:15:00"}},
-        {2, false,
+        {2,
+         false,
          {old, "2026-03-11T09:15:00", "2026-03-13T09:15:00", "2026-03-17T09:15:00", "2026-03-24T09:15:00",
           "2026-04-09T09:15:00"}},
         {3, true, {}},

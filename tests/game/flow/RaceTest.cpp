@@ -18,8 +18,8 @@ int PlayUntilOutcome(app::HeadlessRunner& runner, bool pickRight, const std::fun
     for (size_t round = 1; round <= 20; ++round) {
         if (pickRight) pick(round);
         EXPECT_TRUE(runner.RunUntil([&] { return runner.EventsNamed("question").size() >= round; }, 10.0));
-        bool armed = runner.RunUntil([&] { return game::GameManager::Instance()->resultRoundController->CanTapNext(); },
-                                     40.0);
+        bool armed = runner.RunUntil(
+            [&] { return game::GameManager::Instance()->resultRoundController->CanTapNext(); }, 40.0);
         EXPECT_TRUE(armed) << "round " << round;
         if (!armed) return int(round);
         if (!runner.EventsNamed("outcome").empty()) return int(round);
@@ -68,9 +68,12 @@ TEST_F(RaceTest, AlwaysRightAtFourPointsWinsAndStoresTheNextLevel) {
 
     // The tap leaves through the loading scene; the next race opens at level 2.
     runner->Tap({0.5f, 0.6f});
-    ASSERT_TRUE(runner->RunUntil([&] { return SceneName() == "MainSceneLevel" && game::MainMenuManager::Instance() &&
-                                              game::MainMenuManager::Instance()->IsTotallyShow(); },
-                                 3.0));
+    ASSERT_TRUE(runner->RunUntil(
+        [&] {
+            return SceneName() == "MainSceneLevel" && game::MainMenuManager::Instance() &&
+                   game::MainMenuManager::Instance()->IsTotallyShow();
+        },
+        3.0));
     auto scenes = runner->EventsNamed("scene");
     ASSERT_GE(scenes.size(), 4u);
     EXPECT_EQ(scenes[scenes.size() - 2]["name"], "Loading");
@@ -98,9 +101,12 @@ TEST_F(RaceTest, LostRaceKeepsTheLevelAndReplaysItsLastDrawing) {
     EXPECT_EQ(Results().tapToNext->text, "TAP TO RETRY");
 
     runner->Tap({0.5f, 0.6f});
-    ASSERT_TRUE(runner->RunUntil([&] { return SceneName() == "MainSceneLevel" && game::MainMenuManager::Instance() &&
-                                              game::MainMenuManager::Instance()->IsTotallyShow(); },
-                                 3.0));
+    ASSERT_TRUE(runner->RunUntil(
+        [&] {
+            return SceneName() == "MainSceneLevel" && game::MainMenuManager::Instance() &&
+                   game::MainMenuManager::Instance()->IsTotallyShow();
+        },
+        3.0));
     EXPECT_FALSE(runner->Prefs().HasKey(Constants::CURRENT_LEVEL_KEY));
     EXPECT_EQ(game::DataState::CurrentLevel, 1);
     EXPECT_EQ(StoredInt(Constants::QUESTION_INDEX_KEY, 0), index);

@@ -77,7 +77,8 @@ TEST_F(RoundTimelineTest, MovesCompleteInRankOrderAndThePromptFollowsTheThirdMov
     runner->RunUntil(
         [&] {
             for (int i = 0; i < 2; ++i)
-                if (done[size_t(i)] < 0 && Card(i)->rect.anchorMax.x >= targets[i] - 1e-6f) done[size_t(i)] = Now() - start;
+                if (done[size_t(i)] < 0 && Card(i)->rect.anchorMax.x >= targets[i] - 1e-6f)
+                    done[size_t(i)] = Now() - start;
             if (prompt < 0 && Results().tapToNext->enabled) prompt = Now() - start;
             return prompt >= 0;
         },
@@ -167,7 +168,8 @@ TEST_F(RoundTimelineTest, NinePointsSpanTheRoadAndTheLastPointSnapsToTheFinish) 
     int nextRounds = 0;
     auto next = [&] { ++nextRounds; };
     player.points = 8;
-    board->Forward(player, [] {}, [] {}, next, 2);
+    board->Forward(
+        player, [] {}, [] {}, next, 2);
     runner->RunSeconds(1.8);
     EXPECT_NEAR(Card(0)->rect.anchorMin.x, 8.f / 9.f, 1e-5f);
     EXPECT_EQ(nextRounds, 1);
@@ -175,7 +177,8 @@ TEST_F(RoundTimelineTest, NinePointsSpanTheRoadAndTheLastPointSnapsToTheFinish) 
 
     player.points = 1;
     int wins = 0;
-    board->Forward(player, [&] { ++wins; }, [] {}, next, 0);
+    board->Forward(
+        player, [&] { ++wins; }, [] {}, next, 0);
     runner->RunSeconds(0.8);
     EXPECT_EQ(Card(0)->rect.anchorMin.x, 1.f);
     EXPECT_EQ(Card(0)->rect.anchorMax.y, 0.5f);
@@ -183,7 +186,8 @@ TEST_F(RoundTimelineTest, NinePointsSpanTheRoadAndTheLastPointSnapsToTheFinish) 
     EXPECT_EQ(nextRounds, 1);
     // A later arrival changes nothing.
     Racer(1).points = 9;
-    board->Forward(Racer(1), [] {}, [&] { ++wins; }, next, 0);
+    board->Forward(
+        Racer(1), [] {}, [&] { ++wins; }, next, 0);
     runner->RunSeconds(0.8);
     EXPECT_EQ(wins, 1);
 }
