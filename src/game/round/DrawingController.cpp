@@ -14,6 +14,16 @@ namespace {
 
 constexpr std::string_view COPY_SUFFIX = " (copy)";
 
+// The first animator at or under `e`, inactive ones included, depth-first, the element itself first.
+// Elements already destroyed (a drawing removed earlier in the same frame) are passed over.
+engine::Animator* FindAnimator(const engine::Element& e) {
+    if (e.IsDestroyed()) return nullptr;
+    if (auto* animator = e.GetComponent<engine::Animator>()) return animator;
+    for (const auto& child : e.Children())
+        if (auto* animator = FindAnimator(*child)) return animator;
+    return nullptr;
+}
+
 }  // namespace
 
 engine::Animator* DrawingController::CurrentAnimator() const {
@@ -31,7 +41,7 @@ void DrawingController::SetDraw(const DataLevel& dataLevel) {
     if (copy->name.ends_with(COPY_SUFFIX)) copy->name.resize(copy->name.size() - COPY_SUFFIX.size());
     _previousObject = copy->Id();
 
-    engine::Animator* animator = GetElement()->GetComponentInChildren<engine::Animator>(true);
+    engine::Animator* animator = FindAnimator(*GetElement());
     _animatorElement = animator ? animator->GetElement()->Id() : engine::ElementId{};
     if (!animator) return;
     animator->SetController(

@@ -57,6 +57,19 @@ class RoundFixture : public GameFixture {
         GameFixture::TearDown();
     }
 
+    // Starts afresh within one test (for tables of cases): no scene, fresh statics, store and records.
+    void Restart() {
+        engine::Engine::Get().Reset();
+        game::GameStatics::Reset();
+        store.DeleteAll();
+        traces.clear();
+        logLines.clear();
+        audio.played.clear();
+        bridge.calls.clear();
+        bridge.failAll = false;
+        engine::Random::Seed(1234);
+    }
+
     // Loads a scene holding the round's behaviours (and whatever `extra` adds), runs set-up and start.
     void Build(std::function<void(engine::Scene&)> extra = {}) {
         engine::Engine::Get().RegisterScene("Round", [this, extra](engine::Scene& scene) {
@@ -123,6 +136,7 @@ class RoundFixture : public GameFixture {
                 bot->timerController = timer;
                 (i == 0 ? bot1 : bot2) = bot;
             }
+            if (!botsPlay) bot1->enabled = bot2->enabled = false;
             if (extra) extra(scene);
         });
         engine::Engine::Get().LoadScene("Round");
@@ -197,6 +211,8 @@ class RoundFixture : public GameFixture {
     game::AIController* bot1 = nullptr;
     game::AIController* bot2 = nullptr;
     bool ended = false;
+    // When false the bots are built but never tick, so that only the test picks.
+    bool botsPlay = true;
 
   private:
     platform::AudioDevice* _previousAudio = nullptr;
