@@ -9,7 +9,17 @@
 #include "app/Script.h"
 #include "app/Version.h"
 #include "game/content/Content.h"
+#include "app/KeyboardShortcuts.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
+#include "platform/FilePreferenceStore.h"
+#include "platform/Services.h"
+#ifdef DD_HAVE_DESKTOP
+#include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/DesktopFiles.h"
+#endif
 #include "platform/Log.h"
 #include "platform/Trace.h"
 
@@ -77,6 +87,43 @@ int RunHeadless(const app::Options& o) {
     return rc;
 }
 
+#ifdef DD_HAVE_DESKTOP
+int RunWindow(const app::Options& o) {
+    std::string why;
+    if (!platform::DesktopDisplayAvailable(&why)) {
+        std::cerr << platform::DesktopNoDisplayMessage(why) << "\n";
+        return 2;
+    }
+    std::string dirError;
+    std::filesystem::path dir = o.dataDir.empty() ? platform::DesktopDataDir(&dirError) : std::filesystem::path(o.dataDir);
+    if (!dirError.empty()) platform::Log::Write(dirError);
+    platform::FilePreferenceStore prefs(dir);
+    platform::FileNotificationCenter notifications(dir);
+    platform::FileAnalyticsKit analytics(dir);
+    platform::SystemClock clock;
+    auto& services = platform::GetServices();
+    services.prefs = &prefs;
+    services.notifications = &notifications;
+    services.analytics = &analytics;
+    services.clock = &clock;
+    if (o.seed) engine::Random::Seed(*o.seed);
+
+    platform::DesktopConfig cfg;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    cfg.onReady = [] {
+        game::RegisterContent();
+        engine::Engine::Get().LoadScene("Loading");
+    };
+    cfg.beforeFrame = [] { app::ApplyKeyboardShortcuts(engine::Engine::Get().Input()); };
+    int rc = platform::RunDesktop(cfg);
+    // Every save is already on disk (each write is atomic); drop the scene while the stores still exist.
+    engine::Engine::Get().Reset();
+    services = {};
+    return rc;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +148,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->headless) return RunHeadless(*opts);
-    std::cerr << "doodle-derby: the desktop window is not built yet; run with --headless\n";
+#ifdef DD_HAVE_DESKTOP
+    return RunWindow(*opts);
+#else
+    std::cerr << "doodle-derby: this build has no desktop window; run with --headless\n";
     return 2;
+#endif
 }
