@@ -9,12 +9,18 @@ namespace {
 // The element a shortcut key taps, or null for keys that tap a screen point or nothing.
 const char* TargetName(engine::Key k) {
     switch (k) {
-        case engine::Key::Num1: return "answer1";
-        case engine::Key::Num2: return "answer2";
-        case engine::Key::Num3: return "answer3";
-        case engine::Key::Num4: return "answer4";
-        case engine::Key::F: return "fastButton";
-        default: return nullptr;
+        case engine::Key::Num1:
+            return "answer1";
+        case engine::Key::Num2:
+            return "answer2";
+        case engine::Key::Num3:
+            return "answer3";
+        case engine::Key::Num4:
+            return "answer4";
+        case engine::Key::F:
+            return "fastButton";
+        default:
+            return nullptr;
     }
 }
 

@@ -9,11 +9,58 @@
 #include "app/Script.h"
 #include "app/Version.h"
 #include "game/content/Content.h"
+#include "app/KeyboardShortcuts.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
+#include "platform/FilePreferenceStore.h"
+#include "platform/Services.h"
+#ifdef DD_HAVE_DESKTOP
+#include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/DesktopFiles.h"
+#endif
 #include "platform/Log.h"
 #include "platform/Trace.h"
 
 namespace {
+
+// Sends traced events (and every debug-log line as a `log` event) to --trace's file or standard output.
+class TraceOutput {
+public:
+    bool Open(const std::string& where) {
+        if (where.empty()) return true;
+        if (where == "-") {
+            _out = &std::cout;
+            platform::Log::SetQuietStderr(true);
+        } else {
+            _file.open(where);
+            if (!_file) {
+                std::cerr << "doodle-derby: cannot write trace file " << where << "\n";
+                return false;
+            }
+            _out = &_file;
+        }
+        platform::Trace::SetStampSource([] {
+            auto& e = engine::Engine::Get();
+            return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
+        });
+        _traceSink = platform::Trace::AddSink([this](const std::string& line) { *_out << line << '\n' << std::flush; });
+        _logSink = platform::Log::AddSink(
+            [](std::string_view line) { platform::Trace::Emit("log", {{"text", std::string(line)}}); });
+        return true;
+    }
+    ~TraceOutput() {
+        if (_logSink >= 0) platform::Log::RemoveSink(_logSink);
+        if (_traceSink >= 0) platform::Trace::RemoveSink(_traceSink);
+        if (_out) _out->flush();
+    }
+
+private:
+    std::ofstream _file;
+    std::ostream* _out = nullptr;
+    int _traceSink = -1, _logSink = -1;
+};
 
 int RunHeadless(const app::Options& o) {
     std::optional<app::Script> script;
@@ -40,19 +87,8 @@ int RunHeadless(const app::Options& o) {
             return 2;
         }
     }
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (o.trace == "-") {
-        trace = &std::cout;
-        platform::Log::SetQuietStderr(true);
-    } else if (!o.trace.empty()) {
-        traceFile.open(o.trace);
-        if (!traceFile) {
-            std::cerr << "doodle-derby: cannot write trace file " << o.trace << "\n";
-            return 2;
-        }
-        trace = &traceFile;
-    }
+    TraceOutput trace;
+    if (!trace.Open(o.trace)) return 2;
     app::RunnerConfig cfg;
     cfg.width = o.width;
     cfg.height = o.height;
@@ -61,21 +97,51 @@ int RunHeadless(const app::Options& o) {
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
     app::HeadlessRunner runner(cfg);
-    int logSink = -1;
-    if (trace) {
-        runner.AddTraceSink([trace](const std::string& line) { *trace << line << '\n'; });
-        logSink = platform::Log::AddSink([](std::string_view line) {
-            platform::Trace::Emit("log", {{"text", std::string(line)}});
-        });
-    }
     game::RegisterContent();
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
-    if (logSink >= 0) platform::Log::RemoveSink(logSink);
-    if (trace) trace->flush();
     return rc;
 }
+
+#ifdef DD_HAVE_DESKTOP
+int RunWindow(const app::Options& o) {
+    std::string why;
+    if (!platform::DesktopDisplayAvailable(&why)) {
+        std::cerr << platform::DesktopNoDisplayMessage(why) << "\n";
+        return 2;
+    }
+    std::string dirError;
+    std::filesystem::path dir = o.dataDir.empty() ? platform::DesktopDataDir(&dirError) : std::filesystem::path(o.dataDir);
+    if (!dirError.empty()) platform::Log::Write(dirError);
+    TraceOutput trace;
+    if (!trace.Open(o.trace)) return 2;
+    platform::FilePreferenceStore prefs(dir);
+    platform::FileNotificationCenter notifications(dir);
+    platform::FileAnalyticsKit analytics(dir);
+    platform::SystemClock clock;
+    auto& services = platform::GetServices();
+    services.prefs = &prefs;
+    services.notifications = &notifications;
+    services.analytics = &analytics;
+    services.clock = &clock;
+    if (o.seed) engine::Random::Seed(*o.seed);
+
+    platform::DesktopConfig cfg;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    cfg.onReady = [] {
+        game::RegisterContent();
+        engine::Engine::Get().LoadScene("Loading");
+    };
+    cfg.beforeFrame = [] { app::ApplyKeyboardShortcuts(engine::Engine::Get().Input()); };
+    int rc = platform::RunDesktop(cfg);
+    // Every save is already on disk (each write is atomic); drop the scene while the stores still exist.
+    engine::Engine::Get().Reset();
+    services = {};
+    return rc;
+}
+#endif
 
 }  // namespace
 
@@ -101,6 +167,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->headless) return RunHeadless(*opts);
-    std::cerr << "doodle-derby: the desktop window is not built yet; run with --headless\n";
+#ifdef DD_HAVE_DESKTOP
+    return RunWindow(*opts);
+#else
+    std::cerr << "doodle-derby: this build has no desktop window; run with --headless\n";
     return 2;
+#endif
 }

@@ -15,13 +15,15 @@ struct Slot {
     Element* element = nullptr;
     uint32_t generation = 1;
 };
+// Never destroyed, so that elements freed during static destruction (the engine's last scene) still
+// find their slots.
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots;
-    return slots;
+    static auto* slots = new std::vector<Slot>;
+    return *slots;
 }
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>;
+    return *free;
 }
 
 }  // namespace

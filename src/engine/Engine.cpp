@@ -244,14 +244,16 @@ void Engine::DispatchInput() {
             if (auto* b = target->GetComponent<Button>()) b->onClick.Invoke();
     }
     if (InputField* f = FocusedField()) {
+        // Text typed during the frame goes in before the frame's keys act on it.
+        if (!_input.text.empty()) f->Type(_input.text);
         for (Key k : _input.keys) {
             if (k == Key::Backspace) f->Backspace();
             if (k == Key::Escape || k == Key::Enter) {
                 f->SetFocused(false);
                 _focused = {};
+                break;
             }
         }
-        if (!_input.text.empty() && FocusedField()) f->Type(_input.text);
     }
 }
 

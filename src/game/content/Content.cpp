@@ -2,21 +2,20 @@
 #include "game/content/Content.h"
 
 #include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "game/content/DrawingContent.h"
+#include "game/content/GameScene.h"
+#include "game/content/RoundTemplates.h"
+#include "game/menus/LoadingManager.h"
 
 namespace game {
 
 void RegisterContent() {
-    engine::Engine::Get().RegisterScene("Loading", [](engine::Scene& s) {
-        auto* canvas = s.CreateElement("Canvas");
-        canvas->AddComponent<engine::Canvas>();
-        auto* title = canvas->CreateChild("Title");
-        title->rect.Stretch({0.1f, 0.45f}, {0.9f, 0.55f});
-        auto* label = title->AddComponent<engine::Label>();
-        label->text = "Doodle Derby";
-        label->fontSize = 120;
-        label->color = platform::Color::FromBytes(0x1E, 0x2A, 0x44);
-    });
+    RegisterDrawingContent();
+    RegisterMarkerTemplates();
+    RegisterTutorialHand();
+    auto& eng = engine::Engine::Get();
+    eng.RegisterScene(LoadingManager::LOADING_SCENE, content::BuildLoadingScene);
+    eng.RegisterScene(LoadingManager::GAME_SCENE, content::BuildGameScene);
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "engine/Resources.h"
+
 namespace game {
 namespace {
 
@@ -25,6 +27,14 @@ std::string DrawTypeHelper::GetDrawPrefabPath(DrawType type) {
 
 std::string DrawTypeHelper::GetAnimatorOverridePath(DrawType type) {
     return "Animations/AnimatorOverride/" + GetLabelByDrawType(type) + "Override";
+}
+
+const engine::Template* DrawTypeHelper::GetDrawPrefab(DrawType type) {
+    return engine::Resources::LoadTemplate(GetDrawPrefabPath(type));
+}
+
+std::shared_ptr<engine::AnimatorController> DrawTypeHelper::GetAnimatorOverrideController(DrawType type) {
+    return engine::Resources::LoadController(GetAnimatorOverridePath(type));
 }
 
 }  // namespace game

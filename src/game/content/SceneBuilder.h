@@ -1,0 +1,56 @@
+// Small helpers for building user-interface element trees in code: panels, images and labels in the
+// game's look.
+#pragma once
+
+#include <string>
+
+#include "engine/Element.h"
+#include "engine/Ui.h"
+#include "game/content/Theme.h"
+
+namespace game::content {
+
+// A child that fills the anchor box (min, max) of `parent`.
+inline engine::Element* Panel(engine::Element* parent, const std::string& name, engine::Vec2 min,
+                              engine::Vec2 max) {
+    engine::Element* e = parent->CreateChild(name);
+    e->rect.Stretch(min, max);
+    return e;
+}
+
+// A tinted rounded shape on `e`.
+inline engine::Image* AddImage(engine::Element* e, engine::Color color, float radius = Theme::CARD_RADIUS,
+                               bool shadow = false) {
+    auto* image = e->AddComponent<engine::Image>();
+    image->color = color;
+    image->cornerRadius = radius;
+    image->shadow = shadow;
+    return image;
+}
+
+// A navy label on `e`.
+inline engine::Label* AddLabel(engine::Element* e, const std::string& text, float fontSize,
+                               engine::Color color = Theme::NAVY) {
+    auto* label = e->AddComponent<engine::Label>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    return label;
+}
+
+// A child carrying a label that fills (min, max).
+inline engine::Label* LabelPanel(engine::Element* parent, const std::string& name, const std::string& text,
+                                 float fontSize, engine::Vec2 min, engine::Vec2 max,
+                                 engine::Color color = Theme::NAVY) {
+    return AddLabel(Panel(parent, name, min, max), text, fontSize, color);
+}
+
+// A top-level screen layer.
+inline engine::Canvas* AddCanvas(engine::Element* e, int sortOrder, bool shown) {
+    auto* canvas = e->AddComponent<engine::Canvas>();
+    canvas->sortOrder = sortOrder;
+    canvas->enabled = shown;
+    return canvas;
+}
+
+}  // namespace game::content

@@ -1,0 +1,40 @@
+// Loading scene: level setup, main-menu state, stored level, then the game scene.
+#include "game/menus/LoadingManager.h"
+
+#include "engine/Engine.h"
+#include "game/core/Constants.h"
+#include "game/core/DataState.h"
+#include "game/core/GameStateChange.h"
+#include "game/core/GameStatics.h"
+#include "game/core/LevelHandlers.h"
+#include "game/services/PreferenceService.h"
+
+namespace game {
+
+using Kestrune::Storage::PreferenceService;
+
+LoadingManager::~LoadingManager() {
+    // The slot must not outlive the behaviour: nothing may reach a freed loading manager.
+    if (GameStatics::Instance<LoadingManager>() == this) GameStatics::SetInstance<LoadingManager>(nullptr);
+}
+
+LoadingManager* LoadingManager::Instance() {
+    return GameStatics::Instance<LoadingManager>();
+}
+
+void LoadingManager::Setup() {
+    GameStatics::SetInstance(this);
+    LevelHandlers::InitializeLevel();
+}
+
+void LoadingManager::Start() {
+    ChangeGameState(GameState::MAIN_MENU);
+    DataState::CurrentLevel = PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
+    engine::Engine::Get().LoadScene(GAME_SCENE);
+}
+
+void LoadingManager::GoToLoadingMenu() {
+    engine::Engine::Get().LoadScene(LOADING_SCENE);
+}
+
+}  // namespace game

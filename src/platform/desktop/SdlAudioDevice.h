@@ -1,0 +1,56 @@
+// Sound output through SDL2's own audio: one device, clips mixed in software in the audio callback.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/AudioDevice.h"
+#include "platform/desktop/DesktopMixer.h"
+
+namespace platform {
+
+class SdlAudioDevice final : public AudioDevice {
+  public:
+    static constexpr int SAMPLE_RATE = 44100;
+    static constexpr int CHANNELS = 2;
+
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    // Opens the default output. Without one the device stays silent and `Error()` says why.
+    // Clips played before opening are kept and start when the device opens.
+    bool Open();
+    bool IsOpen() const { return _device != 0; }
+    const std::string& Error() const { return _error; }
+
+    void Play(const PcmClip& clip, float volume) override;
+
+    // Pauses the output after a quiet second, so that a silent game wakes no audio thread.
+    void Update();
+
+  private:
+    static void Callback(void* self, uint8_t* stream, int len);
+    std::shared_ptr<const MixBuffer> Converted(const PcmClip& clip);
+
+    uint32_t _device = 0;
+    bool _subsystem = false;
+    bool _paused = true;
+    uint64_t _quietSince = 0;
+    std::string _error;
+    std::mutex _mutex;  // guards _mixer, shared with the audio thread
+    DesktopMixer _mixer{SAMPLE_RATE, CHANNELS};
+
+    struct CacheEntry {
+        const int16_t* data;
+        size_t size;
+        std::shared_ptr<const MixBuffer> samples;
+    };
+    std::map<std::string, CacheEntry> _cache;  // by clip key, checked against the clip's storage
+};
+
+}  // namespace platform

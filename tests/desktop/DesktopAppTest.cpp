@@ -1,0 +1,220 @@
+// The desktop window's frame loop on SDL's dummy video driver: SDL events pushed between frames must reach
+// the engine as the game expects (pointer mapping into the letterboxed picture, touch, keys, text focus),
+// and quitting must run the quit hook and put the services back.
+#ifdef DD_HAVE_DESKTOP
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "platform/Services.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/SdlAudioDevice.h"
+
+using namespace engine;
+
+namespace {
+
+class DesktopAppTest : public ::testing::Test {
+  protected:
+    std::map<int, std::function<void()>> steps;  // run after the frame with that number
+    std::map<std::string, int> clicks;
+    std::vector<Key> keysSeen;
+    Vec2 lastClick{-1, -1};
+    InputField* field = nullptr;
+    int frames = 0;
+    bool quitCalled = false;
+    std::optional<std::string> savedDriver, savedAudio;
+
+    void SetUp() override {
+        auto save = [](const char* name) -> std::optional<std::string> {
+            const char* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        };
+        savedDriver = save("SDL_VIDEODRIVER");
+        savedAudio = save("SDL_AUDIODRIVER");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Engine::Get().Reset();
+        Engine::Get().RegisterScene("Test", [this](Scene& s) {
+            Element* canvas = s.CreateElement("canvas");
+            canvas->AddComponent<Canvas>();
+            for (auto [name, y0, y1] : {std::tuple{"top", 0.5f, 1.f}, std::tuple{"bottom", 0.f, 0.3f}}) {
+                Element* e = canvas->CreateChild(name);
+                e->rect.Stretch({0, y0}, {1, y1});
+                std::string n = name;
+                e->AddComponent<Button>()->onClick.AddListener([this, n] {
+                    ++clicks[n];
+                    lastClick = Engine::Get().Input().pointer;
+                });
+            }
+            Element* f = canvas->CreateChild("field");
+            f->rect.Stretch({0.1f, 0.35f}, {0.9f, 0.45f});
+            field = f->AddComponent<InputField>();
+        });
+    }
+    void TearDown() override {
+        auto restore = [](const char* name, const std::optional<std::string>& v) {
+            if (v)
+                setenv(name, v->c_str(), 1);
+            else
+                unsetenv(name);
+        };
+        restore("SDL_VIDEODRIVER", savedDriver);
+        restore("SDL_AUDIODRIVER", savedAudio);
+        Engine::Get().Reset();
+    }
+
+    // Runs the window with the scripted steps; the last step should quit.
+    int Run(int w, int h) {
+        platform::DesktopConfig cfg;
+        cfg.width = w;
+        cfg.height = h;
+        cfg.onReady = [] { Engine::Get().LoadScene("Test"); };
+        cfg.beforeFrame = [this] {
+            for (Key k : Engine::Get().Input().keys) keysSeen.push_back(k);
+        };
+        cfg.afterFrame = [this] {
+            ++frames;
+            if (auto it = steps.find(frames); it != steps.end()) it->second();
+            if (frames > 600) platform::RequestDesktopQuit();  // a script that forgot to quit
+        };
+        cfg.onQuit = [this] { quitCalled = true; };
+        return platform::RunDesktop(cfg);
+    }
+
+    static void PushMouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.which = which;
+        ev.button.button = button;
+        ev.button.x = x;
+        ev.button.y = y;
+        SDL_PushEvent(&ev);
+    }
+    static void Click(int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y, which, button);
+        PushMouse(SDL_MOUSEBUTTONUP, x, y, which, button);
+    }
+    static void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.fingerId = id;
+        ev.tfinger.x = x;
+        ev.tfinger.y = y;
+        SDL_PushEvent(&ev);
+    }
+    static void PushKey(SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.mod = mod;
+        ev.key.repeat = repeat;
+        SDL_PushEvent(&ev);
+    }
+    static void PushText(const char* text) {
+        SDL_Event ev{};
+        ev.type = SDL_TEXTINPUT;
+        SDL_strlcpy(ev.text.text, text, sizeof(ev.text.text));
+        SDL_PushEvent(&ev);
+    }
+};
+
+TEST_F(DesktopAppTest, MouseMapsIntoTheLetterboxedPictureAndOnlyTheLeftButtonTaps) {
+    // A 1080 x 960 window holds a 540 x 960 picture at x = 270, with bars on both sides.
+    steps[2] = [] {
+        EXPECT_EQ(Engine::Get().ScreenWidth(), 540);
+        EXPECT_EQ(Engine::Get().ScreenHeight(), 960);
+        Click(540, 100);  // upper part of the picture
+    };
+    steps[4] = [] { Click(300, 900); };  // near the bottom-left corner of the picture
+    steps[6] = [] { Click(100, 100); };  // on the left bar: nothing
+    steps[8] = [] { Click(540, 100, 0, SDL_BUTTON_RIGHT); };
+    steps[10] = [] { platform::RequestDesktopQuit(); };
+    EXPECT_EQ(Run(1080, 960), 0);
+    EXPECT_EQ(clicks["top"], 1);
+    EXPECT_EQ(clicks["bottom"], 1);
+    EXPECT_FLOAT_EQ(lastClick.x, 30.f);
+    EXPECT_FLOAT_EQ(lastClick.y, 60.f);
+    EXPECT_TRUE(quitCalled);
+}
+
+TEST_F(DesktopAppTest, FirstFingerIsThePointerAndTouchEchoMouseEventsAreIgnored) {
+    steps[2] = [] {
+        PushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.9f);  // bottom button
+        PushFinger(SDL_FINGERDOWN, 8, 0.5f, 0.1f);  // a second finger on the top button: ignored
+    };
+    steps[4] = [] {
+        PushFinger(SDL_FINGERUP, 8, 0.5f, 0.1f);
+        PushFinger(SDL_FINGERUP, 7, 0.5f, 0.9f);
+    };
+    steps[6] = [] { Click(270, 100, SDL_TOUCH_MOUSEID); };  // SDL's mouse echo of a touch: ignored
+    steps[8] = [] { platform::RequestDesktopQuit(); };
+    EXPECT_EQ(Run(540, 960), 0);
+    EXPECT_EQ(clicks["bottom"], 1);
+    EXPECT_EQ(clicks["top"], 0);
+}
+
+TEST_F(DesktopAppTest, KeysReachTheEngineAndTextOnlyWhileTheFieldHasFocus) {
+    std::vector<bool> textActive;
+    steps[2] = [&] {
+        textActive.push_back(SDL_IsTextInputActive());
+        PushKey(SDLK_1);
+        PushKey(SDLK_1, 0, 1);        // auto-repeat: ignored
+        PushKey(SDLK_f, KMOD_LCTRL);  // with Ctrl: not a game key
+        PushKey(SDLK_KP_4);
+        PushKey(SDLK_SPACE);
+        PushKey(SDLK_RETURN);
+        PushText("ignored");  // no field has focus
+    };
+    steps[4] = [] { Click(270, 960 - 384); };  // the field
+    steps[6] = [&] {
+        textActive.push_back(SDL_IsTextInputActive());
+        PushText("Ada");
+    };
+    steps[7] = [] {
+        PushKey(SDLK_BACKSPACE);
+        PushKey(SDLK_BACKSPACE, 0, 1);  // held backspace repeats
+    };
+    steps[8] = [] { PushKey(SDLK_ESCAPE); };
+    steps[10] = [&] {
+        textActive.push_back(SDL_IsTextInputActive());
+        platform::RequestDesktopQuit();
+    };
+    EXPECT_EQ(Run(540, 960), 0);
+    EXPECT_EQ(field->Text(), "A");
+    EXPECT_EQ(textActive, (std::vector<bool>{false, true, false}));
+    std::vector<Key> want{Key::Num1,      Key::Num4,      Key::Space, Key::Enter,
+                          Key::Backspace, Key::Backspace, Key::Escape};
+    EXPECT_EQ(keysSeen, want);
+}
+
+TEST_F(DesktopAppTest, QuitRunsTheHookAndPutsTheServicesBack) {
+    platform::Services& services = platform::GetServices();
+    platform::RecordingAudioDevice before;
+    services.audio = &before;
+    bool installed = false;
+    steps[1] = [&] { installed = services.audio == platform::DesktopAudio() && services.audio != nullptr; };
+    steps[3] = [] {
+        SDL_Event ev{};
+        ev.type = SDL_QUIT;  // what closing the window sends
+        SDL_PushEvent(&ev);
+    };
+    EXPECT_EQ(Run(540, 960), 0);
+    EXPECT_TRUE(installed);
+    EXPECT_TRUE(quitCalled);
+    EXPECT_EQ(services.audio, &before);
+    EXPECT_EQ(platform::DesktopAudio(), nullptr);
+    services.audio = nullptr;
+}
+
+}  // namespace
+#endif
