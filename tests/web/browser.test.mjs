@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {PHONE, Trace, elementCenter, ev, firstFrame, screenshotColours, startAll} from './harness.mjs';
+import {PHONE, Trace, elementCenter, ev, firstFrame, screenshotColours, settledCenter, startAll} from './harness.mjs';
 
 let env;
 before(async () => { env = await startAll(); });
@@ -63,8 +63,7 @@ test('a round plays in the browser: tap to start, the drawing begins, a pick and
 
 test('the name field is edited through a real text box that raises the keyboard', {timeout: 60000}, async () => {
   const {context, page, trace} = await open('?trace=1');
-  await page.waitForFunction(() => Module.dd.elementCenter('pseudoField'), null, {timeout: 20000});
-  await tap(page, await elementCenter(page, 'pseudoField'));
+  await tap(page, await settledCenter(page, 'pseudoField'));
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'name-field');
   await page.keyboard.press('Control+A');
   await page.keyboard.type('Ada');

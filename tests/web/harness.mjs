@@ -58,6 +58,21 @@ export function elementCenter(page, name) {
   return page.evaluate((n) => Module.dd.elementCenter(n), name);
 }
 
+// Where an element is once it is on the page and has stopped moving (menus slide their panels in).
+export async function settledCenter(page, name, ms = 20000) {
+  const end = Date.now() + ms;
+  let last = null;
+  for (;;) {
+    const p = await elementCenter(page, name);
+    const box = await page.locator('#game').boundingBox();
+    const inside = p && p.x > box.x && p.x < box.x + box.width && p.y > box.y && p.y < box.y + box.height;
+    if (inside && last && Math.abs(p.x - last.x) < 0.5 && Math.abs(p.y - last.y) < 0.5) return p;
+    if (Date.now() > end) throw new Error(`${name} did not settle on the page: ${JSON.stringify(p)}`);
+    last = inside ? p : null;
+    await page.waitForTimeout(150);
+  }
+}
+
 // Waits until the first frame has been drawn; returns its time in ms since navigation started.
 export async function firstFrame(page, ms = 15000) {
   await page.waitForFunction(() => window.Module && Module.dd && Module.dd.firstFrameMs > 0, null, {timeout: ms});
