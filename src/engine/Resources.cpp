@@ -1,10 +1,11 @@
 // Resource registry and the sprite and WAV loaders.
 #include "engine/Resources.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/Log.h"
@@ -100,14 +101,27 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file
         if (error) *error = file.string() + ": file too large (" + std::to_string(size) + " bytes)";
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!in && !in.eof()) {
+    // C stdio rather than iostreams: the browser build then carries no stream and locale code (~40 KB).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) {
+        if (error) *error = file.string() + ": cannot open (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(size_t(size));
+    char buffer[16384];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+        text.append(buffer, n);
+        if (text.size() > maxBytes) {
+            if (error) *error = file.string() + ": file too large (" + std::to_string(text.size()) + "+ bytes)";
+            return std::nullopt;
+        }
+    }
+    if (std::ferror(in.get())) {
         if (error) *error = file.string() + ": read failed";
         return std::nullopt;
     }
-    return ss.str();
+    return text;
 }
 
 std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, std::string text,
