@@ -114,6 +114,8 @@ test('painter check page: taps and keys reach buttons, the text box edits the fi
     const {context, page, trace} = await open('?trace=1&demo=1');
     await tap(page, await elementCenter(page, 'answer2'));
     await trace.waitFor(ev('demo-tap', (e) => e.button === 2), 5000, 'tap on answer2');
+    // The tap started Web Audio, and the button's clip went to it.
+    assert.deepEqual(await page.evaluate(() => [Module.dd.audio.state, Module.dd.clips.length]), ['running', 1]);
     await tap(page, await elementCenter(page, 'pseudoField'));
     await page.waitForFunction(() => document.activeElement.id === 'name-field');
     await page.keyboard.type('Zoé the great racer');
@@ -131,6 +133,7 @@ test('painter check page: taps and keys reach buttons, the text box edits the fi
     // and the number keys tap the answer buttons, as on the desktop.
     await page.keyboard.press('4');
     await trace.waitFor(ev('demo-tap', (e) => e.button === 4), 5000, 'key 4 on answer4');
+    assert.equal(await page.evaluate(() => Module.dd.clips.length), 1, 'a clip is decoded once, however often played');
     const shot = await screenshotColours(page);
     assert.ok(shot.colours > 8 && shot.dominantShare < 0.97, `screenshot looks blank: ${JSON.stringify(shot)}`);
     assert.deepEqual(trace.errors, []);

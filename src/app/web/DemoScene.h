@@ -4,7 +4,8 @@
 
 namespace app::web {
 
-// Registers the scene "WebDemo". Taps on its four buttons trace "demo-tap" with the button number.
+// Registers the scene "WebDemo". Taps on its four buttons play a clip and trace "demo-tap" with the
+// button number.
 void RegisterDemoScene();
 
 }  // namespace app::web
