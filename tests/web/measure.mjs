@@ -1,5 +1,6 @@
 // Measures the browser build: the gzip size of every served file, the bytes a first visit moves over
-// the wire, and the time from navigation to the first frame drawn in headless Chromium on localhost.
+// the wire, and the time from navigation to the first frame drawn in headless Chromium on localhost,
+// on a first visit and on later ones served from the service worker's copy.
 // Usage: node tests/web/measure.mjs [RUNS]   (after cmake --build --preset web)
 import {readdirSync, readFileSync, statSync} from 'node:fs';
 import {join, relative} from 'node:path';
@@ -45,7 +46,21 @@ for (let i = 0; i < runs; i++) {
   wire.push(bytes);
   await context.close();
 }
+// A later visit, served by the service worker from its offline copy.
+const warm = [];
+{
+  const context = await env.browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(env.url);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 15000});
+  for (let i = 0; i < runs; i++) {
+    await page.goto(env.url);
+    warm.push(await firstFrame(page));
+  }
+  await context.close();
+}
 await env.stop();
 console.log(`first visit over the wire: ${kb(median(wire))} (headers included)`);
 console.log(`navigation to first frame: median ${median(times).toFixed(0)} ms, ` +
   `min ${Math.min(...times).toFixed(0)} ms, max ${Math.max(...times).toFixed(0)} ms over ${runs} runs`);
+console.log(`later visit (offline copy) to first frame: median ${median(warm).toFixed(0)} ms`);
