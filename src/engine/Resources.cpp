@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -40,12 +41,17 @@ std::filesystem::path DefaultRoot() {
     return DD_ASSETS_DIR;
 }
 
-// Reads a number attribute like width="64" from an SVG root tag; 0 when absent.
-float SvgAttr(const std::string& tag, const std::string& name) {
-    auto pos = tag.find(" " + name + "=\"");
-    if (pos == std::string::npos) return 0;
-    pos += name.size() + 3;
-    return std::strtof(tag.c_str() + pos, nullptr);
+// The value of an attribute of an SVG root tag, in double or single quotes; empty when absent.
+std::string SvgAttr(const std::string& tag, const std::string& name) {
+    for (size_t pos = tag.find(name); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
+        if (pos == 0 || !std::isspace(uint8_t(tag[pos - 1]))) continue;
+        size_t eq = pos + name.size();
+        if (eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) continue;
+        size_t end = tag.find(tag[eq + 1], eq + 2);
+        if (end == std::string::npos) return {};
+        return tag.substr(eq + 2, end - eq - 2);
+    }
+    return {};
 }
 
 uint32_t U32(const std::string& b, size_t at) {
@@ -135,18 +141,17 @@ std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, st
     std::string tag = text.substr(start, end - start);
     auto sprite = std::make_shared<Sprite>();
     sprite->path = path;
-    auto vb = tag.find("viewBox=\"");
-    if (vb != std::string::npos) {
-        float x, y, w, h;
-        if (std::sscanf(tag.c_str() + vb + 9, "%f %f %f %f", &x, &y, &w, &h) == 4 ||
-            std::sscanf(tag.c_str() + vb + 9, "%f,%f,%f,%f", &x, &y, &w, &h) == 4) {
-            sprite->width = w;
-            sprite->height = h;
-        }
+    std::string vb = SvgAttr(tag, "viewBox");
+    for (char& c : vb)
+        if (c == ',') c = ' ';
+    float x, y, w, h;
+    if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4) {
+        sprite->width = w;
+        sprite->height = h;
     }
     if (sprite->width <= 0 || sprite->height <= 0) {
-        sprite->width = SvgAttr(tag, "width");
-        sprite->height = SvgAttr(tag, "height");
+        sprite->width = std::strtof(SvgAttr(tag, "width").c_str(), nullptr);
+        sprite->height = std::strtof(SvgAttr(tag, "height").c_str(), nullptr);
     }
     if (sprite->width <= 0 || sprite->height <= 0) {
         if (error) *error = path + ": the <svg> element has no usable viewBox or size";
