@@ -1,6 +1,7 @@
 // The balance simulator: the race loop, the player's taps, the tallies from traced events and the reports.
 #include "app/Simulator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -11,7 +12,7 @@
 #include "app/Runner.h"
 #include "engine/Engine.h"
 #include "game/content/Content.h"
-#include "game/content/StrokeDrawing.h"
+#include "engine/Animator.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStatics.h"
@@ -169,6 +170,7 @@ struct Simulator::Impl {
     void OnTrace(const std::string& line);
     void PressAndRelease(engine::Vec2 px);
     void StepFor(double seconds);
+    float InkShown(const game::DrawingController& drawing);
     RaceRecord PlayRace(int level);
     void Fail(const std::string& why) const {
         throw std::runtime_error("race " + std::to_string(racesPlayed + 1) + ": " + why);
@@ -180,6 +182,9 @@ struct Simulator::Impl {
     RaceState race;
     bool started = false;
     long long racesPlayed = 0;
+    // The drawing on screen and its animator, looked up once per drawing.
+    engine::ElementId inkElement;
+    engine::Animator* inkAnimator = nullptr;
 };
 
 // Only the events the tallies need are parsed; the name sits at the start of every line.
@@ -247,6 +252,17 @@ void Simulator::Impl::StepFor(double seconds) {
     while (engine::Engine::Get().GameTime() < end) runner->Step();
 }
 
+// The share of the drawing's ink on screen: its animator's progress through the clip.
+float Simulator::Impl::InkShown(const game::DrawingController& drawing) {
+    engine::Element* e = drawing.CurrentDrawing();
+    if (!e || e->IsDestroyed()) return 0.f;
+    if (e->Id() != inkElement) {
+        inkElement = e->Id();
+        inkAnimator = e->GetComponent<engine::Animator>();
+    }
+    return inkAnimator ? std::clamp(inkAnimator->NormalizedTime(), 0.f, 1.f) : 0.f;
+}
+
 RaceRecord Simulator::Impl::PlayRace(int level) {
     auto& eng = engine::Engine::Get();
     const engine::Vec2 screen{float(eng.ScreenWidth()), float(eng.ScreenHeight())};
@@ -306,8 +322,7 @@ RaceRecord Simulator::Impl::PlayRace(int level) {
         seen.points = timer->GetCurrentPoints();
         seen.canTap = answers->CanClick() && seen.points > 0;
         seen.pick = race.playerPick;
-        if (engine::Element* drawing = gm->drawingController->CurrentDrawing())
-            if (auto* ink = drawing->GetComponent<game::StrokeDrawing>()) seen.ink = ink->Progress();
+        seen.ink = InkShown(*gm->drawingController);
         lastAct = now;
         const int tap = policy->Act(seen);
         if (tap >= 1 && tap <= 4 && buttons[tap - 1]) {
