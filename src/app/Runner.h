@@ -7,15 +7,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Script.h"
 #include "engine/Math.h"
+#include "platform/Trace.h"
 
 namespace platform {
 class PreferenceStore;
@@ -34,12 +34,12 @@ struct RunnerConfig {
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
     std::string startScene = "Loading";
-    bool memoryStores = false;      // in-memory preferences/notifications/analytics (fast simulations)
-    bool keepEvents = true;         // keep every traced event in memory (events())
+    bool memoryStores = false;  // in-memory preferences/notifications/analytics (fast simulations)
+    bool keepEvents = true;     // keep every traced event in memory (events())
 };
 
 class HeadlessRunner {
-public:
+  public:
     explicit HeadlessRunner(RunnerConfig config);
     ~HeadlessRunner();
 
@@ -80,15 +80,17 @@ public:
 
     // Adds a sink that receives every traced line (for --trace).
     void AddTraceSink(std::function<void(const std::string&)> sink);
+    // Adds a sink that receives every traced event's name and fields, without building lines.
+    void AddTraceEventSink(platform::Trace::EventSink sink);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
     RunnerConfig _config;
     std::filesystem::path _dataDir;
     bool _ownsDataDir = false;
     std::vector<nlohmann::json> _events;
-    std::map<std::string, long long> _seenCount, _waitedCount;
+    std::map<std::string, long long, std::less<>> _seenCount, _waitedCount;
 };
 
 }  // namespace app

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "app/Runner.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "game/content/Content.h"
-#include "engine/Animator.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStatics.h"
@@ -22,7 +22,10 @@
 #include "game/round/AnswersController.h"
 #include "game/round/DrawingController.h"
 #include "game/round/TimerController.h"
+#include "platform/AnalyticsKit.h"
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
+#include "platform/JavaBridge.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 
@@ -158,7 +161,8 @@ struct Simulator::Impl {
         config.keepEvents = false;
         runner = std::make_unique<HeadlessRunner>(config);
         platform::GetServices().clock = &clock;
-        runner->AddTraceSink([this](const std::string& line) { OnTrace(line); });
+        runner->AddTraceEventSink(
+            [this](std::string_view ev, const nlohmann::json& fields) { OnEvent(ev, fields); });
         game::RegisterContent();
         policy = MakePolicy(kind, seed ^ POLICY_SEED_MIX);
     }
@@ -167,11 +171,24 @@ struct Simulator::Impl {
         game::GameStatics::Reset();
     }
 
-    void OnTrace(const std::string& line);
-    void PressAndRelease(engine::Vec2 px);
-    void StepFor(double seconds);
+    // Where the player stands between two frames.
+    enum class Phase {
+        Closed,    // nothing loaded yet
+        Leaving,   // a decided race's result screen waits for the tap that leaves
+        Menu,      // waiting for the main menu, then tapping to start
+        Starting,  // the start tap is in; waiting for the first question
+        Racing,    // answering questions and tapping on after each round's results
+        Decided,   // the race's outcome is shown and the result screen takes the tap that leaves
+    };
+
+    void OnEvent(std::string_view ev, const nlohmann::json& fields);
+    // One frame of the game with what the player does on it.
+    void Frame();
+    void Race();
+    void Press(engine::Vec2 px);
+    void Enter(Phase next);
     float InkShown(const game::DrawingController& drawing);
-    RaceRecord PlayRace(int level);
+    void DrainRecorders();
     void Fail(const std::string& why) const {
         throw std::runtime_error("race " + std::to_string(racesPlayed + 1) + ": " + why);
     }
@@ -180,35 +197,37 @@ struct Simulator::Impl {
     std::unique_ptr<HeadlessRunner> runner;
     std::unique_ptr<Policy> policy;
     RaceState race;
-    bool started = false;
+    Phase phase = Phase::Closed;
+    double phaseStart = 0;
+    double tapAt = -1;  // when the pending start or continue tap is due, -1 for none
+    bool releasePending = false;
+    engine::Vec2 pressedAt{0, 0};
+    double raceStart = -1;
+    double lastAct = 0;
+    int questionSeen = 0;
     long long racesPlayed = 0;
     // The drawing on screen and its animator, looked up once per drawing.
     engine::ElementId inkElement;
     engine::Animator* inkAnimator = nullptr;
 };
 
-// Only the events the tallies need are parsed; the name sits at the start of every line.
-void Simulator::Impl::OnTrace(const std::string& line) {
-    auto is = [&line](std::string_view ev) {
-        return line.size() > ev.size() + 8 && line.compare(7, ev.size(), ev) == 0 &&
-               line[7 + ev.size()] == '"';
-    };
-    if (is("question")) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
+// The tallies come from the traced events, taken as they are emitted.
+void Simulator::Impl::OnEvent(std::string_view ev, const nlohmann::json& e) {
+    if (ev == "question") {
         ++race.question;
         race.right = 0;
-        for (int i = 0; i < 4; ++i)
-            if (e["answers"][size_t(i)] == e["draw"]) race.right = i + 1;
+        const auto& answers = e["answers"];
+        for (size_t i = 0; i < 4 && i < answers.size(); ++i)
+            if (answers[i] == e["draw"]) race.right = int(i) + 1;
         race.playerPick = 0;
         race.botPoints = {0, 0};
-    } else if (is("pick")) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
-        int racer = e.value("racer", -1);
+    } else if (ev == "pick") {
+        const int racer = e.value("racer", -1);
         if (racer == 0) race.playerPick = e.value("button", 0);
         if (racer == 1 || racer == 2) race.botPoints[size_t(racer - 1)] = e.value("points", 0);
-    } else if (is("reveal")) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
+    } else if (ev == "reveal") {
         ++race.record.rounds;
+        const auto& scores = e["scores"];
         for (size_t b = 0; b < 2; ++b) {
             BotTally& t = race.record.bots[b];
             // A bot answers after the drop to 3 at the earliest, so its picks are worth 3, 2 or 1.
@@ -226,10 +245,9 @@ void Simulator::Impl::OnTrace(const std::string& line) {
                     ++t.pickedAt3;
                     break;
             }
-            if (e["scores"][b + 1].get<int>() > 0) ++t.right;
+            if (scores.size() > b + 1 && scores[b + 1].get<int>() > 0) ++t.right;
         }
-    } else if (is("outcome")) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
+    } else if (ev == "outcome") {
         if (!race.decided) {
             race.decided = true;
             race.win = e.value("win", false);
@@ -238,18 +256,18 @@ void Simulator::Impl::OnTrace(const std::string& line) {
     }
 }
 
-// A tap lasting one frame: pressed on this frame, released on the next.
-void Simulator::Impl::PressAndRelease(engine::Vec2 px) {
-    auto& eng = engine::Engine::Get();
-    eng.PointerDown(px);
-    runner->Step();
-    eng.PointerUp(px);
+// A tap lasts one frame: pressed on this frame, released on the next.
+void Simulator::Impl::Press(engine::Vec2 px) {
+    engine::Engine::Get().PointerDown(px);
+    pressedAt = px;
+    releasePending = true;
     runner->Step();
 }
 
-void Simulator::Impl::StepFor(double seconds) {
-    const double end = engine::Engine::Get().GameTime() + seconds - 1e-9;
-    while (engine::Engine::Get().GameTime() < end) runner->Step();
+void Simulator::Impl::Enter(Phase next) {
+    phase = next;
+    phaseStart = engine::Engine::Get().GameTime();
+    tapAt = -1;
 }
 
 // The share of the drawing's ink on screen: its animator's progress through the clip.
@@ -263,86 +281,153 @@ float Simulator::Impl::InkShown(const game::DrawingController& drawing) {
     return inkAnimator ? std::clamp(inkAnimator->NormalizedTime(), 0.f, 1.f) : 0.f;
 }
 
-RaceRecord Simulator::Impl::PlayRace(int level) {
+// The headless devices record every sound, vibration and analytics call; nothing reads them here, so
+// they are emptied after each race to keep a long run's memory flat.
+void Simulator::Impl::DrainRecorders() {
+    runner->Audio().played.clear();
+    runner->Bridge().calls.clear();
+    if (auto* kit = dynamic_cast<platform::MemoryAnalyticsKit*>(&runner->Analytics())) kit->events.clear();
+}
+
+void Simulator::Impl::Frame() {
     auto& eng = engine::Engine::Get();
-    const engine::Vec2 screen{float(eng.ScreenWidth()), float(eng.ScreenHeight())};
-    runner->Prefs().SetInt(game::Constants::CURRENT_LEVEL_KEY, level);
-    if (!started) {
-        started = true;
-        runner->Start();
-    } else {
-        // The last race's result screen waits for the tap that leaves for the loading scene.
-        StepFor(policy->TapDelay());
-        PressAndRelease(CONTINUE_POINT * screen);
-    }
-    bool menu = runner->RunUntil(
-        [] {
-            auto* m = game::MainMenuManager::Instance();
-            return m && m->IsTotallyShow() && game::GameManager::Instance();
-        },
-        MENU_LIMIT_SECONDS);
-    if (!menu) Fail("the main menu did not show");
-
-    race = RaceState{};
-    StepFor(policy->TapDelay());
-    PressAndRelease(START_POINT * screen);
-    const double raceStart = eng.GameTime();
-    if (!runner->RunUntil([this] { return race.question > 0; }, START_LIMIT_SECONDS))
-        Fail("the tap to start was not taken");
-
-    game::GameManager* gm = game::GameManager::Instance();
-    game::AnswersController* answers = gm->answersController;
-    game::TimerController* timer = answers ? answers->timerController : nullptr;
-    game::ResultRoundController* results = gm->resultRoundController;
-    if (!answers || !timer || !results || !gm->drawingController)
-        Fail("the game scene lacks its round parts");
-    engine::Button* buttons[4] = {answers->answer1, answers->answer2, answers->answer3, answers->answer4};
-
-    int questionSeen = 0;
-    double lastAct = eng.GameTime();
-    double continueAt = -1;
-    while (true) {
-        const double now = eng.GameTime();
-        if (now - raceStart > RACE_LIMIT_SECONDS) Fail("no outcome within an hour of game time");
-        if (results->CanTapNext()) {
-            if (race.decided) break;
-            if (continueAt < 0) continueAt = now + policy->TapDelay();
-            if (now >= continueAt - 1e-9) {
-                continueAt = -1;
-                PressAndRelease(CONTINUE_POINT * screen);
-                continue;
-            }
-        }
-        if (race.question != questionSeen) {
-            questionSeen = race.question;
-            policy->OnQuestion(race.right);
-        }
-        Observation seen;
-        seen.dt = float(now - lastAct);
-        seen.points = timer->GetCurrentPoints();
-        seen.canTap = answers->CanClick() && seen.points > 0;
-        seen.pick = race.playerPick;
-        seen.ink = InkShown(*gm->drawingController);
-        lastAct = now;
-        const int tap = policy->Act(seen);
-        if (tap >= 1 && tap <= 4 && buttons[tap - 1]) {
-            PressAndRelease(eng.ScreenCenter(buttons[tap - 1]->GetElement()));
-            continue;
-        }
+    if (releasePending) {
+        releasePending = false;
+        eng.PointerUp(pressedAt);
         runner->Step();
+        if (phase == Phase::Starting && raceStart < 0) raceStart = eng.GameTime();
+        return;
     }
-    ++racesPlayed;
-    race.record.win = race.win;
-    race.record.gameSeconds = race.decidedAt - raceStart;
-    return race.record;
+    const engine::Vec2 screen{float(eng.ScreenWidth()), float(eng.ScreenHeight())};
+    const double now = eng.GameTime();
+    // A start or continue tap comes after the player's pause.
+    auto tapDue = [&] {
+        if (tapAt < 0) tapAt = now + policy->TapDelay();
+        return now >= tapAt - 1e-9;
+    };
+    switch (phase) {
+        case Phase::Closed:
+        case Phase::Decided:
+            runner->Step();
+            return;
+        case Phase::Leaving:
+            if (tapDue()) {
+                Enter(Phase::Menu);
+                Press(CONTINUE_POINT * screen);
+                return;
+            }
+            break;
+        case Phase::Menu: {
+            if (now - phaseStart > MENU_LIMIT_SECONDS) Fail("the main menu did not show");
+            auto* menu = game::MainMenuManager::Instance();
+            if (menu && menu->IsTotallyShow() && game::GameManager::Instance() && tapDue()) {
+                race = RaceState{};
+                raceStart = -1;
+                questionSeen = 0;
+                Enter(Phase::Starting);
+                Press(START_POINT * screen);
+                return;
+            }
+            break;
+        }
+        case Phase::Starting:
+            if (race.question > 0) {
+                Enter(Phase::Racing);
+                lastAct = now;
+                Frame();
+                return;
+            }
+            if (now - phaseStart > START_LIMIT_SECONDS) Fail("the tap to start was not taken");
+            break;
+        case Phase::Racing: {
+            if (now - raceStart > RACE_LIMIT_SECONDS) Fail("no outcome within an hour of game time");
+            game::GameManager* gm = game::GameManager::Instance();
+            game::AnswersController* answers = gm ? gm->answersController : nullptr;
+            game::TimerController* timer = answers ? answers->timerController : nullptr;
+            game::ResultRoundController* results = gm ? gm->resultRoundController : nullptr;
+            if (!timer || !results || !gm->drawingController) Fail("the game scene lacks its round parts");
+            if (results->CanTapNext()) {
+                if (race.decided) {
+                    Enter(Phase::Decided);
+                    return;
+                }
+                if (tapDue()) {
+                    tapAt = -1;
+                    Press(CONTINUE_POINT * screen);
+                    return;
+                }
+            }
+            if (race.question != questionSeen) {
+                questionSeen = race.question;
+                policy->OnQuestion(race.right);
+            }
+            Observation seen;
+            seen.dt = float(now - lastAct);
+            seen.points = timer->GetCurrentPoints();
+            seen.canTap = answers->CanClick() && seen.points > 0;
+            seen.pick = race.playerPick;
+            seen.ink = InkShown(*gm->drawingController);
+            lastAct = now;
+            const int tap = policy->Act(seen);
+            engine::Button* buttons[4] = {answers->answer1, answers->answer2, answers->answer3,
+                                          answers->answer4};
+            if (tap >= 1 && tap <= 4 && buttons[tap - 1]) {
+                Press(eng.ScreenCenter(buttons[tap - 1]->GetElement()));
+                return;
+            }
+            break;
+        }
+    }
+    runner->Step();
+}
+
+// Plays on until the race in play is decided, opening the game or leaving a decided race first.
+void Simulator::Impl::Race() {
+    if (phase == Phase::Closed) {
+        runner->Start();
+        Enter(Phase::Menu);
+    } else if (phase == Phase::Decided) {
+        Enter(Phase::Leaving);
+    }
+    while (phase != Phase::Decided) Frame();
 }
 
 Simulator::Simulator(uint64_t seed, PolicyKind policy) : _impl(std::make_unique<Impl>(seed, policy)) {}
 Simulator::~Simulator() = default;
 
 RaceRecord Simulator::PlayRace(int level) {
-    return _impl->PlayRace(level);
+    Impl& s = *_impl;
+    // Read when the next game scene is set up: on opening, or after the tap that leaves a decided race.
+    s.runner->Prefs().SetInt(game::Constants::CURRENT_LEVEL_KEY, level);
+    s.Race();
+    ++s.racesPlayed;
+    s.DrainRecorders();
+    RaceRecord record = s.race.record;
+    record.win = s.race.win;
+    record.gameSeconds = s.race.decidedAt - s.raceStart;
+    return record;
 }
+
+bool Simulator::PlayUntil(const std::function<bool()>& done, double maxSeconds) {
+    Impl& s = *_impl;
+    auto& eng = engine::Engine::Get();
+    const double end = eng.GameTime() + maxSeconds;
+    if (s.phase == Impl::Phase::Closed) {
+        s.runner->Start();
+        s.Enter(Impl::Phase::Menu);
+    }
+    while (!done()) {
+        if (eng.GameTime() > end) return false;
+        if (s.phase == Impl::Phase::Decided) {
+            ++s.racesPlayed;
+            s.DrainRecorders();
+            s.Enter(Impl::Phase::Leaving);
+        }
+        s.Frame();
+    }
+    return true;
+}
+
 HeadlessRunner& Simulator::Runner() {
     return *_impl->runner;
 }

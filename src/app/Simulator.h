@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,10 @@ class Simulator {
     // Plays one whole race at saved level `level`. Throws std::runtime_error when the game stops making
     // progress (no menu, a start tap not taken, no outcome within an hour of game time).
     RaceRecord PlayRace(int level);
+    // Plays on as the player would (starting the next race, at the level last given, whenever one is
+    // decided) until `done` holds after a frame; false when `maxSeconds` of game time pass first. For
+    // benchmarks and tests that need the game at a given moment.
+    bool PlayUntil(const std::function<bool()>& done, double maxSeconds);
     HeadlessRunner& Runner();
 
   private:
