@@ -26,7 +26,7 @@ namespace {
 
 // Local time at the start of the run, moved on by the engine's real time: deterministic per run.
 class RunClock final : public platform::Clock {
-  public:
+public:
     RunClock() : _base(platform::SystemClock().Now()) {}
     platform::LocalDateTime Now() override {
         std::tm tm{};
@@ -40,17 +40,16 @@ class RunClock final : public platform::Clock {
         return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
     }
 
-  private:
+private:
     platform::LocalDateTime _base;
 };
 
 std::optional<engine::Key> KeyByName(const std::string& n) {
     using engine::Key;
-    static const std::pair<const char*, Key> keys[] = {{"1", Key::Num1},      {"2", Key::Num2},
-                                                       {"3", Key::Num3},      {"4", Key::Num4},
-                                                       {"F", Key::F},         {"Space", Key::Space},
-                                                       {"Enter", Key::Enter}, {"Escape", Key::Escape},
-                                                       {"F11", Key::F11},     {"Backspace", Key::Backspace}};
+    static const std::pair<const char*, Key> keys[] = {
+        {"1", Key::Num1},  {"2", Key::Num2},         {"3", Key::Num3},          {"4", Key::Num4},
+        {"F", Key::F},     {"Space", Key::Space},    {"Enter", Key::Enter},     {"Escape", Key::Escape},
+        {"F11", Key::F11}, {"Backspace", Key::Backspace}};
     for (auto& [name, k] : keys)
         if (n == name) return k;
     return std::nullopt;
@@ -69,8 +68,7 @@ struct HeadlessRunner::Impl {
     std::vector<int> traceSinks;
 };
 
-HeadlessRunner::HeadlessRunner(RunnerConfig config)
-    : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
+HeadlessRunner::HeadlessRunner(RunnerConfig config) : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
     _dataDir = _config.dataDir;
     if (_dataDir.empty() && !_config.memoryStores) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "doodle-derby-XXXXXX").string();
@@ -104,12 +102,12 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config)
         return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
     });
     // Counting needs only the names; the full lines are built only when the events are kept.
-    _impl->traceSinks.push_back(
-        platform::Trace::AddEventSink([this](std::string_view ev, const nlohmann::json&) {
-            auto it = _seenCount.find(ev);
-            if (it == _seenCount.end()) it = _seenCount.emplace(std::string(ev), 0).first;
-            ++it->second;
-        }));
+    auto count = [this](std::string_view ev, const nlohmann::json&) {
+        auto it = _seenCount.find(ev);
+        if (it == _seenCount.end()) it = _seenCount.emplace(std::string(ev), 0).first;
+        ++it->second;
+    };
+    _impl->traceSinks.push_back(platform::Trace::AddEventSink(count));
     if (_config.keepEvents)
         _impl->traceSinks.push_back(platform::Trace::AddSink([this](const std::string& line) {
             _events.push_back(nlohmann::json::parse(line, nullptr, false));
@@ -128,21 +126,11 @@ HeadlessRunner::~HeadlessRunner() {
     }
 }
 
-platform::PreferenceStore& HeadlessRunner::Prefs() {
-    return *_impl->prefs;
-}
-platform::NotificationCenter& HeadlessRunner::Notifications() {
-    return *_impl->notifications;
-}
-platform::AnalyticsKit& HeadlessRunner::Analytics() {
-    return *_impl->analytics;
-}
-platform::RecordingAudioDevice& HeadlessRunner::Audio() {
-    return _impl->audio;
-}
-platform::RecordingJavaBridge& HeadlessRunner::Bridge() {
-    return _impl->bridge;
-}
+platform::PreferenceStore& HeadlessRunner::Prefs() { return *_impl->prefs; }
+platform::NotificationCenter& HeadlessRunner::Notifications() { return *_impl->notifications; }
+platform::AnalyticsKit& HeadlessRunner::Analytics() { return *_impl->analytics; }
+platform::RecordingAudioDevice& HeadlessRunner::Audio() { return _impl->audio; }
+platform::RecordingJavaBridge& HeadlessRunner::Bridge() { return _impl->bridge; }
 
 void HeadlessRunner::AddTraceSink(std::function<void(const std::string&)> sink) {
     _impl->traceSinks.push_back(platform::Trace::AddSink(std::move(sink)));
@@ -152,18 +140,14 @@ void HeadlessRunner::AddTraceEventSink(platform::Trace::EventSink sink) {
     _impl->traceSinks.push_back(platform::Trace::AddEventSink(std::move(sink)));
 }
 
-void HeadlessRunner::Start() {
-    engine::Engine::Get().LoadScene(_config.startScene);
-}
+void HeadlessRunner::Start() { engine::Engine::Get().LoadScene(_config.startScene); }
 
 void HeadlessRunner::Step(int frames) {
     auto& eng = engine::Engine::Get();
     for (int i = 0; i < frames; ++i) eng.RunFrame(FrameSeconds());
 }
 
-void HeadlessRunner::RunSeconds(double seconds) {
-    Step(int(std::lround(seconds * _config.fps)));
-}
+void HeadlessRunner::RunSeconds(double seconds) { Step(int(std::lround(seconds * _config.fps))); }
 
 bool HeadlessRunner::RunUntil(const std::function<bool()>& done, double maxSeconds) {
     long long frames = std::llround(maxSeconds * _config.fps);

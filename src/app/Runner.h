@@ -7,11 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Script.h"
 #include "engine/Math.h"
@@ -34,12 +35,12 @@ struct RunnerConfig {
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
     std::string startScene = "Loading";
-    bool memoryStores = false;  // in-memory preferences/notifications/analytics (fast simulations)
-    bool keepEvents = true;     // keep every traced event in memory (events())
+    bool memoryStores = false;      // in-memory preferences/notifications/analytics (fast simulations)
+    bool keepEvents = true;         // keep every traced event in memory (events())
 };
 
 class HeadlessRunner {
-  public:
+public:
     explicit HeadlessRunner(RunnerConfig config);
     ~HeadlessRunner();
 
@@ -83,7 +84,7 @@ class HeadlessRunner {
     // Adds a sink that receives every traced event's name and fields, without building lines.
     void AddTraceEventSink(platform::Trace::EventSink sink);
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
     RunnerConfig _config;
