@@ -2,6 +2,7 @@
 // frame, and one whole simulated race. The frame benchmark also counts heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -15,14 +16,14 @@
 #include "platform/desktop/CairoPainter.h"
 
 namespace {
-long long gAllocations = 0;
+std::atomic<long long> gAllocations{0};
 }  // namespace
 
 // Counts every allocation made through operator new in this program. GCC takes the malloc and free
 // behind the replaced operators for a mismatched pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-    ++gAllocations;
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -71,9 +72,9 @@ void BM_GameFrameMidQuestion(benchmark::State& state) {
     auto& eng = engine::Engine::Get();
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations;
+        const long long before = gAllocations.load(std::memory_order_relaxed);
         eng.RunFrame(FRAME);
-        allocations += gAllocations - before;
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
         ++frames;
         // The 3-point step is over: on to the middle of the next question, off the clock.
         if (Timer()->GetCurrentPoints() != 3) {
