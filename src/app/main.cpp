@@ -25,6 +25,43 @@
 
 namespace {
 
+// Sends traced events (and every debug-log line as a `log` event) to --trace's file or standard output.
+class TraceOutput {
+public:
+    bool Open(const std::string& where) {
+        if (where.empty()) return true;
+        if (where == "-") {
+            _out = &std::cout;
+            platform::Log::SetQuietStderr(true);
+        } else {
+            _file.open(where);
+            if (!_file) {
+                std::cerr << "doodle-derby: cannot write trace file " << where << "\n";
+                return false;
+            }
+            _out = &_file;
+        }
+        platform::Trace::SetStampSource([] {
+            auto& e = engine::Engine::Get();
+            return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
+        });
+        _traceSink = platform::Trace::AddSink([this](const std::string& line) { *_out << line << '\n' << std::flush; });
+        _logSink = platform::Log::AddSink(
+            [](std::string_view line) { platform::Trace::Emit("log", {{"text", std::string(line)}}); });
+        return true;
+    }
+    ~TraceOutput() {
+        if (_logSink >= 0) platform::Log::RemoveSink(_logSink);
+        if (_traceSink >= 0) platform::Trace::RemoveSink(_traceSink);
+        if (_out) _out->flush();
+    }
+
+private:
+    std::ofstream _file;
+    std::ostream* _out = nullptr;
+    int _traceSink = -1, _logSink = -1;
+};
+
 int RunHeadless(const app::Options& o) {
     std::optional<app::Script> script;
     if (!o.script.empty()) {
@@ -50,19 +87,8 @@ int RunHeadless(const app::Options& o) {
             return 2;
         }
     }
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (o.trace == "-") {
-        trace = &std::cout;
-        platform::Log::SetQuietStderr(true);
-    } else if (!o.trace.empty()) {
-        traceFile.open(o.trace);
-        if (!traceFile) {
-            std::cerr << "doodle-derby: cannot write trace file " << o.trace << "\n";
-            return 2;
-        }
-        trace = &traceFile;
-    }
+    TraceOutput trace;
+    if (!trace.Open(o.trace)) return 2;
     app::RunnerConfig cfg;
     cfg.width = o.width;
     cfg.height = o.height;
@@ -71,19 +97,10 @@ int RunHeadless(const app::Options& o) {
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
     app::HeadlessRunner runner(cfg);
-    int logSink = -1;
-    if (trace) {
-        runner.AddTraceSink([trace](const std::string& line) { *trace << line << '\n'; });
-        logSink = platform::Log::AddSink([](std::string_view line) {
-            platform::Trace::Emit("log", {{"text", std::string(line)}});
-        });
-    }
     game::RegisterContent();
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
-    if (logSink >= 0) platform::Log::RemoveSink(logSink);
-    if (trace) trace->flush();
     return rc;
 }
 
@@ -97,6 +114,8 @@ int RunWindow(const app::Options& o) {
     std::string dirError;
     std::filesystem::path dir = o.dataDir.empty() ? platform::DesktopDataDir(&dirError) : std::filesystem::path(o.dataDir);
     if (!dirError.empty()) platform::Log::Write(dirError);
+    TraceOutput trace;
+    if (!trace.Open(o.trace)) return 2;
     platform::FilePreferenceStore prefs(dir);
     platform::FileNotificationCenter notifications(dir);
     platform::FileAnalyticsKit analytics(dir);
