@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/Log.h"
+#include "platform/SaveRefusal.h"
 
 namespace platform {
 
@@ -62,10 +62,8 @@ void FileAnalyticsKit::Append(const std::string& line) {
         }
         ::close(fd);
     }
-    if (err != 0 && !_reportedFailure) {
-        _reportedFailure = true;
-        Log::Write("Cannot " + std::string(step) + " " + _path.string() + " (" + std::strerror(err) +
-                   "): analytics events are not recorded in this run");
+    if (err != 0) {
+        SaveRefusal::Report(_path, "cannot " + std::string(step) + " " + _path.string() + ": " + std::strerror(err));
     }
 }
 
