@@ -105,30 +105,33 @@ std::optional<int> IndexOnDisk(const std::filesystem::path& file, Parse parse, s
 }
 
 std::optional<int> PrefsOnDisk(const std::filesystem::path& dir, std::string& why) {
-    return IndexOnDisk(dir / "prefs.json", [](const std::string& text, std::string& why) -> std::optional<int> {
-        platform::FilePreferenceStore::Entries entries;
-        std::vector<std::string> skipped;
-        if (!platform::FilePreferenceStore::Parse(text, entries, why, skipped)) return std::nullopt;
-        if (!skipped.empty()) return why = skipped.front(), std::nullopt;
-        auto k = savestress::PrefsIndex(entries);
-        if (!k) why = "entries from no single save";
-        return k;
-    }, why);
+    return IndexOnDisk(
+        dir / "prefs.json",
+        [](const std::string& text, std::string& why) -> std::optional<int> {
+            platform::FilePreferenceStore::Entries entries;
+            std::vector<std::string> skipped;
+            if (!platform::FilePreferenceStore::Parse(text, entries, why, skipped)) return std::nullopt;
+            if (!skipped.empty()) return why = skipped.front(), std::nullopt;
+            auto k = savestress::PrefsIndex(entries);
+            if (!k) why = "entries from no single save";
+            return k;
+        },
+        why);
 }
 
 std::optional<int> NotesOnDisk(const std::filesystem::path& dir, std::string& why) {
-    return IndexOnDisk(dir / "notifications.json",
-                       [](const std::string& text, std::string& why) -> std::optional<int> {
-                           platform::FileNotificationCenter::State state;
-                           std::vector<std::string> skipped;
-                           if (!platform::FileNotificationCenter::Parse(text, state, why, skipped))
-                               return std::nullopt;
-                           if (!skipped.empty()) return why = skipped.front(), std::nullopt;
-                           auto u = savestress::NotificationsIndex(state);
-                           if (!u) why = "reminders from no single save";
-                           return u;
-                       },
-                       why);
+    return IndexOnDisk(
+        dir / "notifications.json",
+        [](const std::string& text, std::string& why) -> std::optional<int> {
+            platform::FileNotificationCenter::State state;
+            std::vector<std::string> skipped;
+            if (!platform::FileNotificationCenter::Parse(text, state, why, skipped)) return std::nullopt;
+            if (!skipped.empty()) return why = skipped.front(), std::nullopt;
+            auto u = savestress::NotificationsIndex(state);
+            if (!u) why = "reminders from no single save";
+            return u;
+        },
+        why);
 }
 
 // True for the names a save may leave in the folder: the two files and their temporaries.
@@ -182,10 +185,10 @@ TEST(CrashSafeSaves, KilledWriterLeavesWholeFilesWithTheOldOrTheNewValue) {
         std::optional<int> n = NotesOnDisk(dir.path, why);
         ASSERT_TRUE(n) << "kill " << kills << ": notifications.json is not whole: " << why;
         // Before or after the save in progress: the last one reported, or the next.
-        ASSERT_TRUE(*p == lastP || *p == lastP + 1) << "kill " << kills << ": prefs hold save " << *p
-                                                    << ", the writer reported " << lastP;
-        ASSERT_TRUE(*n == lastN || *n == lastN + 1) << "kill " << kills << ": reminders hold save " << *n
-                                                    << ", the writer reported " << lastN;
+        ASSERT_TRUE(*p == lastP || *p == lastP + 1)
+            << "kill " << kills << ": prefs hold save " << *p << ", the writer reported " << lastP;
+        ASSERT_TRUE(*n == lastN || *n == lastN + 1)
+            << "kill " << kills << ": reminders hold save " << *n << ", the writer reported " << lastN;
         newerThanReported += (*p != lastP) + (*n != lastN);
         knownP = *p;
         knownN = *n;

@@ -46,26 +46,27 @@ std::string ReadText(const std::string& key, const std::string& defaultValue) {
 
 namespace {
 
+// Logs a store's thrown write error, once per store.
+void ReportThrownWrite(const std::string& key, const std::string& reason) {
+    static const void* reportedStore = nullptr;
+    const void* store = platform::GetServices().prefs;
+    if (store && reportedStore == store) return;
+    reportedStore = store;
+    platform::Log::Write("Cannot save preference \"" + key + "\" (" + reason +
+                         "): progress cannot be saved in this run");
+}
+
 // Runs one store write. A store that raises its error instead of returning false must not stop the game
-// in the middle of a race (a keystroke in the name field writes): the error is logged once per store
-// and the write reports failure.
+// in the middle of a race (a keystroke in the name field writes): the error is logged and the write
+// reports failure.
 template <class Write>
 bool Guarded(const std::string& key, Write&& write) {
-    const char* reason = "unknown error";
-    std::string what;
     try {
         return write(Store());
     } catch (const std::exception& e) {
-        what = e.what();
-        reason = what.c_str();
+        ReportThrownWrite(key, e.what());
     } catch (...) {
-    }
-    static const void* reportedStore = nullptr;
-    const void* store = platform::GetServices().prefs;
-    if (reportedStore != store || !store) {
-        reportedStore = store;
-        platform::Log::Write("Cannot save preference \"" + key + "\" (" + reason +
-                             "): progress cannot be saved in this run");
+        ReportThrownWrite(key, "unknown error");
     }
     return false;
 }
