@@ -57,6 +57,20 @@ TEST(FuzzRegression, WavDataChunksGiveWholeFrames) {
     EXPECT_EQ(stereo->pcm.samples, (std::vector<int16_t>{100, -100, 2000, -2000}));
 }
 
+// A number too large for a double used to escape the drawing reader as an exception, which would end
+// the game while it loads its drawings.
+TEST(FuzzRegression, DrawingWithAnOverflowingNumberIsRefusedWithAReason) {
+    for (std::string number : {"-91e5197", "1e400"}) {
+        std::string error;
+        auto drawing =
+            game::DrawingAsset::Parse(R"({"word":"Dot","duration":)" + number + R"(,"strokes":[[[0],[1]]]})",
+                                      "Drawings/Dot.json", "", &error);
+        EXPECT_FALSE(drawing);
+        EXPECT_NE(error.find("Drawings/Dot.json: not valid JSON"), std::string::npos) << error;
+        EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+    }
+}
+
 // Every file of fuzz/corpus/ goes through its reader without a crash (under the sanitizers in the asan
 // build); the readers either accept it or say why.
 TEST(FuzzRegression, CorpusReplaysThroughEveryReader) {
