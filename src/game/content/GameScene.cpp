@@ -224,7 +224,7 @@ void BuildTimer(Element* layer, Refs& r) {
     r.timer->fillTimer->ringThickness = 0.2f;
     r.timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
     r.timer->fillTimer->SetFillAmount(0.f);
-    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.2f, 0.3f}, {0.8f, 0.7f});
+    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
 }
 
 void BuildDrawing(Element* layer, Refs& r) {
@@ -423,9 +423,10 @@ void BuildLogo(Element* player) {
 void BuildShowcase(Element* player) {
     Element* card = Panel(player, "Showcase", {0.2f, 0.235f}, {0.8f, 0.45f});
     AddImage(card, Theme::WHITE, Theme::CARD_RADIUS, true);
-    Element* ink = Panel(card, "ShowcaseInk", {0.05f, 0.06f}, {0.95f, 0.88f});
+    Element* ink = Panel(card, "ShowcaseInk", {0.1f, 0.1f}, {0.9f, 0.84f});
     auto* doodle = ink->AddComponent<MenuDoodle>();
     doodle->ink = ink->AddComponent<StrokeDrawing>();
+    doodle->ink->fitToInk = true;
     doodle->drawings = {DrawType::CAR,   DrawType::ROCKET,   DrawType::DOG,
                         DrawType::HOUSE, DrawType::AIRPLANE, DrawType::BEAR};
     // A tag on the card's top edge asks the game's question.
