@@ -71,6 +71,13 @@ TEST_F(GraphicsTest, SunburstTurnsWithItsElementAndFadesOutward) {
     EXPECT_LT(sectors[0]->num[2], sectors[4]->num[2]);
     ASSERT_EQ(OpsOf(OpKind::ClipRect).size(), 1u);
     EXPECT_EQ(OpsOf(OpKind::ClipRect)[0]->rect, (platform::RectF{0, 0, 200, 200}));
+
+    // Waiting off screen (a label slid out to the left), it draws nothing at all.
+    painter.BeginFrame(200, 200, {});
+    DrawContext ctx{painter, 1.f, 200.f, 200.f};
+    rays.Draw(ctx, {-200, 0, 200, 200});
+    painter.EndFrame();
+    EXPECT_TRUE(OpsOf(OpKind::FillRingSector).empty());
 }
 
 TEST_F(GraphicsTest, LineGraphicDrawsLocalPointsTurnedByItsElement) {

@@ -392,7 +392,6 @@ void BuildTutorial(Element* layer) {
 void BuildInGameLayer(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("InGameMenu");
     r.inGame = AddCanvas(layer, 0, false);
-    AddPaper(layer, false, 0.5f);
     BuildTimer(layer, r);
     BuildDrawing(layer, r);
     BuildFastButton(layer, r);
