@@ -146,11 +146,11 @@ engine::ParticleEffect* AddBurst(Element* parent, const std::string& name, Burst
             burst->shape = engine::ParticleShape::Star;
             burst->palette = {Theme::GOLD, Theme::WHITE, Theme::GOLD,
                               engine::Color::FromBytes(255, 236, 150)};
-            burst->burstCount = 22;
-            burst->speed = 560.f;
-            burst->size = 34.f;
-            burst->lifetime = 0.9f;
-            burst->gravity = -700.f;
+            burst->burstCount = 26;
+            burst->speed = 760.f;
+            burst->size = 46.f;
+            burst->lifetime = 1.0f;
+            burst->gravity = -800.f;
             break;
         case BurstKind::Sparkles:  // a card reaching the finish
             burst->shape = engine::ParticleShape::Star;
