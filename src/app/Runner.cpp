@@ -44,14 +44,6 @@ private:
     platform::LocalDateTime _base;
 };
 
-// "{"ev":"name",..." -> name, without parsing the whole line.
-std::string EventName(const std::string& line) {
-    const std::string key = "{\"ev\":\"";
-    if (line.compare(0, key.size(), key) != 0) return {};
-    auto end = line.find('"', key.size());
-    return end == std::string::npos ? std::string() : line.substr(key.size(), end - key.size());
-}
-
 std::optional<engine::Key> KeyByName(const std::string& n) {
     using engine::Key;
     static const std::pair<const char*, Key> keys[] = {
@@ -109,10 +101,17 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config) : _impl(std::make_unique<Imp
         auto& e = engine::Engine::Get();
         return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
     });
-    _impl->traceSinks.push_back(platform::Trace::AddSink([this](const std::string& line) {
-        ++_seenCount[EventName(line)];
-        if (_config.keepEvents) _events.push_back(nlohmann::json::parse(line, nullptr, false));
-    }));
+    // Counting needs only the names; the full lines are built only when the events are kept.
+    auto count = [this](std::string_view ev, const nlohmann::json&) {
+        auto it = _seenCount.find(ev);
+        if (it == _seenCount.end()) it = _seenCount.emplace(std::string(ev), 0).first;
+        ++it->second;
+    };
+    _impl->traceSinks.push_back(platform::Trace::AddEventSink(count));
+    if (_config.keepEvents)
+        _impl->traceSinks.push_back(platform::Trace::AddSink([this](const std::string& line) {
+            _events.push_back(nlohmann::json::parse(line, nullptr, false));
+        }));
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -135,6 +134,10 @@ platform::RecordingJavaBridge& HeadlessRunner::Bridge() { return _impl->bridge; 
 
 void HeadlessRunner::AddTraceSink(std::function<void(const std::string&)> sink) {
     _impl->traceSinks.push_back(platform::Trace::AddSink(std::move(sink)));
+}
+
+void HeadlessRunner::AddTraceEventSink(platform::Trace::EventSink sink) {
+    _impl->traceSinks.push_back(platform::Trace::AddEventSink(std::move(sink)));
 }
 
 void HeadlessRunner::Start() { engine::Engine::Get().LoadScene(_config.startScene); }

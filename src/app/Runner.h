@@ -16,6 +16,7 @@
 
 #include "app/Script.h"
 #include "engine/Math.h"
+#include "platform/Trace.h"
 
 namespace platform {
 class PreferenceStore;
@@ -80,6 +81,8 @@ public:
 
     // Adds a sink that receives every traced line (for --trace).
     void AddTraceSink(std::function<void(const std::string&)> sink);
+    // Adds a sink that receives every traced event's name and fields, without building lines.
+    void AddTraceEventSink(platform::Trace::EventSink sink);
 
 private:
     struct Impl;
@@ -88,7 +91,7 @@ private:
     std::filesystem::path _dataDir;
     bool _ownsDataDir = false;
     std::vector<nlohmann::json> _events;
-    std::map<std::string, long long> _seenCount, _waitedCount;
+    std::map<std::string, long long, std::less<>> _seenCount, _waitedCount;
 };
 
 }  // namespace app

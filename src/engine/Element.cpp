@@ -75,6 +75,7 @@ Element* Element::Find(ElementId id) {
 Element* Element::AddChild(std::unique_ptr<Element> child) {
     Element* raw = child.get();
     raw->_parent = this;
+    ++_hierarchyEpoch;
     _children.push_back(std::move(child));
     raw->SetSceneRecursive(_scene);
     if (_scene && _scene->IsLive()) _scene->OnSubtreeAttached(raw);
@@ -91,6 +92,7 @@ std::unique_ptr<Element> Element::DetachChild(Element* child) {
             auto owned = std::move(*it);
             _children.erase(it);
             owned->_parent = nullptr;
+            ++_hierarchyEpoch;
             return owned;
         }
     }
@@ -105,9 +107,11 @@ int Element::SiblingIndex() const {
 }
 
 bool Element::ActiveInHierarchy() const {
-    for (const Element* e = this; e; e = e->_parent)
-        if (!e->_activeSelf) return false;
-    return true;
+    if (_activeEpoch != _hierarchyEpoch) {
+        _activeInHierarchy = _activeSelf && (!_parent || _parent->ActiveInHierarchy());
+        _activeEpoch = _hierarchyEpoch;
+    }
+    return _activeInHierarchy;
 }
 
 void Element::AttachComponent(std::unique_ptr<Component> c) {
@@ -144,7 +148,14 @@ bool Element::IsUi() const {
 Rect Element::WorldRect() const {
     Vec2 canvas = CanvasUnits();
     if (GetComponent<Canvas>() || !_parent || !_parent->IsUi()) return {0, 0, canvas.x, canvas.y};
-    return LayoutRect(_parent->WorldRect(), rect);
+    return PlacedIn(_parent->WorldRect());
+}
+
+Rect Element::PlacedIn(const Rect& parent) const {
+    Rect r = LayoutRect(parent, rect);
+    r.x += localPosition.x;
+    r.y += localPosition.y;
+    return r;
 }
 
 Vec3 Element::WorldPosition() const {

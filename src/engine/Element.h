@@ -102,7 +102,12 @@ public:
 
     // --- active flags
     bool ActiveSelf() const { return _activeSelf; }
-    void SetActive(bool active) { _activeSelf = active; }
+    void SetActive(bool active) {
+        if (_activeSelf == active) return;
+        _activeSelf = active;
+        ++_hierarchyEpoch;
+    }
+    // Cached: recomputed only after an active flag or a parent changed somewhere.
     bool ActiveInHierarchy() const;
     // Marked by Destroy; freed at the end of the frame.
     bool IsDestroyed() const { return _destroyed; }
@@ -155,6 +160,10 @@ public:
 
     // The element's rectangle in layout units of its canvas (bottom-left origin), ignoring scale.
     Rect WorldRect() const;
+    // A user-interface element's rectangle inside its parent's rectangle: its layout, moved by its local
+    // position (x, y) in layout units. Layouts leave that position at zero; decorative motion (a bob
+    // along the element's own axes) moves it, and the element's children follow.
+    Rect PlacedIn(const Rect& parent) const;
 
 private:
     friend class Scene;
@@ -186,6 +195,11 @@ private:
     Scene* _scene = nullptr;
     bool _activeSelf = true;
     bool _destroyed = false;
+    // Bumped whenever any element's active flag or parent changes; a cached answer from an older epoch
+    // is stale. Frame ticks ask every behaviour's element each frame, so this walk must not repeat.
+    static inline uint64_t _hierarchyEpoch = 1;
+    mutable uint64_t _activeEpoch = 0;
+    mutable bool _activeInHierarchy = false;
     std::vector<std::unique_ptr<Element>> _children;
     std::vector<std::unique_ptr<Component>> _components;
 };

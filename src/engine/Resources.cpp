@@ -1,10 +1,12 @@
 // Resource registry and the sprite and WAV loaders.
 #include "engine/Resources.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cctype>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/Log.h"
@@ -39,12 +41,17 @@ std::filesystem::path DefaultRoot() {
     return DD_ASSETS_DIR;
 }
 
-// Reads a number attribute like width="64" from an SVG root tag; 0 when absent.
-float SvgAttr(const std::string& tag, const std::string& name) {
-    auto pos = tag.find(" " + name + "=\"");
-    if (pos == std::string::npos) return 0;
-    pos += name.size() + 3;
-    return std::strtof(tag.c_str() + pos, nullptr);
+// The value of an attribute of an SVG root tag, in double or single quotes; empty when absent.
+std::string SvgAttr(const std::string& tag, const std::string& name) {
+    for (size_t pos = tag.find(name); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
+        if (pos == 0 || !std::isspace(uint8_t(tag[pos - 1]))) continue;
+        size_t eq = pos + name.size();
+        if (eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) continue;
+        size_t end = tag.find(tag[eq + 1], eq + 2);
+        if (end == std::string::npos) return {};
+        return tag.substr(eq + 2, end - eq - 2);
+    }
+    return {};
 }
 
 uint32_t U32(const std::string& b, size_t at) {
@@ -100,14 +107,27 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file
         if (error) *error = file.string() + ": file too large (" + std::to_string(size) + " bytes)";
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!in && !in.eof()) {
+    // C stdio rather than iostreams: the browser build then carries no stream and locale code (~40 KB).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) {
+        if (error) *error = file.string() + ": cannot open (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(size_t(size));
+    char buffer[16384];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+        text.append(buffer, n);
+        if (text.size() > maxBytes) {
+            if (error) *error = file.string() + ": file too large (" + std::to_string(text.size()) + "+ bytes)";
+            return std::nullopt;
+        }
+    }
+    if (std::ferror(in.get())) {
         if (error) *error = file.string() + ": read failed";
         return std::nullopt;
     }
-    return ss.str();
+    return text;
 }
 
 std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, std::string text,
@@ -121,18 +141,17 @@ std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, st
     std::string tag = text.substr(start, end - start);
     auto sprite = std::make_shared<Sprite>();
     sprite->path = path;
-    auto vb = tag.find("viewBox=\"");
-    if (vb != std::string::npos) {
-        float x, y, w, h;
-        if (std::sscanf(tag.c_str() + vb + 9, "%f %f %f %f", &x, &y, &w, &h) == 4 ||
-            std::sscanf(tag.c_str() + vb + 9, "%f,%f,%f,%f", &x, &y, &w, &h) == 4) {
-            sprite->width = w;
-            sprite->height = h;
-        }
+    std::string vb = SvgAttr(tag, "viewBox");
+    for (char& c : vb)
+        if (c == ',') c = ' ';
+    float x, y, w, h;
+    if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4) {
+        sprite->width = w;
+        sprite->height = h;
     }
     if (sprite->width <= 0 || sprite->height <= 0) {
-        sprite->width = SvgAttr(tag, "width");
-        sprite->height = SvgAttr(tag, "height");
+        sprite->width = std::strtof(SvgAttr(tag, "width").c_str(), nullptr);
+        sprite->height = std::strtof(SvgAttr(tag, "height").c_str(), nullptr);
     }
     if (sprite->width <= 0 || sprite->height <= 0) {
         if (error) *error = path + ": the <svg> element has no usable viewBox or size";

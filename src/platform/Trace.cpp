@@ -11,11 +11,15 @@ namespace platform {
 
 namespace {
 
+struct Sinks {
+    std::vector<std::pair<int, Trace::Sink>> lines;
+    std::vector<std::pair<int, Trace::EventSink>> events;
+};
+
 struct TraceState {
     std::mutex mutex;
     // Replaced, never changed in place, so that an emit can walk a snapshot without holding the lock.
-    std::shared_ptr<const std::vector<std::pair<int, Trace::Sink>>> sinks =
-        std::make_shared<std::vector<std::pair<int, Trace::Sink>>>();
+    std::shared_ptr<const Sinks> sinks = std::make_shared<Sinks>();
     std::shared_ptr<const Trace::StampSource> stamp;
     std::atomic<bool> enabled{false};
     int nextId = 1;
@@ -37,7 +41,7 @@ bool Trace::Enabled() {
 void Trace::Emit(const std::string& ev, nlohmann::json fields) {
     TraceState& s = State();
     if (!s.enabled.load(std::memory_order_relaxed) || emitDepth > 2) return;
-    std::shared_ptr<const std::vector<std::pair<int, Sink>>> sinks;
+    std::shared_ptr<const Sinks> sinks;
     std::shared_ptr<const StampSource> stampSource;
     {
         std::lock_guard lock(s.mutex);
@@ -45,6 +49,17 @@ void Trace::Emit(const std::string& ev, nlohmann::json fields) {
         stampSource = s.stamp;
     }
     ++emitDepth;
+    for (const auto& [id, sink] : sinks->events) {
+        try {
+            sink(ev, fields);
+        } catch (...) {
+            // A sink's failure never reaches the traced code.
+        }
+    }
+    if (sinks->lines.empty()) {
+        --emitDepth;
+        return;
+    }
     try {
         Stamp stamp = stampSource && *stampSource ? (*stampSource)() : Stamp{};
         nlohmann::ordered_json event = {
@@ -56,7 +71,7 @@ void Trace::Emit(const std::string& ev, nlohmann::json fields) {
         }
         // Text from the player can hold bytes that are not UTF-8; they are replaced, never thrown on.
         const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        for (const auto& [id, sink] : *sinks) {
+        for (const auto& [id, sink] : sinks->lines) {
             try {
                 sink(line);
             } catch (...) {
@@ -72,9 +87,20 @@ void Trace::Emit(const std::string& ev, nlohmann::json fields) {
 int Trace::AddSink(Sink sink) {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
-    auto next = std::make_shared<std::vector<std::pair<int, Sink>>>(*s.sinks);
+    auto next = std::make_shared<Sinks>(*s.sinks);
     int id = s.nextId++;
-    next->emplace_back(id, std::move(sink));
+    next->lines.emplace_back(id, std::move(sink));
+    s.sinks = std::move(next);
+    s.enabled.store(true, std::memory_order_relaxed);
+    return id;
+}
+
+int Trace::AddEventSink(EventSink sink) {
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    auto next = std::make_shared<Sinks>(*s.sinks);
+    int id = s.nextId++;
+    next->events.emplace_back(id, std::move(sink));
     s.sinks = std::move(next);
     s.enabled.store(true, std::memory_order_relaxed);
     return id;
@@ -83,11 +109,10 @@ int Trace::AddSink(Sink sink) {
 void Trace::RemoveSink(int id) {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
-    auto next = std::make_shared<std::vector<std::pair<int, Sink>>>();
-    for (const auto& entry : *s.sinks) {
-        if (entry.first != id) next->push_back(entry);
-    }
-    s.enabled.store(!next->empty(), std::memory_order_relaxed);
+    auto next = std::make_shared<Sinks>(*s.sinks);
+    std::erase_if(next->lines, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(next->events, [id](const auto& entry) { return entry.first == id; });
+    s.enabled.store(!next->lines.empty() || !next->events.empty(), std::memory_order_relaxed);
     s.sinks = std::move(next);
 }
 

@@ -3,7 +3,12 @@
 
 namespace game {
 
-constinit GameStatics GameStatics::_current{};
+// Constant-initialised wherever the standard library has constexpr vectors (the browser build's older
+// library does not; there it is built before main like any other static).
+#if defined(__cpp_lib_constexpr_vector)
+constinit
+#endif
+    GameStatics GameStatics::_current{};
 
 void GameStatics::Reset() {
     _current = GameStatics{};

@@ -1,0 +1,114 @@
+// The real game scene under load: a frame in the middle of a question, the full-size cairo render of that
+// frame, and one whole simulated race. The frame benchmark also counts heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/Simulator.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "game/core/GameManager.h"
+#include "game/round/AnswersController.h"
+#include "game/round/TimerController.h"
+#include "platform/Log.h"
+#include "platform/desktop/CairoPainter.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+// Counts every allocation made through operator new in this program. GCC takes the malloc and free
+// behind the replaced operators for a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float FRAME = 1.f / 60.f;
+
+game::TimerController* Timer() {
+    auto* gm = game::GameManager::Instance();
+    return gm && gm->answersController ? gm->answersController->timerController : nullptr;
+}
+
+// The perfect player has picked, both bots have had their first attempt, nothing is moving but the
+// drawing, the timer ring and the fast-draw button's idle pulse: 7.5 s into the drawing, at 3 points.
+bool MidQuestion() {
+    auto* timer = Timer();
+    return timer && timer->GetCurrentPoints() == 3 && timer->fillTimer &&
+           timer->fillTimer->FillAmount() >= 0.5f;
+}
+
+void ToMidQuestion(app::Simulator& sim, benchmark::State& state) {
+    platform::Log::SetQuietStderr(true);
+    if (!sim.PlayUntil(MidQuestion, 600.0))
+        state.SkipWithError("the game never reached the middle of a question");
+}
+
+void BM_GameFrameMidQuestion(benchmark::State& state) {
+    app::Simulator sim(7, app::PolicyKind::Perfect);
+    ToMidQuestion(sim, state);
+    auto& eng = engine::Engine::Get();
+    long long frames = 0, allocations = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load(std::memory_order_relaxed);
+        eng.RunFrame(FRAME);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+        // The 3-point step is over: on to the middle of the next question, off the clock.
+        if (Timer()->GetCurrentPoints() != 3) {
+            state.PauseTiming();
+            ToMidQuestion(sim, state);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    engine::Resources::ClearRegistrations();
+}
+BENCHMARK(BM_GameFrameMidQuestion);
+
+void BM_GameRenderMidQuestion(benchmark::State& state) {
+    app::Simulator sim(7, app::PolicyKind::Perfect);
+    ToMidQuestion(sim, state);
+    platform::CairoPainter painter;
+    auto& eng = engine::Engine::Get();
+    for (auto _ : state) {
+        eng.Render(painter, 1080, 1920);
+        benchmark::DoNotOptimize(painter.Surface());
+    }
+    engine::Resources::ClearRegistrations();
+}
+BENCHMARK(BM_GameRenderMidQuestion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One whole race of the human player, from the main menu to the decided outcome, levels 1 to 10 in turn.
+void BM_SimulatorRace(benchmark::State& state) {
+    app::Simulator sim(11, app::PolicyKind::Human);
+    int level = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(sim.PlayRace(level++ % 10 + 1));
+    state.SetItemsProcessed(state.iterations());
+    engine::Resources::ClearRegistrations();
+}
+BENCHMARK(BM_SimulatorRace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,41 @@
+# The browser build: the game as WebAssembly plus the page's static files, gathered in dist/ so that the
+# folder can be served as is (index.html, doodle-derby.js/.wasm/.data, manifest, service worker, icons).
+file(GLOB DD_WEB_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp src/app/web/*.cpp)
+set(DD_WEB_DIST ${CMAKE_BINARY_DIR}/dist)
+file(GLOB_RECURSE DD_WEB_ASSETS CONFIGURE_DEPENDS ${DD_ASSETS_DIR}/Resources/*)
+file(GLOB DD_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+
+find_program(DD_NODE NAMES node nodejs)
+if(NOT DD_NODE)
+  message(FATAL_ERROR "node not found: install the Debian package nodejs")
+endif()
+
+# The assets as the page gets them (see web/pack-assets.mjs), packed into doodle-derby.data.
+set(DD_WEB_PACKED ${CMAKE_BINARY_DIR}/packed-assets)
+add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
+  COMMAND ${DD_NODE} ${CMAKE_SOURCE_DIR}/web/pack-assets.mjs ${DD_ASSETS_DIR}/Resources ${DD_WEB_PACKED}/Resources
+  COMMAND ${CMAKE_COMMAND} -E touch ${DD_WEB_PACKED}/stamp
+  DEPENDS ${DD_WEB_ASSETS} ${CMAKE_SOURCE_DIR}/web/pack-assets.mjs
+  COMMENT "Packing the assets for the browser"
+  VERBATIM)
+add_custom_target(web-assets DEPENDS ${DD_WEB_PACKED}/stamp)
+
+add_executable(doodle-derby src/app/web_main.cpp src/app/KeyboardShortcuts.cpp ${DD_WEB_SRC})
+target_link_libraries(doodle-derby PRIVATE dd_game)
+add_dependencies(doodle-derby web-assets)
+set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
+                      LINK_DEPENDS ${DD_WEB_PACKED}/stamp)
+target_link_options(doodle-derby PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXIT_RUNTIME=0
+  "SHELL:--preload-file ${DD_WEB_PACKED}/Resources@/assets/Resources")
+
+# Copies the page's files next to the program and stamps the service worker with a hash of what it
+# caches, so that a new build replaces the old offline copy. Runs on every build (it is cheap).
+add_custom_target(web-dist ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DDIST=${DD_WEB_DIST} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
+  DEPENDS doodle-derby
+  SOURCES ${DD_WEB_STATIC}
+  VERBATIM)

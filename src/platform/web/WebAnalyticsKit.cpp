@@ -1,0 +1,43 @@
+// localStorage-backed analytics kit.
+#include "platform/web/WebAnalyticsKit.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/web/WebPage.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+WebAnalyticsKit::WebAnalyticsKit(std::string storageKey, size_t maxEvents)
+    : _storageKey(std::move(storageKey)), _maxEvents(maxEvents) {}
+
+void WebAnalyticsKit::GameStarted(const std::string& levelNumber) {
+    Append(json{{"op", "start"}, {"level", levelNumber}});
+}
+
+void WebAnalyticsKit::GameFinished(bool levelComplete, int score, const std::string& levelNumber,
+                                   const std::map<std::string, std::string>& properties) {
+    json e = {{"op", "finish"}, {"level", levelNumber}, {"complete", levelComplete}, {"score", score}};
+    e["properties"] = properties;
+    Append(std::move(e));
+}
+
+// Reads the list back each time: events are rare (two per race) and other tabs may have added some.
+void WebAnalyticsKit::Append(json event) {
+    json list = json::array();
+    if (auto text = web::StorageGet(_storageKey)) {
+        auto doc = json::parse(*text, nullptr, false);
+        if (doc.is_array()) list = std::move(doc);
+    }
+    list.push_back(std::move(event));
+    while (list.size() > _maxEvents) list.erase(list.begin());
+    if (web::StorageSet(_storageKey, list.dump(-1, ' ', false, json::error_handler_t::replace)) ||
+        _reportedSaveFailure)
+        return;
+    _reportedSaveFailure = true;
+    Log::Write("localStorage \"" + _storageKey + "\": the browser refused to save the analytics events");
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// Analytics in the browser: the game's start and finish events appended to a list in localStorage, each
+// event the same object as a line of the desktop's analytics.jsonl.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/AnalyticsKit.h"
+
+namespace platform {
+
+class WebAnalyticsKit final : public AnalyticsKit {
+  public:
+    // Keeps at most the last `maxEvents` events.
+    explicit WebAnalyticsKit(std::string storageKey = "DoodleDerby.analytics", size_t maxEvents = 500);
+
+    void GameStarted(const std::string& levelNumber) override;
+    void GameFinished(bool levelComplete, int score, const std::string& levelNumber,
+                      const std::map<std::string, std::string>& properties) override;
+
+  private:
+    void Append(nlohmann::json event);
+
+    std::string _storageKey;
+    size_t _maxEvents;
+    bool _reportedSaveFailure = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+// Canvas fitting, the address's query, the console and localStorage, through small EM_JS calls.
+#include "platform/web/WebPage.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+// clang-format off
+EM_JS(void, dd_page_init, (), {
+    const dd = Module.dd = Module.dd || {};
+    let canvas = document.getElementById('game');
+    if (!canvas) {
+        canvas = document.createElement('canvas');
+        canvas.id = 'game';
+        document.body.appendChild(canvas);
+    }
+    dd.canvas = canvas;
+    dd.ctx = canvas.getContext('2d', {alpha: false});
+    dd.viewport = "";
+    // Largest 9:16 box in the viewport, on whole CSS pixels so that the canvas stays sharp.
+    dd.fit = function() {
+        const vw = window.innerWidth, vh = window.innerHeight;
+        const dpr = Math.min(window.devicePixelRatio || 1, 3);
+        const key = vw + 'x' + vh + '@' + dpr;
+        if (key === dd.viewport) return;
+        dd.viewport = key;
+        let w = vw, h = Math.floor(vw * 16 / 9);
+        if (h > vh) { h = vh; w = Math.floor(vh * 9 / 16); }
+        const s = canvas.style;
+        s.width = w + 'px';
+        s.height = h + 'px';
+        s.left = Math.floor((vw - w) / 2) + 'px';
+        s.top = Math.floor((vh - h) / 2) + 'px';
+        const bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
+        if (canvas.width !== bw) canvas.width = bw;
+        if (canvas.height !== bh) canvas.height = bh;
+    };
+    dd.fit();
+});
+
+EM_JS(void, dd_page_canvas_size, (int* out), {
+    const dd = Module.dd;
+    dd.fit();
+    HEAP32[out >> 2] = dd.canvas.width;
+    HEAP32[(out >> 2) + 1] = dd.canvas.height;
+});
+
+EM_JS(int, dd_page_query_flag, (const char* name), {
+    const v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return v !== null && (v === "" || v === '1' || v === 'true') ? 1 : 0;
+});
+
+EM_JS(void, dd_page_console, (const char* line), { console.log(UTF8ToString(line)); });
+
+// Returns a malloc'd copy of the value, or 0 when the key is absent or the storage refuses.
+EM_JS(char*, dd_storage_get, (const char* key), {
+    let v = null;
+    try {
+        v = window.localStorage.getItem(UTF8ToString(key));
+    } catch (e) {
+        console.warn('localStorage is not available: ' + e);
+    }
+    if (v === null) return 0;
+    const n = lengthBytesUTF8(v) + 1;
+    const p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+EM_JS(int, dd_storage_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
+namespace platform::web {
+
+void InitPage() {
+    dd_page_init();
+}
+
+void CanvasSize(int& widthPx, int& heightPx) {
+    int size[2] = {1, 1};
+    dd_page_canvas_size(size);
+    widthPx = size[0];
+    heightPx = size[1];
+}
+
+bool QueryFlag(const char* name) {
+    return dd_page_query_flag(name) != 0;
+}
+
+void ConsoleLine(const std::string& line) {
+    dd_page_console(line.c_str());
+}
+
+std::optional<std::string> StorageGet(const std::string& key) {
+    char* p = dd_storage_get(key.c_str());
+    if (!p) return std::nullopt;
+    std::string value(p);
+    std::free(p);
+    return value;
+}
+
+bool StorageSet(const std::string& key, const std::string& value) {
+    return dd_storage_set(key.c_str(), value.c_str()) != 0;
+}
+
+}  // namespace platform::web

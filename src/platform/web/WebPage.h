@@ -1,0 +1,22 @@
+// The page around the game in the browser: the canvas, its size, the address's query and the console.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::web {
+
+// Finds (or makes) the page's canvas and keeps it fitted to the viewport: portrait 9:16, centred, with
+// bars on the sides or at the ends, and a backing store of CSS size x devicePixelRatio (capped at 3).
+void InitPage();
+// Refits the canvas if the viewport changed and returns its size in device pixels.
+void CanvasSize(int& widthPx, int& heightPx);
+// True when the page's address has `?name=1` (or `name=true`, or a bare `name`).
+bool QueryFlag(const char* name);
+// Writes one line to the browser's console (console.log), as it is.
+void ConsoleLine(const std::string& line);
+// Reads and writes localStorage; a missing key or storage the browser refuses gives nullopt / false.
+std::optional<std::string> StorageGet(const std::string& key);
+bool StorageSet(const std::string& key, const std::string& value);
+
+}  // namespace platform::web

@@ -1,0 +1,521 @@
+// Canvas2D painter: the command recorder (C++) and its player (JavaScript, installed once at start).
+#include "platform/web/WebPainter.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Opcodes shared with the player below; keep the two lists in step.
+enum Opcode : uint32_t {
+    BEGIN,
+    SAVE,
+    RESTORE,
+    TRANSLATE,
+    SCALE,
+    ROTATE,
+    ALPHA,
+    CLIP,
+    FILL_RRECT,
+    STROKE_RRECT,
+    SHADOW,
+    CIRCLE,
+    RING,
+    POLYLINE,
+    POLYGON,
+    TEXT,
+    SVG,
+};
+
+// Text widths scale with the size; measuring once at this size serves every size.
+constexpr float MEASURE_SIZE = 100.f;
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, dd_paint_install, (), {
+    const dd = Module.dd;
+    const PI = Math.PI;
+    const colours = new Map();
+    // Packed 0xRRGGBBAA -> CSS colour, cached.
+    function css(c) {
+        let s = colours.get(c);
+        if (s === undefined) {
+            s = 'rgba(' + (c >>> 24) + ',' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' +
+                ((c & 255) / 255) + ')';
+            if (colours.size > 512) colours.clear();
+            colours.set(c, s);
+        }
+        return s;
+    }
+    function font(size) { return 'bold ' + size + 'px sans-serif'; }
+    // Where the baseline sits below the box centre, per pixel of size, so that the face's
+    // ascent-to-descent band is centred (as the desktop painter does). Measured once.
+    let baselineShift = null;
+    function baselineFromCentre() {
+        if (baselineShift === null) {
+            const m = dd.measure;
+            m.font = font(100);
+            const t = m.measureText('Hg');
+            const a = t.fontBoundingBoxAscent, d = t.fontBoundingBoxDescent;
+            baselineShift = a > 0 && d >= 0 ? (a - d) / 200 : NaN;
+        }
+        return baselineShift;
+    }
+    function roundedRect(ctx, x, y, w, h, r) {
+        r = Math.max(0, Math.min(r, w / 2, h / 2));
+        ctx.beginPath();
+        ctx.moveTo(x + r, y);
+        ctx.lineTo(x + w - r, y);
+        ctx.arc(x + w - r, y + r, r, -PI / 2, 0);
+        ctx.lineTo(x + w, y + h - r);
+        ctx.arc(x + w - r, y + h - r, r, 0, PI / 2);
+        ctx.lineTo(x + r, y + h);
+        ctx.arc(x + r, y + h - r, r, PI / 2, PI);
+        ctx.lineTo(x, y + r);
+        ctx.arc(x + r, y + r, r, PI, 1.5 * PI);
+        ctx.closePath();
+    }
+    // Only the blurred shadow of the shape: the shape itself is moved off the canvas and its shadow
+    // offset brings the shadow back to where the shape would be, whatever the current transform.
+    function shadow(ctx, x, y, w, h, r, blur, c) {
+        const m = ctx.getTransform();
+        const det = m.a * m.d - m.b * m.c;
+        if (!det) return;
+        const D = 4 * (ctx.canvas.width + ctx.canvas.height) + 4 * blur;
+        ctx.save();
+        ctx.shadowColor = css(c);
+        ctx.shadowBlur = blur * Math.sqrt(Math.abs(det));
+        ctx.shadowOffsetX = D;
+        ctx.shadowOffsetY = 0;
+        ctx.translate(-m.d * D / det, m.b * D / det);
+        roundedRect(ctx, x, y, w, h, r);
+        ctx.fillStyle = '#000';
+        ctx.fill();
+        ctx.restore();
+    }
+    function ring(ctx, cx, cy, ro, ri, start, sweep) {
+        ctx.beginPath();
+        if (Math.abs(sweep) >= 2 * PI - 1e-4) {
+            ctx.arc(cx, cy, ro, 0, 2 * PI);
+            if (ri > 0) {
+                ctx.moveTo(cx + ri, cy);
+                ctx.arc(cx, cy, ri, 0, 2 * PI, true);
+            }
+            return;
+        }
+        const end = start + sweep, ccw = sweep < 0;
+        ctx.arc(cx, cy, ro, start, end, ccw);
+        if (ri > 0) ctx.arc(cx, cy, ri, end, start, !ccw);
+        else ctx.lineTo(cx, cy);
+        ctx.closePath();
+    }
+    // A coloured copy of a sprite: the picture multiplied by the tint, keeping the picture's alpha.
+    // Rendered at the drawn size in device pixels, rounded up to 16 so that small changes reuse it.
+    function tinted(s, rgb, dw, dh) {
+        const bw = Math.min(2048, Math.max(16, Math.ceil(dw / 16) * 16));
+        const bh = Math.min(2048, Math.max(16, Math.ceil(dh / 16) * 16));
+        const key = rgb + ':' + bw + 'x' + bh;
+        let c = s.tints.get(key);
+        if (c) return c;
+        c = document.createElement('canvas');
+        c.width = bw;
+        c.height = bh;
+        const t = c.getContext('2d');
+        t.drawImage(s.img, 0, 0, bw, bh);
+        t.globalCompositeOperation = 'multiply';
+        t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
+        t.fillRect(0, 0, bw, bh);
+        t.globalCompositeOperation = 'destination-in';
+        t.drawImage(s.img, 0, 0, bw, bh);
+        if (s.tints.size >= 8) s.tints.delete(s.tints.keys().next().value);
+        s.tints.set(key, c);
+        return c;
+    }
+    function sprite(ctx, s, x, y, w, h, tint) {
+        const a = (tint & 255) / 255;
+        if (!s || !s.ready || a <= 0 || w <= 0 || h <= 0) return;
+        const rgb = tint >>> 8;
+        let src = s.img;
+        if (rgb !== 0xFFFFFF) {
+            const m = ctx.getTransform();
+            src = tinted(s, rgb, w * Math.hypot(m.a, m.b), h * Math.hypot(m.c, m.d));
+        }
+        const ga = ctx.globalAlpha;
+        ctx.globalAlpha = ga * a;
+        ctx.drawImage(src, x, y, w, h);
+        ctx.globalAlpha = ga;
+    }
+    dd.sprites = [];
+    dd.measure = document.createElement('canvas').getContext('2d');
+    dd.firstFrameMs = 0;
+
+    dd.paint = function(cmd, count, text) {
+        const ctx = dd.ctx, U = HEAPU32, F = HEAPF32;
+        let p = cmd >> 2;
+        const end = p + count;
+        let depth = -1;
+        while (p < end) {
+            switch (U[p++]) {
+            case 0: {  // BEGIN w h clear
+                const w = U[p], h = U[p + 1], c = U[p + 2];
+                p += 3;
+                while (depth-- >= 0) ctx.restore();
+                if (ctx.canvas.width !== w) ctx.canvas.width = w;
+                if (ctx.canvas.height !== h) ctx.canvas.height = h;
+                ctx.setTransform(1, 0, 0, 1, 0, 0);
+                ctx.globalAlpha = 1;
+                ctx.fillStyle = css(c | 255);
+                ctx.fillRect(0, 0, w, h);
+                ctx.save();
+                ctx.lineCap = 'round';
+                ctx.lineJoin = 'round';
+                depth = 0;
+                break;
+            }
+            case 1: ctx.save(); depth++; break;
+            case 2: if (depth > 0) { ctx.restore(); depth--; } break;
+            case 3: ctx.translate(F[p], F[p + 1]); p += 2; break;
+            case 4: ctx.scale(F[p], F[p + 1]); p += 2; break;
+            case 5: ctx.rotate(F[p]); p += 1; break;
+            case 6: ctx.globalAlpha *= Math.max(0, Math.min(1, F[p])); p += 1; break;
+            case 7:
+                ctx.beginPath();
+                ctx.rect(F[p], F[p + 1], F[p + 2], F[p + 3]);
+                ctx.clip();
+                p += 4;
+                break;
+            case 8:  // FILL_RRECT x y w h r colour
+                if (F[p + 2] > 0 && F[p + 3] > 0) {
+                    roundedRect(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4]);
+                    ctx.fillStyle = css(U[p + 5]);
+                    ctx.fill();
+                }
+                p += 6;
+                break;
+            case 9:  // STROKE_RRECT x y w h r width colour
+                if (F[p + 2] > 0 && F[p + 3] > 0 && F[p + 5] > 0) {
+                    roundedRect(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4]);
+                    ctx.lineWidth = F[p + 5];
+                    ctx.strokeStyle = css(U[p + 6]);
+                    ctx.stroke();
+                }
+                p += 7;
+                break;
+            case 10:  // SHADOW x y w h r blur colour
+                if (F[p + 2] > 0 && F[p + 3] > 0)
+                    shadow(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5], U[p + 6]);
+                p += 7;
+                break;
+            case 11:  // CIRCLE cx cy r colour
+                if (F[p + 2] > 0) {
+                    ctx.beginPath();
+                    ctx.arc(F[p], F[p + 1], F[p + 2], 0, 2 * PI);
+                    ctx.fillStyle = css(U[p + 3]);
+                    ctx.fill();
+                }
+                p += 4;
+                break;
+            case 12:  // RING cx cy outer inner start sweep colour
+                if (F[p + 2] > 0 && F[p + 5] !== 0) {
+                    ring(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
+                    ctx.fillStyle = css(U[p + 6]);
+                    ctx.fill();
+                }
+                p += 7;
+                break;
+            case 13: {  // POLYLINE n width colour xy...
+                const n = U[p], w = F[p + 1], c = U[p + 2];
+                p += 3;
+                if (n === 1 && w > 0) {  // a lone point is a dot the size of the pen
+                    ctx.beginPath();
+                    ctx.arc(F[p], F[p + 1], w / 2, 0, 2 * PI);
+                    ctx.fillStyle = css(c);
+                    ctx.fill();
+                } else if (n > 1 && w > 0) {
+                    ctx.beginPath();
+                    ctx.moveTo(F[p], F[p + 1]);
+                    for (let i = 1; i < n; i++) ctx.lineTo(F[p + 2 * i], F[p + 2 * i + 1]);
+                    ctx.lineWidth = w;
+                    ctx.strokeStyle = css(c);
+                    ctx.stroke();
+                }
+                p += 2 * n;
+                break;
+            }
+            case 14: {  // POLYGON n colour xy...
+                const n = U[p], c = U[p + 1];
+                p += 2;
+                if (n > 2) {
+                    ctx.beginPath();
+                    ctx.moveTo(F[p], F[p + 1]);
+                    for (let i = 1; i < n; i++) ctx.lineTo(F[p + 2 * i], F[p + 2 * i + 1]);
+                    ctx.closePath();
+                    ctx.fillStyle = css(c);
+                    ctx.fill();
+                }
+                p += 2 * n;
+                break;
+            }
+            case 15: {  // TEXT offset length x y w h size colour align shrink
+                const s = UTF8ToString(text + U[p], U[p + 1]);
+                const x = F[p + 2], y = F[p + 3], w = F[p + 4], h = F[p + 5];
+                let size = F[p + 6];
+                const c = U[p + 7], align = U[p + 8], shrink = U[p + 9];
+                p += 10;
+                if (!s || size <= 0) break;
+                ctx.font = font(size);
+                if (shrink && w > 0) {
+                    // Widths are close to proportional to the size: one step, a hair inside the box.
+                    const tw = ctx.measureText(s).width;
+                    if (tw > w) {
+                        size = Math.max(1, size * w / tw * 0.995);
+                        ctx.font = font(size);
+                    }
+                }
+                ctx.textAlign = align === 0 ? 'left' : align === 1 ? 'center' : 'right';
+                const shift = baselineFromCentre();
+                ctx.textBaseline = isNaN(shift) ? 'middle' : 'alphabetic';
+                ctx.fillStyle = css(c);
+                ctx.fillText(s, align === 0 ? x : align === 1 ? x + w / 2 : x + w,
+                             y + h / 2 + (isNaN(shift) ? 0 : shift * size));
+                break;
+            }
+            case 16:  // SVG id x y w h tint
+                sprite(ctx, dd.sprites[U[p]], F[p + 1], F[p + 2], F[p + 3], F[p + 4], U[p + 5]);
+                p += 6;
+                break;
+            default:
+                console.error('painter: unknown command ' + U[p - 1]);
+                p = end;
+            }
+        }
+        while (depth-- >= 0) ctx.restore();
+        if (!dd.firstFrameMs) {
+            dd.firstFrameMs = performance.now();
+            performance.mark('dd-first-frame');
+        }
+    };
+});
+
+EM_JS(void, dd_paint_flush, (const uint32_t* cmd, int count, const char* text), {
+    Module.dd.paint(cmd, count, text);
+});
+
+// Makes an image from an SVG document; it draws once the browser has decoded it.
+EM_JS(int, dd_paint_add_svg, (const char* key, const char* svg, int length), {
+    const dd = Module.dd;
+    let text = UTF8ToString(svg, length);
+    const name = UTF8ToString(key);
+    // An SVG without a size of its own would be drawn at 300 x 150: give it its viewBox size.
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    const root = doc.documentElement;
+    if (root && root.localName === 'svg' && !root.hasAttribute('width') && root.hasAttribute('viewBox')) {
+        const vb = root.getAttribute('viewBox').split(',').join(' ').split(' ').filter(Boolean);
+        if (vb.length === 4) {
+            root.setAttribute('width', vb[2]);
+            root.setAttribute('height', vb[3]);
+            text = new XMLSerializer().serializeToString(doc);
+        }
+    }
+    const s = {img: new Image(), ready: false, tints: new Map()};
+    s.img.onload = function() { s.ready = true; };
+    s.img.onerror = function() { console.warn('sprite ' + name + ': the browser could not load this SVG'); };
+    s.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
+    dd.sprites.push(s);
+    return dd.sprites.length - 1;
+});
+
+EM_JS(float, dd_paint_measure, (const char* text, int length, float size), {
+    const m = Module.dd.measure;
+    m.font = 'bold ' + size + 'px sans-serif';
+    return m.measureText(UTF8ToString(text, length)).width;
+});
+// clang-format on
+
+namespace platform {
+namespace {
+
+uint32_t Byte(float v) {
+    return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+}  // namespace
+
+WebPainter::WebPainter() {
+    dd_paint_install();
+    _cmd.reserve(1 << 14);
+    _text.reserve(1 << 12);
+}
+
+void WebPainter::Op(uint32_t op) {
+    _cmd.push_back(op);
+}
+void WebPainter::U(uint32_t v) {
+    _cmd.push_back(v);
+}
+void WebPainter::F(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    _cmd.push_back(bits);
+}
+void WebPainter::C(Color c) {
+    _cmd.push_back(Byte(c.r) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a));
+}
+void WebPainter::R(RectF r) {
+    F(r.x);
+    F(r.y);
+    F(r.w);
+    F(r.h);
+}
+
+void WebPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
+    _cmd.clear();
+    _text.clear();
+    Op(BEGIN);
+    U(uint32_t(std::max(widthPx, 1)));
+    U(uint32_t(std::max(heightPx, 1)));
+    C(clear);
+}
+
+void WebPainter::EndFrame() {
+    if (_cmd.empty()) return;
+    dd_paint_flush(_cmd.data(), int(_cmd.size()), _text.data());
+    _cmd.clear();
+    _text.clear();
+}
+
+void WebPainter::Save() {
+    Op(SAVE);
+}
+void WebPainter::Restore() {
+    Op(RESTORE);
+}
+void WebPainter::Translate(float x, float y) {
+    Op(TRANSLATE);
+    F(x);
+    F(y);
+}
+void WebPainter::Scale(float sx, float sy) {
+    Op(SCALE);
+    F(sx);
+    F(sy);
+}
+void WebPainter::Rotate(float radians) {
+    Op(ROTATE);
+    F(radians);
+}
+void WebPainter::MultiplyAlpha(float alpha) {
+    Op(ALPHA);
+    F(alpha);
+}
+void WebPainter::ClipRect(RectF r) {
+    Op(CLIP);
+    R(r);
+}
+
+void WebPainter::FillRoundedRect(RectF r, float radius, Color c) {
+    if (c.a <= 0) return;
+    Op(FILL_RRECT);
+    R(r);
+    F(radius);
+    C(c);
+}
+
+void WebPainter::StrokeRoundedRect(RectF r, float radius, float width, Color c) {
+    if (c.a <= 0) return;
+    Op(STROKE_RRECT);
+    R(r);
+    F(radius);
+    F(width);
+    C(c);
+}
+
+void WebPainter::FillShadow(RectF r, float radius, float blur, Color c) {
+    if (c.a <= 0) return;
+    Op(SHADOW);
+    R(r);
+    F(radius);
+    F(std::max(blur, 0.f));
+    C(c);
+}
+
+void WebPainter::FillCircle(float cx, float cy, float radius, Color c) {
+    if (c.a <= 0) return;
+    Op(CIRCLE);
+    F(cx);
+    F(cy);
+    F(radius);
+    C(c);
+}
+
+void WebPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                                float sweep, Color c) {
+    if (c.a <= 0) return;
+    Op(RING);
+    F(cx);
+    F(cy);
+    F(outerRadius);
+    F(std::max(innerRadius, 0.f));
+    F(startAngle);
+    F(sweep);
+    C(c);
+}
+
+void WebPainter::StrokePolyline(const float* xy, int count, float width, Color c) {
+    if (count < 1 || c.a <= 0) return;
+    Op(POLYLINE);
+    U(uint32_t(count));
+    F(width);
+    C(c);
+    for (int i = 0; i < 2 * count; ++i) F(xy[i]);
+}
+
+void WebPainter::FillPolygon(const float* xy, int count, Color c) {
+    if (count < 3 || c.a <= 0) return;
+    Op(POLYGON);
+    U(uint32_t(count));
+    C(c);
+    for (int i = 0; i < 2 * count; ++i) F(xy[i]);
+}
+
+void WebPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
+    if (utf8.empty() || style.color.a <= 0) return;
+    Op(TEXT);
+    U(uint32_t(_text.size()));
+    U(uint32_t(utf8.size()));
+    _text.append(utf8);
+    R(box);
+    F(style.sizePx);
+    C(style.color);
+    U(style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? 1 : 2);
+    U(style.shrinkToFit ? 1 : 0);
+}
+
+float WebPainter::MeasureText(std::string_view utf8, float sizePx) {
+    if (utf8.empty() || sizePx <= 0) return 0;
+    std::string key(utf8);
+    auto it = _textWidths.find(key);
+    if (it == _textWidths.end()) {
+        if (_textWidths.size() > 4096) _textWidths.clear();
+        it = _textWidths.emplace(key, dd_paint_measure(key.data(), int(key.size()), MEASURE_SIZE)).first;
+    }
+    return it->second * sizePx / MEASURE_SIZE;
+}
+
+void WebPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {
+    if (tint.a <= 0 || svgText.empty()) return;
+    std::string k(key);
+    auto it = _sprites.find(k);
+    if (it == _sprites.end())
+        it = _sprites.emplace(k, dd_paint_add_svg(k.c_str(), svgText.data(), int(svgText.size()))).first;
+    Op(SVG);
+    U(uint32_t(it->second));
+    R(r);
+    C(tint);
+}
+
+}  // namespace platform
