@@ -338,14 +338,15 @@ void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
     painter.BeginFrame(widthPx, heightPx, clearColor);
     float base = CanvasScale();
     float fit = float(widthPx) / float(std::max(_screenW, 1));
-    DrawContext ctx{painter, base * fit, float(heightPx)};
+    DrawContext ctx{painter, base * fit, float(heightPx), float(widthPx)};
     WalkCanvases(_scene.get(), [&](Element* e, const Rect& r, const Affine& a) {
         const auto& comps = e->Components();
         bool any = false;
         for (auto& c : comps)
             if (dynamic_cast<Graphic*>(c.get())) any = true;
         if (!any) return;
-        DrawContext local{painter, base * fit * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx)};
+        DrawContext local{painter, base * fit * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx),
+                          float(widthPx)};
         platform::RectF px{r.x * ctx.unitsToPx, float(heightPx) - (r.y + r.h) * ctx.unitsToPx, r.w * ctx.unitsToPx,
                            r.h * ctx.unitsToPx};
         if (px.w <= 0.01f || px.h <= 0.01f) return;

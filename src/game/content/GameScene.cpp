@@ -146,11 +146,11 @@ engine::ParticleEffect* AddBurst(Element* parent, const std::string& name, Burst
             burst->shape = engine::ParticleShape::Star;
             burst->palette = {Theme::GOLD, Theme::WHITE, Theme::GOLD,
                               engine::Color::FromBytes(255, 236, 150)};
-            burst->burstCount = 22;
-            burst->speed = 560.f;
-            burst->size = 34.f;
-            burst->lifetime = 0.9f;
-            burst->gravity = -700.f;
+            burst->burstCount = 26;
+            burst->speed = 760.f;
+            burst->size = 46.f;
+            burst->lifetime = 1.0f;
+            burst->gravity = -800.f;
             break;
         case BurstKind::Sparkles:  // a card reaching the finish
             burst->shape = engine::ParticleShape::Star;
@@ -224,7 +224,7 @@ void BuildTimer(Element* layer, Refs& r) {
     r.timer->fillTimer->ringThickness = 0.2f;
     r.timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
     r.timer->fillTimer->SetFillAmount(0.f);
-    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.2f, 0.3f}, {0.8f, 0.7f});
+    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
 }
 
 void BuildDrawing(Element* layer, Refs& r) {
@@ -392,7 +392,6 @@ void BuildTutorial(Element* layer) {
 void BuildInGameLayer(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("InGameMenu");
     r.inGame = AddCanvas(layer, 0, false);
-    AddPaper(layer, false, 0.5f);
     BuildTimer(layer, r);
     BuildDrawing(layer, r);
     BuildFastButton(layer, r);
@@ -423,9 +422,10 @@ void BuildLogo(Element* player) {
 void BuildShowcase(Element* player) {
     Element* card = Panel(player, "Showcase", {0.2f, 0.235f}, {0.8f, 0.45f});
     AddImage(card, Theme::WHITE, Theme::CARD_RADIUS, true);
-    Element* ink = Panel(card, "ShowcaseInk", {0.05f, 0.06f}, {0.95f, 0.88f});
+    Element* ink = Panel(card, "ShowcaseInk", {0.1f, 0.1f}, {0.9f, 0.84f});
     auto* doodle = ink->AddComponent<MenuDoodle>();
     doodle->ink = ink->AddComponent<StrokeDrawing>();
+    doodle->ink->fitToInk = true;
     doodle->drawings = {DrawType::CAR,   DrawType::ROCKET,   DrawType::DOG,
                         DrawType::HOUSE, DrawType::AIRPLANE, DrawType::BEAR};
     // A tag on the card's top edge asks the game's question.
