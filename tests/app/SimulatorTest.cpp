@@ -2,8 +2,10 @@
 // named, the JSON report's shape, and a long run's steady frames and peak memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
