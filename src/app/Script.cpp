@@ -35,7 +35,8 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string line = raw;
         // '#' starts a comment, except inside the text of a type command.
-        auto first = line.find_first_not_of(" \t");
+        // Any white space counts, as it does between words (a vertical tab alone is a blank line).
+        auto first = line.find_first_not_of(" \t\v\f\r");
         if (first == std::string::npos || line[first] == '#') continue;
         auto words = Words(line);
         const std::string cmd = words[0];

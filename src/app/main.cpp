@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/AssetCheckCommand.h"
 #include "app/DataDir.h"
 #include "app/Options.h"
 #include "app/Runner.h"
@@ -165,6 +166,12 @@ int main(int argc, char** argv) {
         platform::FileNotificationCenter center(dir);
         std::cout << platform::FileNotificationCenter::FormatPending(center.Pending());
         return 0;
+    }
+    if (opts->checkAssets) {
+        // The report says everything; the loaders' own log lines would only repeat it.
+        platform::Log::SetQuietStderr(true);
+        game::RegisterContent();
+        return app::RunAssetCheck(std::cout);
     }
     if (opts->headless) return RunHeadless(*opts);
 #ifdef DD_HAVE_DESKTOP

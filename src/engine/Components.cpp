@@ -48,21 +48,67 @@ void ParticleEffect::Update(float dt) {
 
 void ParticleEffect::Draw(DrawContext& ctx, const platform::RectF& px) {
     float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
+    auto& painter = ctx.painter;
     for (auto& p : _particles) {
         float fade = 1.f - p.age / p.life;
         Color c = p.color.WithAlpha(p.color.a * fade);
         float x = cx + p.pos.x * ctx.unitsToPx, y = cy - p.pos.y * ctx.unitsToPx;
         float s = p.size * ctx.unitsToPx * (0.5f + 0.5f * fade);
-        if (p.square) {
-            ctx.painter.Save();
-            ctx.painter.Translate(x, y);
-            ctx.painter.Rotate(p.spin);
-            ctx.painter.FillRoundedRect({-s * 0.5f, -s * 0.3f, s, s * 0.6f}, s * 0.1f, c);
-            ctx.painter.Restore();
-        } else {
-            ctx.painter.FillCircle(x, y, s * 0.45f, c);
+        ParticleShape kind = shape;
+        if (kind == ParticleShape::Mixed) kind = p.square ? ParticleShape::Confetti : ParticleShape::Dot;
+        switch (kind) {
+            case ParticleShape::Confetti: {
+                // Mixed bursts keep flat chips; confetti narrows and widens as it turns over.
+                float w = shape == ParticleShape::Mixed
+                              ? s
+                              : s * (0.25f + 0.75f * std::fabs(std::cos(p.spin * 1.7f)));
+                painter.Save();
+                painter.Translate(x, y);
+                painter.Rotate(p.spin);
+                painter.FillRoundedRect({-w * 0.5f, -s * 0.3f, w, s * 0.6f}, s * 0.1f, c);
+                painter.Restore();
+                break;
+            }
+            case ParticleShape::Star: {
+                float pts[20];
+                for (int k = 0; k < 10; ++k) {
+                    float r = (k % 2 == 0 ? 0.6f : 0.26f) * s;
+                    float a = p.spin + float(k) * float(M_PI) / 5.f;
+                    pts[2 * k] = x + r * std::cos(a);
+                    pts[2 * k + 1] = y + r * std::sin(a);
+                }
+                painter.FillPolygon(pts, 10, c);
+                break;
+            }
+            default:
+                painter.FillCircle(x, y, s * 0.45f, c);
+                break;
         }
     }
+}
+
+void LineGraphic::Draw(DrawContext& ctx, const platform::RectF& px) {
+    const Element* e = GetElement();
+    const auto* line = e ? e->GetComponent<LineRenderer>() : nullptr;
+    if (!line || line->useWorldSpace || line->positions.empty() || color.a <= 0.001f) return;
+    const float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
+    const float w = width * ctx.unitsToPx;
+    size_t count = line->positions.size();
+    // A closed outline repeats its first point: one dot there is enough.
+    if (dots && count > 1 && glm::length(line->positions.back() - line->positions.front()) < 1e-4f) --count;
+    _scratch.clear();
+    for (size_t i = 0; i < count; ++i) {
+        Vec3 q = e->localRotation * line->positions[i];
+        float x = cx + q.x * ctx.unitsToPx, y = cy - q.y * ctx.unitsToPx;
+        if (dots)
+            ctx.painter.FillCircle(x, y, w * 0.5f, color);
+        else {
+            _scratch.push_back(x);
+            _scratch.push_back(y);
+        }
+    }
+    if (!dots && _scratch.size() >= 4)
+        ctx.painter.StrokePolyline(_scratch.data(), int(_scratch.size() / 2), w, color);
 }
 
 Camera* Camera::Main() {

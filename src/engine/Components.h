@@ -12,15 +12,20 @@ namespace engine {
 
 struct AudioClip;
 
+// What a particle looks like: rounded chips and dots in turn, paper confetti that flutters as it turns,
+// five-pointed stars, or dots.
+enum class ParticleShape { Mixed, Confetti, Star, Dot };
+
 // A burst of small shapes flying out of the element's centre and fading; drawn in its canvas.
 class ParticleEffect : public Graphic {
 public:
+    ParticleShape shape = ParticleShape::Mixed;
     int burstCount = 24;
-    float lifetime = 0.9f;      // seconds
-    float speed = 420.f;        // layout units per second
-    float size = 16.f;          // layout units
-    float gravity = -900.f;     // layout units per second squared (negative pulls down)
-    std::vector<Color> palette; // empty: the graphic colour
+    float lifetime = 0.9f;       // seconds
+    float speed = 420.f;         // layout units per second
+    float size = 16.f;           // layout units
+    float gravity = -900.f;      // layout units per second squared (negative pulls down)
+    std::vector<Color> palette;  // empty: the graphic colour
 
     // Starts a new burst (the engine's visual generator, not the game's shared one).
     void Play();
@@ -49,6 +54,20 @@ public:
     int PositionCount() const { return int(positions.size()); }
     void SetPosition(int i, Vec3 p) { positions.at(size_t(i)) = p; }
     std::vector<Vec3> positions;
+};
+
+// Draws the line renderer on the same element, as a line or as a dot at every point. Only local-space
+// lines are drawn: their points are layout units from the centre of the element's rectangle (y up),
+// turned by the element's own rotation and scaled with the element.
+class LineGraphic : public Graphic {
+public:
+    float width = 6.f;  // layout units: the line's width, or each dot's diameter
+    bool dots = false;
+
+    void Draw(DrawContext& ctx, const platform::RectF& px) override;
+
+private:
+    std::vector<float> _scratch;
 };
 
 class RigidBody : public Component {

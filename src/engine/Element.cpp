@@ -148,7 +148,14 @@ bool Element::IsUi() const {
 Rect Element::WorldRect() const {
     Vec2 canvas = CanvasUnits();
     if (GetComponent<Canvas>() || !_parent || !_parent->IsUi()) return {0, 0, canvas.x, canvas.y};
-    return LayoutRect(_parent->WorldRect(), rect);
+    return PlacedIn(_parent->WorldRect());
+}
+
+Rect Element::PlacedIn(const Rect& parent) const {
+    Rect r = LayoutRect(parent, rect);
+    r.x += localPosition.x;
+    r.y += localPosition.y;
+    return r;
 }
 
 Vec3 Element::WorldPosition() const {

@@ -160,6 +160,10 @@ public:
 
     // The element's rectangle in layout units of its canvas (bottom-left origin), ignoring scale.
     Rect WorldRect() const;
+    // A user-interface element's rectangle inside its parent's rectangle: its layout, moved by its local
+    // position (x, y) in layout units. Layouts leave that position at zero; decorative motion (a bob
+    // along the element's own axes) moves it, and the element's children follow.
+    Rect PlacedIn(const Rect& parent) const;
 
 private:
     friend class Scene;

@@ -42,7 +42,7 @@ bool Placement(const Element* e, Rect& rect, Affine& affine) {
         Rect pr;
         Affine pa;
         if (!Placement(parent, pr, pa)) return false;
-        rect = LayoutRect(pr, e->rect);
+        rect = e->PlacedIn(pr);
         affine = pa;
     }
     Vec2 pivot{rect.x + e->rect.pivot.x * rect.w, rect.y + e->rect.pivot.y * rect.h};
@@ -64,7 +64,7 @@ void WalkCanvasTree(Element* e, const Rect& parentRect, const Affine& parentAffi
         Vec2 c = CanvasUnits();
         r = {0, 0, c.x, c.y};
     } else {
-        r = LayoutRect(parentRect, e->rect);
+        r = e->PlacedIn(parentRect);
     }
     Vec2 pivot{r.x + e->rect.pivot.x * r.w, r.y + e->rect.pivot.y * r.h};
     Affine a = parentAffine.ScaledAbout(pivot, {e->localScale.x, e->localScale.y});

@@ -190,8 +190,10 @@ std::shared_ptr<const AudioClip> Resources::ParseWav(const std::string& path, co
             clip->pcm.key = path;
             clip->pcm.channels = channels;
             clip->pcm.sampleRate = rate;
-            clip->pcm.samples.resize(len / 2);
-            std::memcpy(clip->pcm.samples.data(), b.data() + body, (len / 2) * 2);
+            // Whole frames only: a stereo chunk cut after a left sample drops it.
+            const size_t count = len / 2 / size_t(channels) * size_t(channels);
+            clip->pcm.samples.resize(count);
+            if (count) std::memcpy(clip->pcm.samples.data(), b.data() + body, count * 2);
             return clip;
         }
         at = body + len + (len & 1);

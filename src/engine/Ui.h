@@ -44,10 +44,16 @@ class Image : public Graphic {
 public:
     std::shared_ptr<const Sprite> sprite;
     ImageShape shape = ImageShape::RoundedRect;
-    float cornerRadius = 0;      // layout units; a negative value makes a pill (half the short side)
-    float ringThickness = 0.15f; // share of the radius, for rings
-    bool shadow = false;         // a soft drop shadow under the shape
-    bool preserveAspect = true;  // sprites keep their aspect ratio inside the rectangle
+    float cornerRadius = 0;       // layout units; a negative value makes a pill (half the short side)
+    float ringThickness = 0.15f;  // share of the radius, for rings
+    bool shadow = false;          // a soft drop shadow under the shape
+    bool preserveAspect = true;   // sprites keep their aspect ratio inside the rectangle
+    float spritePadding = 0;      // layout units kept clear around a sprite, inside the rectangle
+    // Layout units of a darker edge along the bottom of a rounded rectangle (a chunky button); the
+    // face keeps the tint, the edge is the tint darkened.
+    float bottomEdge = 0;
+    Color outlineColor{0, 0, 0, 0};  // an outline around rounded rectangles when its alpha is above 0
+    float outlineWidth = 0;          // layout units
     FillMethod fillMethod = FillMethod::None;
     bool fillClockwise = true;
 
@@ -59,6 +65,52 @@ public:
 
 private:
     float _fillAmount = 1.f;
+};
+
+// A plain rounded shape drawn around the element's rectangle, beneath the element's other graphics when
+// it comes first: the disc behind an icon, the card behind a label. It is not an Image, so the element's
+// image (its sprite and tint) stays the one that behaviours look up.
+class Backdrop : public Graphic {
+public:
+    float cornerRadius = -1.f;  // layout units; negative: half the short side (a pill, or a disc)
+    float outset = 0;           // layout units beyond the rectangle on every side
+    bool shadow = true;
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;  // layout units
+    // Hug the text of the label on the same element: only as wide as the text plus `textPadding` on each
+    // side, and drawn only while that label is enabled and shows text (a plate behind a prompt).
+    bool hugText = false;
+    float textPadding = 40.f;  // layout units
+
+    void Draw(DrawContext& ctx, const platform::RectF& px) override;
+};
+
+// Rays from the centre of the rectangle out to its corners, turned by the element's own rotation about
+// z (behaviours may spin it): a sunburst behind a title.
+class Sunburst : public Graphic {
+public:
+    int rays = 12;
+    float rayShare = 0.5f;   // share of each ray's period that is painted
+    float innerRadius = 0;   // layout units
+    float outerRadius = 0;   // layout units; 0 reaches the rectangle's corners
+    Color glow{1, 1, 1, 0};  // a disc under the rays, when its alpha is above 0
+    float glowRadius = 0;    // layout units
+    bool clip = true;        // rays and glow are cut at the rectangle's edges
+    bool fade = true;        // rays and glow fade out towards their outer edge
+
+    // The rays' turn in radians, counter-clockwise on screen, read from the element's rotation.
+    float Angle() const;
+    void Draw(DrawContext& ctx, const platform::RectF& px) override;
+};
+
+// Squares of two colours filling the rectangle (the graphic colour first, at the top-left): a chequered
+// flag or a band's edge.
+class Checkerboard : public Graphic {
+public:
+    Color other{1, 1, 1, 1};
+    float cell = 20.f;  // layout units per square side
+
+    void Draw(DrawContext& ctx, const platform::RectF& px) override;
 };
 
 // One line of text, drawn literally.

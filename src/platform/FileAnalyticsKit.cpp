@@ -2,6 +2,7 @@
 #include "platform/FileAnalyticsKit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/Log.h"
+#include "platform/SaveRefusal.h"
 
 namespace platform {
 
@@ -51,6 +52,8 @@ void FileAnalyticsKit::Append(const std::string& line) {
     } else {
         // One write per line, so that an interrupted run leaves whole lines (and at worst one cut last line).
         step = "append to";
+        struct stat before {};
+        bool sized = ::fstat(fd, &before) == 0;
         ssize_t n;
         do {
             n = ::write(fd, line.data(), line.size());
@@ -59,13 +62,14 @@ void FileAnalyticsKit::Append(const std::string& line) {
             err = errno;
         } else if (static_cast<size_t>(n) != line.size()) {
             err = ENOSPC;
+            // A full disk took part of the line: cut it off, so that the log stays whole lines.
+            if (sized && ::ftruncate(fd, before.st_size) != 0) err = errno;
         }
         ::close(fd);
     }
-    if (err != 0 && !_reportedFailure) {
-        _reportedFailure = true;
-        Log::Write("Cannot " + std::string(step) + " " + _path.string() + " (" + std::strerror(err) +
-                   "): analytics events are not recorded in this run");
+    if (err != 0) {
+        SaveRefusal::Report(_path,
+                            "cannot " + std::string(step) + " " + _path.string() + ": " + std::strerror(err));
     }
 }
 

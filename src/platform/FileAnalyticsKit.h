@@ -23,11 +23,11 @@ class FileAnalyticsKit final : public AnalyticsKit {
     const std::filesystem::path& FilePath() const { return _path; }
 
   private:
-    // Appends one line; a failure is logged the first time in the run and otherwise ignored.
+    // Appends one line; a failure is reported through SaveRefusal (once per folder and run) and otherwise
+    // ignored.
     void Append(const std::string& line);
 
     std::filesystem::path _path;
-    bool _reportedFailure = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Log.h"
+#include "platform/SaveRefusal.h"
 
 namespace platform {
 
@@ -103,8 +104,7 @@ json PendingToJson(const PendingNotification& p) {
 }  // namespace
 
 FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& dataDir)
-    : _file(dataDir / "notifications.json", "reminders",
-            "reminders cannot be saved in this run; they are kept in memory") {
+    : _file(dataDir / "notifications.json", "reminders") {
     std::optional<std::string> text = _file.Read();
     if (!text) return;
     std::string error;
@@ -115,8 +115,11 @@ FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& data
         return;
     }
     if (!skipped.empty()) {
+        // The next save drops what was left out, so the file as it was is kept beside it.
+        std::optional<std::string> copy = _file.CopyAside(*text);
         Log::Write("Reminders file " + _file.Path().string() + ": left out " +
-                   std::to_string(skipped.size()) + " malformed item(s), first " + skipped.front());
+                   std::to_string(skipped.size()) + " malformed item(s), first " + skipped.front() +
+                   (copy ? "; the file as it was is kept as " + *copy : "; no copy could be kept"));
     }
 }
 
@@ -219,7 +222,7 @@ void FileNotificationCenter::Save() {
     try {
         _file.Save(ToJson(_state));
     } catch (const std::exception& e) {
-        Log::Write(std::string("Cannot save reminders: ") + e.what());
+        SaveRefusal::Report(_file.Path(), e.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Log.h"
+#include "platform/SaveRefusal.h"
 
 namespace platform {
 
@@ -77,8 +78,7 @@ bool EntryFromJson(const json& j, PrefEntry& out, std::string& why) {
 }  // namespace
 
 FilePreferenceStore::FilePreferenceStore(const std::filesystem::path& dataDir)
-    : _file(dataDir / "prefs.json", "preferences",
-            "progress cannot be saved in this run; changes are kept in memory") {
+    : _file(dataDir / "prefs.json", "preferences") {
     std::optional<std::string> text = _file.Read();
     if (!text) return;
     std::string error;
@@ -89,9 +89,12 @@ FilePreferenceStore::FilePreferenceStore(const std::filesystem::path& dataDir)
         return;
     }
     if (!skipped.empty()) {
+        // The next save drops what was left out, so the file as it was is kept beside it.
+        std::optional<std::string> copy = _file.CopyAside(*text);
         Log::Write("Preferences file " + _file.Path().string() + ": left out " +
                    std::to_string(skipped.size()) + " malformed entr" + (skipped.size() == 1 ? "y" : "ies") +
-                   ", first " + skipped.front());
+                   ", first " + skipped.front() +
+                   (copy ? "; the file as it was is kept as " + *copy : "; no copy could be kept"));
     }
 }
 
@@ -175,7 +178,12 @@ void FilePreferenceStore::DeleteAll() {
 }
 
 bool FilePreferenceStore::Store(const std::string& key, PrefEntry entry) {
-    _entries[key] = std::move(entry);
+    try {
+        _entries[key] = std::move(entry);
+    } catch (const std::exception& e) {
+        Log::Write("Cannot keep preference \"" + key + "\": " + e.what());
+        return false;
+    }
     return Save();
 }
 
@@ -184,8 +192,7 @@ bool FilePreferenceStore::Save() {
         return _file.Save(ToJson(_entries));
     } catch (const std::exception& e) {
         // Only allocation can throw here; the values stay in memory either way.
-        Log::Write(std::string("Cannot save preferences: ") + e.what());
-        return false;
+        return SaveRefusal::Report(_file.Path(), e.what()), false;
     }
 }
 

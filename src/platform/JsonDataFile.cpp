@@ -12,6 +12,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/SaveRefusal.h"
 
 namespace platform {
 
@@ -36,8 +37,8 @@ std::string LocalStamp() {
 
 }  // namespace
 
-JsonDataFile::JsonDataFile(std::filesystem::path path, std::string what, std::string refusedNote)
-    : _path(std::move(path)), _what(std::move(what)), _refusedNote(std::move(refusedNote)) {}
+JsonDataFile::JsonDataFile(std::filesystem::path path, std::string what)
+    : _path(std::move(path)), _what(std::move(what)) {}
 
 std::optional<std::string> JsonDataFile::Read() {
     std::error_code ec;
@@ -81,13 +82,24 @@ std::optional<std::string> JsonDataFile::Read() {
     return text;
 }
 
-void JsonDataFile::MoveAside(const std::string& reason) {
+std::filesystem::path JsonDataFile::AsidePath() const {
     const std::string base = _path.filename().string() + ".corrupt-" + LocalStamp();
     std::filesystem::path aside = _path.parent_path() / base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
         aside = _path.parent_path() / (base + "-" + std::to_string(n));
     }
+    return aside;
+}
+
+std::optional<std::string> JsonDataFile::CopyAside(const std::string& text) {
+    std::filesystem::path aside = AsidePath();
+    if (!WriteFileAtomically(aside, text, nullptr)) return std::nullopt;
+    return aside.filename().string();
+}
+
+void JsonDataFile::MoveAside(const std::string& reason) {
+    std::filesystem::path aside = AsidePath();
     std::string head = "Damaged " + _what + " file " + _path.string() + " (" + Printable(reason) + ")";
     if (::rename(_path.c_str(), aside.c_str()) == 0) {
         Log::Write(head + ": kept as " + aside.filename().string() + ", starting from defaults");
@@ -108,10 +120,7 @@ bool JsonDataFile::Save(const nlohmann::json& doc) {
     } else {
         ok = WriteFileAtomically(_path, text, &error);
     }
-    if (!ok && !_reportedRefusal) {
-        _reportedRefusal = true;
-        Log::Write("Cannot save " + _what + " (" + error + "): " + _refusedNote);
-    }
+    if (!ok) SaveRefusal::Report(_path, error);
     return ok;
 }
 

@@ -1,5 +1,5 @@
 // One file of the data folder that a store keeps whole: read with a size cap, moved aside when damaged,
-// saved atomically, a refused save reported once per run. Shared by the file-backed stores.
+// saved atomically, a refused save reported once per run and folder. Shared by the file-backed stores.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,8 @@ class JsonDataFile {
     // Larger files are treated as damaged, and documents this large are never written.
     static constexpr std::uintmax_t MAX_BYTES = 1024 * 1024;
 
-    // `what` names the contents in log lines ("preferences"); `refusedNote` ends the line logged when
-    // a save is refused (what happens to the data instead).
-    JsonDataFile(std::filesystem::path path, std::string what, std::string refusedNote);
+    // `what` names the contents in log lines ("preferences").
+    JsonDataFile(std::filesystem::path path, std::string what);
 
     const std::filesystem::path& Path() const { return _path; }
 
@@ -26,7 +25,11 @@ class JsonDataFile {
     std::optional<std::string> Read();
     // Moves the file aside as "<name>.corrupt-<local timestamp>" and logs one line with `reason`.
     void MoveAside(const std::string& reason);
-    // Saves `doc` atomically. A failure logs one line the first time in the run and returns false.
+    // Keeps a copy of `text` (the file as read) as "<name>.corrupt-<local timestamp>" beside it, for a
+    // file that loaded only in part; returns the copy's file name, or nothing when it cannot be written.
+    std::optional<std::string> CopyAside(const std::string& text);
+    // Saves `doc` atomically. A failure returns false and is logged through SaveRefusal (once per
+    // folder and run).
     bool Save(const nlohmann::json& doc);
 
     // Parses `text` as one JSON document; false with a one-line reason on anything else.
@@ -34,8 +37,9 @@ class JsonDataFile {
 
   private:
     std::filesystem::path _path;
-    std::string _what, _refusedNote;
-    bool _reportedRefusal = false;
+    std::filesystem::path AsidePath() const;
+
+    std::string _what;
 };
 
 }  // namespace platform

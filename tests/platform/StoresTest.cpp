@@ -192,7 +192,12 @@ TEST(FilePreferenceStore, MalformedEntriesAreLeftOutAndReportedOnce) {
     }
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(Contains(log.lines[0], "7 malformed")) << log.lines[0];
-    EXPECT_TRUE(CorruptCopies(dir.path, "prefs.json").empty());
+    // The next save drops the malformed entries, so the file as it was is kept beside it.
+    const std::string original = ReadText(dir.path / "prefs.json");
+    auto copies = CorruptCopies(dir.path, "prefs.json");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(Contains(log.lines[0], copies[0])) << log.lines[0];
+    EXPECT_EQ(ReadText(dir.path / copies[0]), original);
 }
 
 namespace {

@@ -42,7 +42,8 @@ std::optional<DrawingAsset> DrawingAsset::Parse(std::string_view text, const std
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for a double (an out-of-range error, not a parse error).
         std::string what = e.what();
         auto at = what.find("parse error");
         return fail("not valid JSON: " + (at == std::string::npos ? what : what.substr(at)));

@@ -2,6 +2,7 @@
 #include "game/content/DrawingContent.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "game/content/DrawingAsset.h"
@@ -36,7 +37,19 @@ class DrawingSource {
     std::shared_ptr<const DrawingAsset> _asset;
 };
 
+// The sources of the registered kinds, shared with the templates, by kind.
+std::vector<std::shared_ptr<DrawingSource>>& Sources() {
+    static std::vector<std::shared_ptr<DrawingSource>> sources;
+    return sources;
+}
+
 }  // namespace
+
+std::shared_ptr<const DrawingAsset> SharedDrawing(DrawType type) {
+    const auto v = static_cast<size_t>(static_cast<int32_t>(type));
+    auto& sources = Sources();
+    return v < sources.size() && sources[v] ? sources[v]->Get() : nullptr;
+}
 
 std::shared_ptr<engine::AnimatorController> MakeDrawingBaseController() {
     auto base = std::make_shared<engine::AnimatorController>();
@@ -49,10 +62,12 @@ std::shared_ptr<engine::AnimatorController> MakeDrawingBaseController() {
 
 void RegisterDrawingContent() {
     std::shared_ptr<engine::AnimatorController> base = MakeDrawingBaseController();
+    Sources().assign(size_t(DRAW_TYPE_COUNT), nullptr);
     for (int32_t v = 0; v < DRAW_TYPE_COUNT; ++v) {
         const DrawType type = static_cast<DrawType>(v);
         const std::string label = DrawTypeHelper::GetLabelByDrawType(type);
         auto source = std::make_shared<DrawingSource>(label);
+        Sources()[size_t(v)] = source;
 
         engine::Resources::RegisterTemplate(DrawTypeHelper::GetDrawPrefabPath(type), [label, source, base] {
             auto root = std::make_unique<engine::Element>(label + "Container");

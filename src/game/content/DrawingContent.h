@@ -8,12 +8,19 @@
 #include <memory>
 
 #include "engine/Animator.h"
+#include "game/core/DrawType.h"
 
 namespace game {
+
+struct DrawingAsset;
 
 // The shared base controller: one 1 s clip "Draw", started by the trigger "Draw"; nothing plays before.
 std::shared_ptr<engine::AnimatorController> MakeDrawingBaseController();
 
 void RegisterDrawingContent();
+
+// The drawing of a kind as the registered templates show it (read on first use; an empty drawing when its
+// file is missing or malformed), or null before RegisterDrawingContent.
+std::shared_ptr<const DrawingAsset> SharedDrawing(DrawType type);
 
 }  // namespace game

@@ -6,16 +6,26 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Components.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "game/content/ConfettiShower.h"
+#include "game/content/MenuDoodle.h"
+#include "game/content/OutcomeStyle.h"
+#include "game/content/RaceRoad.h"
 #include "game/content/RoundTemplates.h"
 #include "game/content/SceneBuilder.h"
+#include "game/content/StrokeDrawing.h"
 #include "game/content/Theme.h"
+#include "game/core/DrawType.h"
 #include "game/core/GameManager.h"
+#include "game/effects/AnimationScript.h"
+#include "game/effects/CircleHighlight.h"
+#include "game/effects/Rotate.h"
 #include "game/menus/DiamondsReward.h"
 #include "game/menus/LoseMenuManager.h"
 #include "game/menus/MainMenuManager.h"
@@ -38,6 +48,8 @@ namespace {
 
 using engine::Element;
 using engine::Vec2;
+
+using game::DrawType;
 
 // Everything the behaviours are wired to, gathered while the layers are built.
 struct Refs {
@@ -71,6 +83,40 @@ std::shared_ptr<engine::AnimatorController> IdlePulseController() {
     return c;
 }
 
+// Confetti colours: the racers' three colours and the game's accents.
+std::vector<engine::Color> ConfettiPalette() {
+    return {PlayerContainer::ColorForIndex(0),
+            PlayerContainer::ColorForIndex(1),
+            PlayerContainer::ColorForIndex(2),
+            Theme::MINT,
+            Theme::WHITE,
+            Theme::CORAL};
+}
+
+// A gentle, endless pulse of the element's scale up to `peak` and back (a prompt asking for a tap).
+void AddPulse(Element* e, float peak) {
+    auto* pulse = e->AddComponent<AnimationScript>();
+    pulse->isAnimated = true;
+    pulse->isScaling = true;
+    pulse->startScale = {1.f, 1.f, 1.f};
+    pulse->endScale = {peak, peak, 1.f};
+    pulse->scaleSpeed = 3.f;
+    pulse->scaleRate = 0.5f;
+}
+
+// A tap prompt: white text on a dark plate that hugs it and shows with it (so that it reads over
+// anything behind), gently pulsing. The layouts start it hidden.
+engine::Label* AddPrompt(Element* parent, const std::string& name, const std::string& text, Vec2 min,
+                         Vec2 max) {
+    Element* e = Panel(parent, name, min, max);
+    auto* plate = AddBackdrop(e, Theme::NAVY.WithAlpha(0.9f));
+    plate->hugText = true;
+    auto* label = AddLabel(e, text, Theme::BODY_SIZE, Theme::WHITE);
+    label->enabled = false;
+    AddPulse(e, 1.06f);
+    return label;
+}
+
 // The win layer's own entrance, started by the trigger "Winning": its panel pops in.
 std::shared_ptr<engine::AnimatorController> WinningController() {
     auto c = std::make_shared<engine::AnimatorController>();
@@ -89,11 +135,60 @@ std::shared_ptr<engine::AnimatorController> WinningController() {
     return c;
 }
 
-engine::ParticleEffect* AddBurst(Element* parent, const std::string& name) {
+// Particle bursts in the game's three moods. Each fills `parent` and bursts from its centre.
+enum class BurstKind { Stars, Sparkles, Confetti };
+
+engine::ParticleEffect* AddBurst(Element* parent, const std::string& name, BurstKind kind) {
     Element* e = Panel(parent, name, {0.f, 0.f}, {1.f, 1.f});
     auto* burst = e->AddComponent<engine::ParticleEffect>();
-    burst->palette = {Theme::GOLD, engine::Color::FromBytes(50, 150, 255),
-                      engine::Color::FromBytes(255, 95, 95), engine::Color::FromBytes(50, 200, 50)};
+    switch (kind) {
+        case BurstKind::Stars:  // the right answer
+            burst->shape = engine::ParticleShape::Star;
+            burst->palette = {Theme::GOLD, Theme::WHITE, Theme::GOLD,
+                              engine::Color::FromBytes(255, 236, 150)};
+            burst->burstCount = 22;
+            burst->speed = 560.f;
+            burst->size = 34.f;
+            burst->lifetime = 0.9f;
+            burst->gravity = -700.f;
+            break;
+        case BurstKind::Sparkles:  // a card reaching the finish
+            burst->shape = engine::ParticleShape::Star;
+            burst->palette = {Theme::GOLD, Theme::WHITE, Theme::SKY, Theme::CORAL};
+            burst->burstCount = 26;
+            burst->speed = 480.f;
+            burst->size = 26.f;
+            burst->lifetime = 1.0f;
+            burst->gravity = -500.f;
+            break;
+        case BurstKind::Confetti:  // a won race
+            burst->shape = engine::ParticleShape::Confetti;
+            burst->palette = ConfettiPalette();
+            burst->burstCount = 70;
+            burst->speed = 1150.f;
+            burst->size = 34.f;
+            burst->lifetime = 2.0f;
+            burst->gravity = -950.f;
+            break;
+    }
+    return burst;
+}
+
+// A sunburst that the Rotate behaviour turns slowly, filling (min, max) of `parent`, cut at its edges.
+engine::Sunburst* AddSunburst(Element* parent, const std::string& name, engine::Color rays,
+                              float degreesPerSecond, Vec2 min, Vec2 max, float radius) {
+    Element* e = Panel(parent, name, min, max);
+    auto* burst = e->AddComponent<engine::Sunburst>();
+    burst->color = rays;
+    burst->rays = 16;
+    burst->rayShare = 0.45f;
+    burst->innerRadius = 30.f;
+    burst->outerRadius = radius;
+    burst->glow = rays;
+    burst->glowRadius = radius * 0.75f;
+    auto* spin = e->AddComponent<Rotate>();
+    spin->speed = 1.f;
+    spin->eulerAngles = {0.f, 0.f, degreesPerSecond};
     return burst;
 }
 
@@ -103,6 +198,22 @@ void BuildTimer(Element* layer, Refs& r) {
     timer->rect.sizeDelta = {176.f, 176.f};
     r.timer = timer->AddComponent<TimerController>();
 
+    // A dotted circle turning slowly around the ring.
+    Element* highlight = Panel(timer, "TimerHighlight", {0.f, 0.f}, {1.f, 1.f});
+    highlight->AddComponent<engine::LineRenderer>();
+    auto* circle = highlight->AddComponent<CircleHighlight>();
+    circle->segments = 40;
+    circle->xradius = circle->yradius = 108.f;
+    auto* dots = highlight->AddComponent<engine::LineGraphic>();
+    dots->dots = true;
+    dots->width = 9.f;
+    dots->color = r.timer->color2.WithAlpha(0.55f);
+    auto* spin = highlight->AddComponent<Rotate>();
+    spin->speed = 1.f;
+    spin->eulerAngles = {0.f, 0.f, -12.f};
+
+    Element* face = Panel(timer, "TimerFace", {0.f, 0.f}, {1.f, 1.f});
+    AddImage(face, Theme::WHITE, Theme::PILL, true)->shape = engine::ImageShape::Circle;
     Element* ring = Panel(timer, "ParentTimer", {0.f, 0.f}, {1.f, 1.f});
     r.timer->parentTimer = AddImage(ring, r.timer->color1);
     r.timer->parentTimer->shape = engine::ImageShape::Ring;
@@ -113,8 +224,7 @@ void BuildTimer(Element* layer, Refs& r) {
     r.timer->fillTimer->ringThickness = 0.2f;
     r.timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
     r.timer->fillTimer->SetFillAmount(0.f);
-    r.timer->pointsTimer =
-        LabelPanel(timer, "PointsTimer", "4 PTS", Theme::SMALL_SIZE, {0.15f, 0.3f}, {0.85f, 0.7f});
+    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.2f, 0.3f}, {0.8f, 0.7f});
 }
 
 void BuildDrawing(Element* layer, Refs& r) {
@@ -128,16 +238,16 @@ void BuildDrawing(Element* layer, Refs& r) {
 
 void BuildFastButton(Element* layer, Refs& r) {
     Element* button = Panel(layer, "fastButton", {0.66f, 0.345f}, {0.94f, 0.39f});
-    AddImage(button, Theme::WHITE, Theme::PILL, true);
+    AddImage(button, Theme::NAVY, Theme::PILL, true)->bottomEdge = 8.f;
     button->AddComponent<engine::Button>();
     button->AddComponent<engine::Animator>()->SetController(IdlePulseController());
     button->localScale = {0.f, 0.f, 0.f};
     r.fast = button->AddComponent<FastButtonController>();
     r.fast->drawingController = r.drawing;
-    Element* icon = Panel(button, "Icon", {0.06f, 0.12f}, {0.26f, 0.88f});
-    r.fast->childImage = AddImage(icon, Theme::NAVY, 0.f);
-    r.fast->childImage->sprite = engine::Resources::LoadSprite("Images/icon-fast-play");
-    r.fast->buttonText = LabelPanel(button, "Text", "FAST", Theme::SMALL_SIZE, {0.28f, 0.f}, {0.94f, 1.f});
+    Element* icon = Panel(button, "Icon", {0.07f, 0.2f}, {0.27f, 0.86f});
+    r.fast->childImage = AddSprite(icon, "Images/icon-fast-play", Theme::GOLD);
+    r.fast->buttonText =
+        LabelPanel(button, "Text", "FAST", Theme::SMALL_SIZE, {0.29f, 0.1f}, {0.93f, 0.96f}, Theme::WHITE);
 }
 
 void BuildAnswers(Element* layer, Refs& r) {
@@ -153,48 +263,85 @@ void BuildAnswers(Element* layer, Refs& r) {
     engine::Button** slots[4] = {&r.answers->answer1, &r.answers->answer2, &r.answers->answer3,
                                  &r.answers->answer4};
     for (int i = 0; i < 4; ++i) {
+        // Each button holds its image, its word, its burst and nothing else (markers come and go).
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
-        AddImage(b, AnswersController::DEFAULT_ANSWER_COLOR, Theme::CARD_RADIUS, true);
+        AddImage(b, AnswersController::DEFAULT_ANSWER_COLOR, Theme::CARD_RADIUS, true)->bottomEdge =
+            Theme::BUTTON_EDGE;
         *slots[i] = b->AddComponent<engine::Button>();
         b->localScale = {0.f, 0.f, 0.f};
-        LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.04f, 0.32f}, {0.96f, 0.96f});
-        AddBurst(b, "Burst");
+        LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});
+        AddBurst(b, "Burst", BurstKind::Stars);
     }
 }
 
-// A racer card standing on the road at the start line, in its own lane.
+// A racer card behind the start line in its own lane: its right edge (the nose) is the card's place on
+// the road, so it touches the start line at x 0 and the chequers at x 1.
 PlayerContainer* AddRoadCard(Element* board, int index) {
-    auto card = BuildPlayerCard("RoadPlayer" + std::to_string(index));
+    auto card = BuildPlayerCard("RoadPlayer" + std::to_string(index), CardStyle::Road);
     card->rect.anchorMin = card->rect.anchorMax = {0.f, 0.5f};
+    card->rect.pivot = {1.f, 0.5f};
     card->rect.sizeDelta = Theme::ROAD_CARD_SIZE;
     card->rect.anchoredPosition = {0.f, Theme::LANE_OFFSETS[index]};
     Element* e = board->AddChild(std::move(card));
-    AddBurst(e, "Arrival");
+    AddBurst(e, "Arrival", BurstKind::Sparkles);
     return e->GetComponent<PlayerContainer>();
 }
 
 void BuildRaceBoard(Element* raceBoard, Refs& r) {
-    AddImage(raceBoard, Theme::ROAD, Theme::CARD_RADIUS, true);
-    // The road's start line sits at the left edge of the board element, the finish at its right edge.
-    Element* board = Panel(raceBoard, "Board", {0.16f, 0.08f}, {0.9f, 0.92f});
+    raceBoard->AddComponent<RaceRoad>();
+    // The board element spans from the start line to the finish: its x anchors are the road's shares.
+    Element* board = Panel(raceBoard, "Board", {Theme::ROAD_START, 0.f}, {Theme::ROAD_FINISH, 1.f});
     r.raceBoard = board->AddComponent<RaceBoardController>();
-    for (int lane = 0; lane < 2; ++lane) {
-        float y = 0.5f + (lane == 0 ? 0.17f : -0.17f);
-        AddImage(Panel(board, "LaneLine" + std::to_string(lane), {0.f, y - 0.004f}, {1.f, y + 0.004f}),
-                 Theme::ROAD_LINE, 0.f);
-    }
-    AddImage(Panel(board, "StartLine", {-0.005f, 0.f}, {0.005f, 1.f}), Theme::WHITE, 0.f);
-    Element* finish = Panel(board, "FinishLine", {0.985f, 0.f}, {1.015f, 1.f});
-    for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 2; ++j) {
-            float y0 = float(i) / 12.f, x0 = float(j) * 0.5f;
-            bool dark = (i + j) % 2 == 0;
-            AddImage(Panel(finish, "Check", {x0, y0}, {x0 + 0.5f, y0 + 1.f / 12.f}),
-                     dark ? Theme::NAVY : Theme::WHITE, 0.f);
-        }
     r.raceBoard->playerContainer1 = AddRoadCard(board, 0);
     r.raceBoard->playerContainer2 = AddRoadCard(board, 1);
     r.raceBoard->playerContainer3 = AddRoadCard(board, 2);
+}
+
+void BuildRecap(Element* overlay, ResultRoundController* rr) {
+    Element* recap = Panel(overlay, "RecapPanel", {-1.f, 0.45f}, {0.f, 0.75f});
+    rr->recapPanel = recap;
+    AddImage(Panel(recap, "RecapCard", {0.04f, 0.02f}, {0.96f, 0.98f}), Theme::PAPER, Theme::CARD_RADIUS,
+             true);
+    // Rank medals beside the rows: row i always shows the racer of rank i.
+    const engine::Color medals[3] = {Theme::GOLD, Theme::SILVER, Theme::BRONZE};
+    for (int i = 0; i < 3; ++i) {
+        // Level with row i, whose middle lies at (i + 0.5) / 3 from the top of the rows' box below.
+        float middle = 0.04f + (1.f - (float(i) + 0.5f) / 3.f) * 0.92f;
+        Element* medal =
+            Panel(recap, "Rank" + std::to_string(i + 1), {0.075f, middle - 0.1f}, {0.075f, middle + 0.1f});
+        medal->rect.sizeDelta = {120.f, 0.f};
+        medal->rect.pivot = {0.f, 0.5f};
+        // Square: the height comes from the anchors, the width from the size.
+        AddImage(medal, medals[i], Theme::PILL, true)->shape = engine::ImageShape::Circle;
+        LabelPanel(medal, "RankText", std::to_string(i + 1), Theme::HEADING_SIZE, {0.f, 0.f}, {1.f, 1.f});
+    }
+    Element* rows = Panel(recap, "Players", {0.2f, 0.04f}, {0.93f, 0.96f});
+    rr->playersParent = rows;
+    for (int i = 0; i < 3; ++i) {
+        auto row = BuildPlayerCard("Row" + std::to_string(i), CardStyle::Row);
+        float top = 1.f - float(i) / 3.f;
+        row->rect.Stretch({0.f, top - 1.f / 3.f + 0.05f}, {1.f, top - 0.05f});
+        Element* e = rows->AddChild(std::move(row));
+        if (auto* card = e->GetComponent<PlayerContainer>(); card && card->pointsContainer)
+            card->pointsContainer->GetElement()->SetActive(true);
+    }
+}
+
+void BuildEndLabel(Element* overlay, ResultRoundController* rr) {
+    Element* end = Panel(overlay, "EndLabel", {-1.f, 0.45f}, {0.f, 0.75f});
+    rr->endLabel = end;
+    auto* style = end->AddComponent<OutcomeStyle>();
+    style->rays =
+        AddSunburst(end, "Sunburst", Theme::GOLD.WithAlpha(0.5f), 14.f, {0.f, -0.05f}, {1.f, 1.12f}, 400.f);
+    Element* ribbon = Panel(end, "Ribbon", {0.07f, 0.36f}, {0.93f, 0.64f});
+    style->ribbon = AddImage(ribbon, Theme::GOLD, Theme::PILL, true);
+    style->ribbon->bottomEdge = Theme::BUTTON_EDGE;
+    style->text = LabelPanel(ribbon, "EndText", "YOU WIN !", 104.f, {0.07f, 0.1f}, {0.93f, 0.92f});
+    engine::ParticleEffect* confetti = AddBurst(end, "EndBurst", BurstKind::Confetti);
+    // More confetti rains over the label once the burst above goes off.
+    auto* shower = Panel(end, "Shower", {0.f, 0.f}, {1.f, 1.f})->AddComponent<ConfettiShower>();
+    shower->source = confetti;
+    shower->palette = ConfettiPalette();
 }
 
 void BuildResultsOverlay(Element* layer, Refs& r) {
@@ -206,23 +353,14 @@ void BuildResultsOverlay(Element* layer, Refs& r) {
     rr->background = AddImage(dim, Theme::DIM, 0.f);
     rr->background->color.a = 0.f;
 
+    // The round banner: faint above the question, strong over the results.
     Element* title = Panel(overlay, "RoundTitle", {0.3f, 0.88f}, {0.7f, 0.95f});
-    AddImage(title, Theme::WHITE, Theme::PILL, true)->color.a = 0.29f;
-    LabelPanel(title, "RoundText", "ROUND 1", Theme::HEADING_SIZE, {0.05f, 0.1f}, {0.95f, 0.9f});
+    auto* banner = AddImage(title, Theme::GOLD, Theme::PILL, true);
+    banner->color.a = 0.29f;
+    LabelPanel(title, "RoundText", "ROUND 1", Theme::HEADING_SIZE, {0.08f, 0.12f}, {0.92f, 0.88f});
     rr->roundTitle = title;
 
-    Element* recap = Panel(overlay, "RecapPanel", {-1.f, 0.45f}, {0.f, 0.75f});
-    rr->recapPanel = recap;
-    Element* rows = Panel(recap, "Players", {0.1f, 0.04f}, {0.9f, 0.96f});
-    rr->playersParent = rows;
-    for (int i = 0; i < 3; ++i) {
-        auto row = BuildPlayerCard("Row" + std::to_string(i));
-        float top = 1.f - float(i) / 3.f;
-        row->rect.Stretch({0.f, top - 1.f / 3.f + 0.03f}, {1.f, top - 0.03f});
-        Element* e = rows->AddChild(std::move(row));
-        if (auto* card = e->GetComponent<PlayerContainer>(); card && card->pointsContainer)
-            card->pointsContainer->GetElement()->SetActive(true);
-    }
+    BuildRecap(overlay, rr);
 
     Element* board = Panel(overlay, "RaceBoard", {-1.f, 0.2f}, {-0.1f, 0.5f});
     rr->raceBoard = board;
@@ -231,14 +369,9 @@ void BuildResultsOverlay(Element* layer, Refs& r) {
 
     rr->roundPanel = Panel(overlay, "RoundPanel", {0.f, 0.f}, {1.f, 1.f});
 
-    Element* end = Panel(overlay, "EndLabel", {-1.f, 0.45f}, {0.f, 0.75f});
-    rr->endLabel = end;
-    LabelPanel(end, "EndText", "YOU WIN !", Theme::TITLE_SIZE, {0.05f, 0.2f}, {0.95f, 0.8f}, Theme::WHITE);
-    AddBurst(end, "EndBurst");
+    BuildEndLabel(overlay, rr);
 
-    rr->tapToNext = LabelPanel(overlay, "TapToNext", "TAP TO CONTINUE", Theme::BODY_SIZE, {0.05f, 0.08f},
-                               {0.95f, 0.15f}, Theme::WHITE);
-    rr->tapToNext->enabled = false;
+    rr->tapToNext = AddPrompt(overlay, "TapToNext", "TAP TO CONTINUE", {0.05f, 0.085f}, {0.95f, 0.145f});
 }
 
 void BuildTutorial(Element* layer) {
@@ -248,12 +381,10 @@ void BuildTutorial(Element* layer) {
     AddLabel(controller->tutorialDisclaimer, "", Theme::SMALL_SIZE);
     controller->tutorialDisclaimer->SetActive(false);
     Element* hand1 = Panel(tutorial, "HandStep1", {0.2f, 0.14f}, {0.32f, 0.21f});
-    auto* hand1Image = AddImage(hand1, Theme::WHITE, 0.f);
-    hand1Image->sprite = engine::Resources::LoadSprite("Images/hand");
-    hand1Image->color.a = 0.f;
+    AddSprite(hand1, "Images/hand", Theme::WHITE)->color.a = 0.f;
     controller->handStep1 = hand1;
     Element* hand2 = Panel(tutorial, "HandStep2", {0.68f, 0.14f}, {0.8f, 0.21f});
-    AddImage(hand2, Theme::WHITE, 0.f)->sprite = engine::Resources::LoadSprite("Images/hand");
+    AddSprite(hand2, "Images/hand", Theme::WHITE);
     hand2->SetActive(false);
     controller->handStep2 = hand2;
 }
@@ -261,6 +392,7 @@ void BuildTutorial(Element* layer) {
 void BuildInGameLayer(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("InGameMenu");
     r.inGame = AddCanvas(layer, 0, false);
+    AddPaper(layer, false, 0.5f);
     BuildTimer(layer, r);
     BuildDrawing(layer, r);
     BuildFastButton(layer, r);
@@ -270,11 +402,76 @@ void BuildInGameLayer(engine::Scene& s, Refs& r) {
     BuildResultsOverlay(layer, r);
 }
 
+// A round button for an icon: a white disc with a shadow and the icon inside it. The icon is the
+// element's own image.
+Element* AddIconButton(Element* parent, const std::string& name, Vec2 min, Vec2 max,
+                       const std::string& icon) {
+    Element* e = Panel(parent, name, min, max);
+    AddBackdrop(e, Theme::WHITE);
+    AddSprite(e, icon, Theme::NAVY, 30.f);
+    e->AddComponent<engine::Button>();
+    e->AddComponent<SettingsMenuItem>();
+    return e;
+}
+
+void BuildLogo(Element* player) {
+    LabelPanel(player, "Logo", "Doodle", Theme::LOGO_SIZE, {0.06f, 0.735f}, {0.94f, 0.825f});
+    LabelPanel(player, "LogoDerby", "Derby", Theme::LOGO_SIZE, {0.06f, 0.645f}, {0.94f, 0.735f},
+               Theme::CORAL);
+}
+
+void BuildShowcase(Element* player) {
+    Element* card = Panel(player, "Showcase", {0.2f, 0.235f}, {0.8f, 0.45f});
+    AddImage(card, Theme::WHITE, Theme::CARD_RADIUS, true);
+    Element* ink = Panel(card, "ShowcaseInk", {0.05f, 0.06f}, {0.95f, 0.88f});
+    auto* doodle = ink->AddComponent<MenuDoodle>();
+    doodle->ink = ink->AddComponent<StrokeDrawing>();
+    doodle->drawings = {DrawType::CAR,   DrawType::ROCKET,   DrawType::DOG,
+                        DrawType::HOUSE, DrawType::AIRPLANE, DrawType::BEAR};
+    // A tag on the card's top edge asks the game's question.
+    Element* tag = Panel(card, "ShowcaseTag", {0.22f, 0.9f}, {0.78f, 1.07f});
+    AddImage(tag, Theme::CORAL, Theme::PILL, true);
+    LabelPanel(tag, "ShowcaseTagText", "WHAT IS IT?", Theme::SMALL_SIZE, {0.08f, 0.12f}, {0.92f, 0.9f},
+               Theme::WHITE);
+}
+
+void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
+    Element* band = Panel(layer, "TapToStartContainer", {0.f, -0.9f}, {1.f, -0.8f});
+    AddImage(band, Theme::BAND, 0.f);
+    menu->tapToStartContainer = band;
+    // Chequered edges, like a start line.
+    for (int i = 0; i < 2; ++i) {
+        Element* edge = Panel(band, i == 0 ? "TopEdge" : "BottomEdge", {0.f, i == 0 ? 0.88f : 0.f},
+                              {1.f, i == 0 ? 1.f : 0.12f});
+        auto* checks = edge->AddComponent<engine::Checkerboard>();
+        checks->color = Theme::NAVY;
+        checks->other = Theme::WHITE;
+        checks->cell = 11.5f;
+    }
+    // The hint bobs and pulses. Its own z axis points up the screen, so the bob along it moves the hint
+    // up and down.
+    Element* hint = Panel(band, "TapToStartHint", {0.f, 0.12f}, {1.f, 0.88f});
+    hint->localRotation = engine::EulerToQuat({-90.f, 0.f, 0.f});
+    auto* bob = hint->AddComponent<AnimationScript>();
+    bob->isAnimated = true;
+    bob->isFloating = true;
+    bob->floatSpeed = 0.4f;
+    bob->floatRate = 0.45f;
+    bob->isScaling = true;
+    bob->startScale = {1.f, 1.f, 1.f};
+    bob->endScale = {1.08f, 1.08f, 1.f};
+    bob->scaleSpeed = 3.f;
+    bob->scaleRate = 0.45f;
+    LabelPanel(hint, "TapToStartText", "TAP TO START", Theme::HEADING_SIZE, {0.2f, 0.1f}, {0.9f, 0.9f});
+    AddSprite(Panel(hint, "TapToStartHand", {0.1f, 0.05f}, {0.21f, 0.95f}), "Images/hand", Theme::WHITE);
+}
+
 void BuildMainMenu(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("MainMenu");
     r.mainMenu = AddCanvas(layer, 1, true);
     auto* menu = layer->AddComponent<MainMenuManager>();
     r.mainMenu_ = menu;
+    AddPaper(layer, true);
 
     // Beneath the panels: the name field and the settings controls above it take their own taps.
     Element* tap = Panel(layer, "tapToStart", {0.f, 0.f}, {1.f, 1.f});
@@ -282,14 +479,14 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
 
     // Every panel starts where the hide animation leaves it, so the show animation slides it in.
     Element* level = Panel(layer, "LevelContainer", {-0.8f, 0.85f}, {-0.2f, 0.925f});
-    AddImage(level, Theme::WHITE, Theme::PILL, true);
+    AddImage(level, Theme::SKY, Theme::PILL, true)->bottomEdge = 10.f;
     menu->levelContainer = level;
-    menu->LevelText =
-        LabelPanel(level, "LevelText", "Level 1", Theme::HEADING_SIZE, {0.05f, 0.1f}, {0.95f, 0.9f});
+    menu->LevelText = LabelPanel(level, "LevelText", "Level 1", Theme::HEADING_SIZE, {0.08f, 0.14f},
+                                 {0.92f, 0.92f}, Theme::WHITE);
 
     Element* player = Panel(layer, "PlayerContainer", {-1.f, 0.f}, {0.f, 1.f});
     menu->playerContainer = player;
-    LabelPanel(player, "Logo", "Doodle Derby", Theme::TITLE_SIZE, {0.08f, 0.68f}, {0.92f, 0.78f});
+    BuildLogo(player);
     LabelPanel(player, "NameTitle", "YOUR NAME", Theme::SMALL_SIZE, {0.2f, 0.585f}, {0.8f, 0.62f});
     Element* field = Panel(player, "pseudoField", {0.15f, 0.5f}, {0.85f, 0.575f});
     menu->pseudoField = field->AddComponent<engine::InputField>();
@@ -298,44 +495,38 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
     menu->pseudoField->fontSize = Theme::BODY_SIZE;
     menu->pseudoField->placeholder = "Player";
     menu->pseudoField->characterLimit = Theme::NAME_CHARACTER_LIMIT;
+    BuildShowcase(player);
 
+    // The settings column hangs from the top-left corner: the gear level with the level pill, the
+    // vibration switch under it.
     Element* settings = layer->CreateChild("SettingsContainer");
     settings->rect.anchorMin = settings->rect.anchorMax = {0.f, 2.f};
     settings->rect.pivot = {0.f, 1.f};
-    settings->rect.sizeDelta = {150.f, 320.f};
-    settings->rect.anchoredPosition = {40.f, -95.f};
+    settings->rect.sizeDelta = {130.f, 340.f};
+    settings->rect.anchoredPosition = {44.f, -95.f};
     menu->settingsContainer = settings;
     auto* settingsMenu = settings->AddComponent<SettingsMenu>();
-    Element* gear = Panel(settings, "SettingsButton", {0.f, 0.53f}, {1.f, 1.f});
-    AddImage(gear, Theme::NAVY, 0.f)->sprite = engine::Resources::LoadSprite("Images/gear");
-    gear->AddComponent<engine::Button>();
-    gear->AddComponent<SettingsMenuItem>();
-    menu->SettingsButton = gear;
-    Element* vibrate = Panel(settings, "VibrateButton", {0.f, 0.f}, {1.f, 0.47f});
-    AddImage(vibrate, Theme::NAVY, 0.f);
-    vibrate->AddComponent<engine::Button>();
-    vibrate->AddComponent<SettingsMenuItem>();
+    menu->SettingsButton =
+        AddIconButton(settings, "SettingsButton", {0.f, 0.47f}, {1.f, 0.853f}, "Images/gear");
+    Element* vibrate =
+        AddIconButton(settings, "VibrateButton", {0.f, 0.03f}, {1.f, 0.412f}, "Images/icon-vibrate-on");
     vibrate->SetActive(false);
     settingsMenu->VibrateButton = vibrate;
 
-    Element* band = Panel(layer, "TapToStartContainer", {0.f, -0.9f}, {1.f, -0.8f});
-    AddImage(band, Theme::BAND, 0.f);
-    menu->tapToStartContainer = band;
-    LabelPanel(band, "TapToStartText", "TAP TO START", Theme::HEADING_SIZE, {0.05f, 0.15f}, {0.95f, 0.85f});
+    BuildTapToStartBand(layer, menu);
 }
 
 void BuildResultsMenu(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("ResultsMenu");
     r.results = AddCanvas(layer, 2, false);
     auto* menu = layer->AddComponent<ResultsMenuManager>();
+    AddPaper(layer, false);
     AddImage(Panel(layer, "ResultsPanel", {0.06f, 0.2f}, {0.94f, 0.8f}), Theme::WHITE, Theme::CARD_RADIUS,
              true);
-    menu->title = LabelPanel(layer, "Title", "RESULTS", Theme::HEADING_SIZE, {0.1f, 0.7f}, {0.9f, 0.77f});
-    menu->rowResultsParent = Panel(layer, "RowResults", {0.1f, 0.3f}, {0.9f, 0.68f});
-    menu->winConfetti = AddBurst(layer, "Confetti");
-    menu->tapToNext =
-        LabelPanel(layer, "TapToNext", "TAP TO CONTINUE", Theme::BODY_SIZE, {0.1f, 0.22f}, {0.9f, 0.28f});
-    menu->tapToNext->enabled = false;
+    menu->title = LabelPanel(layer, "Title", "RESULTS", Theme::TITLE_SIZE, {0.1f, 0.68f}, {0.9f, 0.77f});
+    menu->rowResultsParent = Panel(layer, "RowResults", {0.1f, 0.3f}, {0.9f, 0.66f});
+    menu->winConfetti = AddBurst(layer, "Confetti", BurstKind::Confetti);
+    menu->tapToNext = AddPrompt(layer, "TapToNext", "TAP TO CONTINUE", {0.1f, 0.22f}, {0.9f, 0.28f});
 }
 
 void BuildWinMenu(engine::Scene& s, Refs& r) {
@@ -343,38 +534,39 @@ void BuildWinMenu(engine::Scene& s, Refs& r) {
     r.win = AddCanvas(layer, 3, false);
     layer->AddComponent<engine::Animator>()->SetController(WinningController());
     auto* menu = layer->AddComponent<WinMenuManager>();
-    AddImage(Panel(layer, "Dim", {0.f, 0.f}, {1.f, 1.f}), Theme::DIM, 0.f)->color.a = 0.68f;
-    Element* panel = Panel(layer, "WinPanel", {0.08f, 0.3f}, {0.92f, 0.72f});
-    AddImage(panel, Theme::WHITE, Theme::CARD_RADIUS, true);
-    LabelPanel(panel, "Title", "YOU WIN !", Theme::TITLE_SIZE, {0.05f, 0.68f}, {0.95f, 0.92f});
-    menu->Multiplicator =
-        LabelPanel(panel, "Multiplicator", "x1", Theme::BODY_SIZE, {0.3f, 0.52f}, {0.7f, 0.64f});
-    Element* diamond = Panel(panel, "DiamondImage", {0.3f, 0.24f}, {0.44f, 0.44f});
-    AddImage(diamond, Theme::WHITE, 0.f)->sprite = engine::Resources::LoadSprite("Images/diamond");
-    menu->countGift =
-        LabelPanel(panel, "CountGift", "0", Theme::HEADING_SIZE, {0.46f, 0.24f}, {0.75f, 0.44f});
-    menu->winConfetti = AddBurst(layer, "WinConfetti");
+    AddPaper(layer, false);
+    AddImage(Panel(layer, "Dim", {0.f, 0.f}, {1.f, 1.f}), Theme::DIM, 0.f)->color.a = 0.8f;
+    AddSunburst(layer, "Sunburst", Theme::GOLD.WithAlpha(0.45f), 12.f, {0.f, 0.02f}, {1.f, 1.f}, 760.f);
+    Element* panel = Panel(layer, "WinPanel", {0.1f, 0.33f}, {0.9f, 0.69f});
+    AddImage(panel, Theme::WHITE, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
+    LabelPanel(panel, "Title", "YOU WIN !", Theme::TITLE_SIZE, {0.06f, 0.68f}, {0.94f, 0.92f});
+    menu->Multiplicator = LabelPanel(panel, "Multiplicator", "x1", Theme::BODY_SIZE, {0.3f, 0.52f},
+                                     {0.7f, 0.65f}, Theme::CORAL);
+    Element* diamond = Panel(panel, "DiamondImage", {0.26f, 0.14f}, {0.44f, 0.46f});
+    AddSprite(diamond, "Images/diamond", Theme::WHITE);
+    menu->countGift = LabelPanel(panel, "CountGift", "0", Theme::TITLE_SIZE, {0.46f, 0.16f}, {0.78f, 0.44f});
+    menu->countGift->align = platform::TextAlign::Left;
+    menu->winConfetti = AddBurst(layer, "WinConfetti", BurstKind::Confetti);
     Element* source = Panel(layer, "DiamondsReward", {0.45f, 0.45f}, {0.55f, 0.55f});
     auto* reward = source->AddComponent<DiamondsReward>();
     reward->DiamondImage = diamond;
     reward->WinMenu = r.win;
     reward->Amount = 10;
-    menu->TapToContinue = LabelPanel(layer, "TapToContinue", "TAP TO CONTINUE", Theme::BODY_SIZE,
-                                     {0.1f, 0.2f}, {0.9f, 0.26f}, Theme::WHITE);
-    menu->TapToContinue->enabled = false;
+    menu->TapToContinue = AddPrompt(layer, "TapToContinue", "TAP TO CONTINUE", {0.1f, 0.2f}, {0.9f, 0.26f});
 }
 
 void BuildLoseMenu(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("LoseMenu");
     r.lose = AddCanvas(layer, 3, false);
     auto* menu = layer->AddComponent<LoseMenuManager>();
-    AddImage(Panel(layer, "Dim", {0.f, 0.f}, {1.f, 1.f}), Theme::DIM, 0.f)->color.a = 0.68f;
-    Element* panel = Panel(layer, "LosePanel", {0.08f, 0.4f}, {0.92f, 0.62f});
-    AddImage(panel, Theme::WHITE, Theme::CARD_RADIUS, true);
-    LabelPanel(panel, "Title", "YOU LOSE !", Theme::TITLE_SIZE, {0.05f, 0.2f}, {0.95f, 0.8f});
-    menu->TapToRetry = LabelPanel(layer, "TapToRetry", "TAP TO RETRY", Theme::BODY_SIZE, {0.1f, 0.3f},
-                                  {0.9f, 0.36f}, Theme::WHITE);
-    menu->TapToRetry->enabled = false;
+    AddPaper(layer, false);
+    AddImage(Panel(layer, "Dim", {0.f, 0.f}, {1.f, 1.f}), Theme::DIM, 0.f)->color.a = 0.8f;
+    Element* panel = Panel(layer, "LosePanel", {0.1f, 0.4f}, {0.9f, 0.62f});
+    AddImage(panel, Theme::CORAL, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
+    LabelPanel(panel, "Title", "YOU LOSE !", Theme::TITLE_SIZE, {0.06f, 0.42f}, {0.94f, 0.86f}, Theme::WHITE);
+    LabelPanel(panel, "Subtitle", "So close! Try the level again", Theme::SMALL_SIZE, {0.08f, 0.14f},
+               {0.92f, 0.36f}, Theme::WHITE);
+    menu->TapToRetry = AddPrompt(layer, "TapToRetry", "TAP TO RETRY", {0.1f, 0.3f}, {0.9f, 0.36f});
 }
 
 AIController* AddBot(engine::Scene& s, const std::string& name, int index, const Refs& r) {

@@ -1,4 +1,4 @@
-// The loading scene "Loading": the game's title on paper and the loading manager.
+// The loading scene "Loading": the game's title on the doodled paper, and the loading manager.
 #include "engine/Scene.h"
 #include "game/content/GameScene.h"
 #include "game/content/SceneBuilder.h"
@@ -9,7 +9,9 @@ namespace game::content {
 void BuildLoadingScene(engine::Scene& s) {
     engine::Element* layer = s.CreateElement("LoadingCanvas");
     AddCanvas(layer, 0, true);
-    LabelPanel(layer, "Title", "Doodle Derby", Theme::TITLE_SIZE, {0.1f, 0.45f}, {0.9f, 0.55f});
+    AddPaper(layer, false);
+    LabelPanel(layer, "Title", "Doodle", Theme::LOGO_SIZE, {0.06f, 0.5f}, {0.94f, 0.59f});
+    LabelPanel(layer, "TitleDerby", "Derby", Theme::LOGO_SIZE, {0.06f, 0.41f}, {0.94f, 0.5f}, Theme::CORAL);
     s.CreateElement("LoadingManager")->AddComponent<LoadingManager>();
 }
 

@@ -1,6 +1,6 @@
 // Templates used during a question: the player card (as answer markers "Prefabs/PlayerAnswerContainer/
 // PlayerAnswerContainer0..2", one per racer position) and the tutorial hand "Prefabs/TutorialHand".
-// Plain shapes for now; the look can change here without touching the behaviours.
+// The look can change here without touching the behaviours.
 #pragma once
 
 #include <memory>
@@ -10,11 +10,15 @@
 
 namespace game {
 
-// A player card named `name`: a tinted pill with the pseudonym, the flag at the left and the "+N" badge
-// (hidden until points are shown) at the right, its PlayerContainer wired. It fills its parent.
-std::unique_ptr<engine::Element> BuildPlayerCard(const std::string& name);
+// How a player card lays out its pieces: a wide results row, a small card on the race road, or a compact
+// answer marker (pseudonym under the flag and the badge).
+enum class CardStyle { Row, Road, Marker };
 
-// The three answer markers: cards placed side by side along the bottom of an answer button (racer 0 at
+// A player card named `name`: a tinted rounded card with the pseudonym, the flag and the "+N" badge
+// (hidden until points are shown), its PlayerContainer wired. It fills its parent.
+std::unique_ptr<engine::Element> BuildPlayerCard(const std::string& name, CardStyle style = CardStyle::Row);
+
+// The three answer markers: compact cards side by side along the bottom of an answer button (racer 0 at
 // the left), starting at scale 0 so that they grow in.
 void RegisterMarkerTemplates();
 

@@ -1,5 +1,5 @@
-// Small helpers for building user-interface element trees in code: panels, images and labels in the
-// game's look.
+// Small helpers for building user-interface element trees in code: panels, images, labels, backdrops
+// and the paper background in the game's look.
 #pragma once
 
 #include <string>
@@ -28,6 +28,21 @@ inline engine::Image* AddImage(engine::Element* e, engine::Color color, float ra
     return image;
 }
 
+// A sprite on `e`, tinted, kept `padding` layout units inside the rectangle.
+engine::Image* AddSprite(engine::Element* e, const std::string& path, engine::Color tint,
+                         float padding = 0.f);
+
+// A plain shape around `e`'s rectangle, under what `e` draws next (a disc behind an icon).
+inline engine::Backdrop* AddBackdrop(engine::Element* e, engine::Color color, float radius = Theme::PILL,
+                                     float outset = 0.f, bool shadow = true) {
+    auto* backdrop = e->AddComponent<engine::Backdrop>();
+    backdrop->color = color;
+    backdrop->cornerRadius = radius;
+    backdrop->outset = outset;
+    backdrop->shadow = shadow;
+    return backdrop;
+}
+
 // A navy label on `e`.
 inline engine::Label* AddLabel(engine::Element* e, const std::string& text, float fontSize,
                                engine::Color color = Theme::NAVY) {
@@ -52,5 +67,9 @@ inline engine::Canvas* AddCanvas(engine::Element* e, int sortOrder, bool shown) 
     canvas->enabled = shown;
     return canvas;
 }
+
+// The doodled paper filling `layer`, as its first child so that everything else draws over it; when
+// `scrolling`, a texture scroll moves it slowly.
+engine::Element* AddPaper(engine::Element* layer, bool scrolling, float opacity = 1.f);
 
 }  // namespace game::content

@@ -30,6 +30,7 @@ void StrokeDrawing::SetDrawing(std::shared_ptr<const DrawingAsset> drawing) {
 }
 
 float StrokeDrawing::Progress() const {
+    if (shareOverride >= 0.f) return std::min(shareOverride, 1.f);
     const engine::Element* e = GetElement();
     const auto* animator = e ? e->GetComponent<engine::Animator>() : nullptr;
     return animator ? std::clamp(animator->NormalizedTime(), 0.f, 1.f) : 1.f;

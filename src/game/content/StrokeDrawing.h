@@ -18,6 +18,9 @@ class StrokeDrawing : public engine::Graphic {
     static constexpr float INK_WIDTH = 6.f;
 
     float inkWidth = INK_WIDTH;
+    // When 0..1, the share of ink drawn, in place of the animator's time (a drawing shown outside a
+    // question); negative: follow the animator.
+    float shareOverride = -1.f;
 
     StrokeDrawing() { color = INK; }
 
@@ -26,7 +29,7 @@ class StrokeDrawing : public engine::Graphic {
     const std::shared_ptr<const DrawingAsset>& Drawing() const { return _drawing; }
     // Total ink length in grid units.
     float TotalLength() const { return _totalLength; }
-    // Share of the ink drawn now: the animator's normalised time, or 1 without an animator.
+    // Share of the ink drawn now: the override, else the animator's normalised time, else 1.
     float Progress() const;
 
     void Draw(engine::DrawContext& ctx, const platform::RectF& px) override;

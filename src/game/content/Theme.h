@@ -1,5 +1,5 @@
-// The look of the game's screens in one place: colours, corner radii and type sizes (layout units of
-// the 1080 x 1920 reference layout).
+// The look of the game's screens in one place: colours, corner radii, type sizes and a few sizes of the
+// layout (layout units of the 1080 x 1920 reference layout).
 #pragma once
 
 #include "engine/Math.h"
@@ -10,28 +10,47 @@ inline constexpr engine::Color PAPER = engine::Color::FromBytes(0xFF, 0xF6, 0xE9
 inline constexpr engine::Color NAVY = engine::Color::FromBytes(0x1E, 0x2A, 0x44);
 inline constexpr engine::Color WHITE{1.f, 1.f, 1.f, 1.f};
 inline constexpr engine::Color CLEAR{1.f, 1.f, 1.f, 0.f};
-// Panels and bands on the paper.
-inline constexpr engine::Color PANEL = engine::Color::FromBytes(0xFF, 0xFF, 0xFF);
-inline constexpr engine::Color BAND = engine::Color::FromBytes(0xFF, 0xD8, 0x8A);
-inline constexpr engine::Color ROAD = engine::Color::FromBytes(0x5B, 0x67, 0x80);
-inline constexpr engine::Color ROAD_LINE = engine::Color::FromBytes(0xFF, 0xFF, 0xFF, 0xB0);
-inline constexpr engine::Color DIM = engine::Color::FromBytes(0x1E, 0x2A, 0x44, 0xFF);
+// Accents.
 inline constexpr engine::Color GOLD = engine::Color::FromBytes(0xFF, 0xC8, 0x32);
+inline constexpr engine::Color CORAL = engine::Color::FromBytes(0xFF, 0x6B, 0x5E);
+inline constexpr engine::Color SKY = engine::Color::FromBytes(0x3D, 0x8B, 0xFF);
+inline constexpr engine::Color MINT = engine::Color::FromBytes(0x3C, 0xC4, 0x7C);
+inline constexpr engine::Color SILVER = engine::Color::FromBytes(0xC9, 0xD3, 0xE3);
+inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5C);
+// Panels, bands and the race board.
+inline constexpr engine::Color PANEL = engine::Color::FromBytes(0xFF, 0xFF, 0xFF);
+inline constexpr engine::Color BAND = GOLD;
+inline constexpr engine::Color GRASS = engine::Color::FromBytes(0x7C, 0xCB, 0x6E);
+inline constexpr engine::Color ROAD = engine::Color::FromBytes(0x5B, 0x67, 0x80);
+inline constexpr engine::Color ROAD_LINE = engine::Color::FromBytes(0xFF, 0xFF, 0xFF, 0xC8);
+inline constexpr engine::Color DIM = NAVY;
+// Doodles of the paper pattern: a shade of the paper and pale tints of the accents.
+inline constexpr engine::Color PATTERN_INK[4] = {
+    engine::Color::FromBytes(0xF1, 0xDD, 0xC0), engine::Color::FromBytes(0xD8, 0xE6, 0xFA),
+    engine::Color::FromBytes(0xFA, 0xD9, 0xD4), engine::Color::FromBytes(0xD6, 0xF0, 0xDE)};
 
 // Corner radius of cards and panels; -1 makes a pill.
 inline constexpr float CARD_RADIUS = 36.f;
 inline constexpr float PILL = -1.f;
+// The darker edge under chunky buttons.
+inline constexpr float BUTTON_EDGE = 12.f;
 
+inline constexpr float LOGO_SIZE = 172.f;
 inline constexpr float TITLE_SIZE = 110.f;
 inline constexpr float HEADING_SIZE = 72.f;
-inline constexpr float BODY_SIZE = 52.f;
+inline constexpr float BODY_SIZE = 56.f;
 inline constexpr float SMALL_SIZE = 40.f;
+inline constexpr float CARD_TEXT_SIZE = 30.f;
 
 // Name field: at most this many code points.
 inline constexpr int NAME_CHARACTER_LIMIT = 16;
 
-// Race board cards: size, and the vertical offset of each racer's lane from the board's middle.
-inline constexpr engine::Vec2 ROAD_CARD_SIZE{230.f, 96.f};
-inline constexpr float LANE_OFFSETS[3] = {130.f, 0.f, -130.f};
+// Race board: the start line and the finish as shares of the board's width (the cards travel between
+// them, their noses on the line), the card size, and each racer's lane as an offset from the middle.
+inline constexpr float ROAD_START = 0.285f;
+inline constexpr float ROAD_FINISH = 0.945f;
+inline constexpr engine::Vec2 ROAD_CARD_SIZE{220.f, 92.f};
+inline constexpr float LANE_HEIGHT = 128.f;
+inline constexpr float LANE_OFFSETS[3] = {LANE_HEIGHT, 0.f, -LANE_HEIGHT};
 
 }  // namespace game::Theme

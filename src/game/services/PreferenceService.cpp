@@ -44,20 +44,49 @@ std::string ReadText(const std::string& key, const std::string& defaultValue) {
     return Store().GetString(key, defaultValue);
 }
 
+namespace {
+
+// Logs a store's thrown write error, once per store.
+void ReportThrownWrite(const std::string& key, const std::string& reason) {
+    static const void* reportedStore = nullptr;
+    const void* store = platform::GetServices().prefs;
+    if (store && reportedStore == store) return;
+    reportedStore = store;
+    platform::Log::Write("Cannot save preference \"" + key + "\" (" + reason +
+                         "): progress cannot be saved in this run");
+}
+
+// Runs one store write. A store that raises its error instead of returning false must not stop the game
+// in the middle of a race (a keystroke in the name field writes): the error is logged and the write
+// reports failure.
+template <class Write>
+bool Guarded(const std::string& key, Write&& write) {
+    try {
+        return write(Store());
+    } catch (const std::exception& e) {
+        ReportThrownWrite(key, e.what());
+    } catch (...) {
+        ReportThrownWrite(key, "unknown error");
+    }
+    return false;
+}
+
+}  // namespace
+
 bool WriteInt(const std::string& key, int32_t value) {
-    bool ok = Store().SetInt(key, value);
+    bool ok = Guarded(key, [&](platform::PreferenceStore& s) { return s.SetInt(key, value); });
     TraceWrite(key, "int", value);
     return ok;
 }
 
 bool WriteFloat(const std::string& key, float value) {
-    bool ok = Store().SetFloat(key, value);
+    bool ok = Guarded(key, [&](platform::PreferenceStore& s) { return s.SetFloat(key, value); });
     TraceWrite(key, "float", value);
     return ok;
 }
 
 bool WriteText(const std::string& key, const std::string& value) {
-    bool ok = Store().SetString(key, value);
+    bool ok = Guarded(key, [&](platform::PreferenceStore& s) { return s.SetString(key, value); });
     TraceWrite(key, "text", value);
     return ok;
 }

@@ -21,7 +21,8 @@
 // Get throws PreferenceFormatError (naming the key) when stored text does not parse as the type read:
 // a 64-bit integer, a date or a record. None of the game's own keys uses these forms.
 // Set never throws: it returns the store's result (false when the store refused the write; the store
-// has then logged why). Every write emits the trace event "pref" with key, kind and value.
+// has then logged why). A store that throws instead is caught here: the write returns false and the
+// error is logged once per store. Every write emits the trace event "pref" with key, kind and value.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,26 @@
+// The paper behind the menus: small faint doodles (stars, rings, crosses, squiggles, dots) repeating on a
+// square tile. The tile is shifted by the main texture offset of the renderer's own material on the same
+// element, one texture unit per tile, so a texture scroll moves the paper.
+#pragma once
+
+#include <vector>
+
+#include "engine/Ui.h"
+
+namespace game {
+
+class PaperPattern : public engine::Graphic {
+  public:
+    float tile = 320.f;    // layout units per tile side
+    float inkWidth = 7.f;  // layout units
+    float opacity = 1.f;   // multiplies the doodles' colours
+
+    // The texture offset in tiles: the renderer's own material, (0, 0) without a renderer.
+    engine::Vec2 Offset() const;
+    void Draw(engine::DrawContext& ctx, const platform::RectF& px) override;
+
+  private:
+    std::vector<float> _scratch;
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+// The asset check over a resource folder with broken files: every problem named by its path, file and
+// reason, and the game itself still playing with an empty card and an icon left blank.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../game/flow/FlowFixture.h"
+#include "../platform/TempDir.h"
+#include "app/AssetCheckCommand.h"
+#include "game/content/AssetCheck.h"
+#include "game/content/StrokeDrawing.h"
+#include "game/round/DrawingController.h"
+#include "platform/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the shipped resources with one broken file of each kind, and the game registered on it.
+class BrokenAssetsTest : public FlowFixture {
+  protected:
+    void SetUp() override {
+        _previousRoot = engine::Resources::Root();
+        fs::copy(_previousRoot / "Resources", dir.path / "Resources", fs::copy_options::recursive);
+        Write("Drawings/Bear.json", R"({"word": "Bear", "duration": 10, "strokes": [[[1, 2], [1)");
+        Write("Images/gear.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64"><path d="M0 0" fill=></svg>)");
+        Write("Images/hand.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><circle r="4"/></svg>)");
+        Write("Sounds/pick-up.wav", "RIFF....WAVEjunk");
+        fs::remove(dir.path / "Resources" / "Sounds" / "door.wav");
+        engine::Resources::SetRoot(dir.path);
+        _logSink = platform::Log::AddSink([this](std::string_view line) { logLines.emplace_back(line); });
+        FlowFixture::SetUp();
+    }
+    void TearDown() override {
+        FlowFixture::TearDown();
+        platform::Log::RemoveSink(_logSink);
+        engine::Resources::SetRoot(_previousRoot);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir.path / "Resources" / relative, std::ios::binary) << text;
+    }
+    std::string File(const std::string& relative) const {
+        return (dir.path / "Resources" / relative).string();
+    }
+
+    testutil::TempDir dir;
+    std::vector<std::string> logLines;
+
+  private:
+    fs::path _previousRoot;
+    int _logSink = 0;
+};
+
+TEST_F(BrokenAssetsTest, EachBrokenResourceIsReportedByPathFileAndReason) {
+    const game::AssetReport report = game::CheckAssets(app::SvgRenderCheck());
+    EXPECT_EQ(report.drawings, 25);
+    EXPECT_EQ(report.sprites, 11);
+    EXPECT_EQ(report.sounds, 7);
+    EXPECT_EQ(report.controllers, 25);
+    EXPECT_EQ(report.templates, 29);  // 25 drawings, 3 answer markers, the tutorial hand
+
+    struct Expected {
+        std::string path, file, reason;
+    };
+    const Expected expected[] = {
+        {"Drawings/Bear", File("Drawings/Bear.json"), "not valid JSON"},
+        {"Images/hand", File("Images/hand.svg"), "no usable viewBox or size"},
+        {"Images/gear", File("Images/gear.svg"), "parse error"},
+        {"Sounds/pick-up", File("Sounds/pick-up.wav"), "chunk"},
+        {"Sounds/door", File("Sounds/door.wav"), "does not exist"},
+    };
+    ASSERT_EQ(report.problems.size(), std::size(expected));
+    for (const auto& e : expected) {
+        auto it = std::find_if(report.problems.begin(), report.problems.end(),
+                               [&](const game::AssetProblem& p) { return p.path == e.path; });
+        ASSERT_NE(it, report.problems.end()) << e.path << " is not reported";
+        EXPECT_NE(it->reason.find(e.file), std::string::npos) << it->reason;
+        EXPECT_NE(it->reason.find(e.reason), std::string::npos) << it->reason;
+        EXPECT_EQ(it->reason.find('\n'), std::string::npos) << "one line: " << it->reason;
+    }
+
+    // The command prints one line per problem and a count, and fails.
+    std::ostringstream out;
+    EXPECT_EQ(app::RunAssetCheck(out), 1);
+    EXPECT_NE(out.str().find("Drawings/Bear: " + File("Drawings/Bear.json")), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("5 problems in 97 resources"), std::string::npos) << out.str();
+}
+
+TEST_F(BrokenAssetsTest, TheGamePlaysOnWithAnEmptyCardAndABlankIcon) {
+    Open();
+    std::string error;
+    ASSERT_TRUE(runner->Screenshot((dir.path / "menu.png").string(), &error)) << error;
+    TapToStart();
+    PickRight(1);
+    auto question = runner->EventsNamed("question").back();
+    ASSERT_EQ(question["draw"], "Bear") << "the first question shows the broken drawing";
+    engine::Element* drawing = Manager().drawingController->CurrentDrawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(drawing->GetComponent<game::StrokeDrawing>()->Drawing()->strokes.empty());
+    ASSERT_TRUE(runner->Screenshot((dir.path / "question.png").string(), &error)) << error;
+
+    // The round runs its whole course: the drawing time passes, the answer is revealed and scored.
+    ASSERT_TRUE(WaitForTapPrompt());
+    ASSERT_EQ(runner->EventsNamed("reveal").size(), 1u);
+    EXPECT_EQ(runner->EventsNamed("reveal")[0]["scores"][0], 4);
+    auto named = [&](const std::string& what) {
+        return std::any_of(logLines.begin(), logLines.end(),
+                           [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(named("Bear.json")) << "the broken drawing is logged with its file";
+    EXPECT_TRUE(named("hand")) << "the broken sprite is logged";
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Bad player input through the real name field of the main menu (tap the field, type): whatever is
+// typed, the field keeps at most 16 code points, drops control characters and invalid UTF-8, stores
+// only valid UTF-8 in prefs.json, and the player's card shows the name cut to 4 code points and "..."
+// when it is longer than 8, in a picture that renders.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../platform/TempDir.h"
+#include "GameRun.h"
+#include "engine/Utf8.h"
+#include "game/core/Constants.h"
+#include "game/core/Player.h"
+#include "platform/FilePreferenceStore.h"
+
+namespace {
+
+using game::Constants;
+using reliability::GameRun;
+using testutil::ReadText;
+using testutil::TempDir;
+
+bool HasControl(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = s[i];
+        if (c < 0x20 || c == 0x7f) return true;
+        // C1 controls are U+0080..U+009F, encoded C2 80..C2 9F.
+        if (c == 0xc2 && i + 1 < s.size() && (unsigned char)s[i + 1] < 0xa0) return true;
+    }
+    return false;
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string typed;
+    std::string field;  // what the field keeps and prefs.json holds
+    std::string card;   // the player's card on the race board
+    bool oneKeyAtATime = false;
+};
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"10,000 characters pasted", Repeat("abcdefghij", 1000), "abcdefghijabcdef", "abcd..."},
+        {"10,000 characters typed one by one", Repeat("Zo\u00eb ", 2500),
+         "Zo\u00eb Zo\u00eb Zo\u00eb Zo\u00eb ", "Zo\u00eb ...", true},
+        {"control characters",
+         std::string("A\x01"
+                     "B\x1b[2JC\x7f"
+                     "D\u0085E\tF\0G",
+                     18),
+         "AB[2JCDEFG", "AB[2..."},
+        {"newlines", "Ann\nBob\r\nCy\n", "AnnBobCy", "AnnBobCy"},
+        {"invalid UTF-8", "Jo\xff\xfe\xc3(se\xed\xa0\x80\xf4\x90\x80\x80\xc0\xaf\xe2\x82", "Jo(se", "Jo(se"},
+        {"emoji and joined emoji",
+         "\U0001F600\U0001F680\U0001F44D\U0001F3FD"
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\U0001F1E9\U0001F1EA\U0001F431\U0001F436"
+         "\U0001F98A\U0001F43C",
+         "\U0001F600\U0001F680\U0001F44D\U0001F3FD"
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\U0001F1E9\U0001F1EA\U0001F431\U0001F436"
+         "\U0001F98A",
+         "\U0001F600\U0001F680\U0001F44D\U0001F3FD..."},
+        {"a cut inside a joined emoji", "ABCDEFGHIJKLMN\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "ABCDEFGHIJKLMN\U0001F468\u200D", "ABCD..."},
+        {"right-to-left text",
+         "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u0645\u0631\u062d\u0628\u0627",
+         "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u0645\u0631\u062d\u0628\u0627",
+         "\u05e9\u05dc\u05d5\u05dd..."},
+        {"right-to-left override", "\u202Eevil.exe", "\u202Eevil.exe", "\u202Eevi..."},
+        {"combining accents", Repeat("e\u0301", 10), Repeat("e\u0301", 8), "e\u0301e\u0301..."},
+        {"only spaces", std::string(20, ' '), std::string(16, ' '), "    ..."},
+        {"a few spaces", "   ", "   ", "   "},
+        {"nothing", "", "", ""},
+    };
+    return cases;
+}
+
+TEST(NameFieldInput, FieldKeepsSixteenCleanCodePointsAndTheCardShowsTheCut) {
+    // DD_NAME_SHOTS=DIR keeps the pictures for a look.
+    TempDir scratch;
+    const char* keep = std::getenv("DD_NAME_SHOTS");
+    const std::filesystem::path shots = keep ? std::filesystem::path(keep) : scratch.path;
+    int shot = 0;
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        GameRun run(dir.path);
+        ASSERT_TRUE(run.Open());
+        auto* field = run.Menu()->pseudoField;
+        ASSERT_TRUE(run.runner->TapElement("pseudoField"));
+        ASSERT_TRUE(field->IsFocused());
+        for (int i = 0; i < 6; ++i) run.runner->Key("Backspace");
+        ASSERT_EQ(field->Text(), "");
+        if (c.oneKeyAtATime) {
+            for (size_t i = 0; i < c.typed.size();) {
+                size_t n = 1;
+                while (i + n < c.typed.size() && (uint8_t(c.typed[i + n]) & 0xC0) == 0x80) ++n;
+                run.runner->Type(c.typed.substr(i, n));
+                i += n;
+            }
+        } else {
+            run.runner->Type(c.typed);
+        }
+        EXPECT_EQ(field->Text(), c.field);
+        EXPECT_LE(engine::utf8::Length(field->Text()), 16u);
+
+        // Every value written on the way was clean, and the file holds the last one as valid UTF-8.
+        for (const auto& pref : run.runner->EventsNamed("pref")) {
+            if (pref["key"] != Constants::PLAYER_PSEUDO_KEY) continue;
+            const std::string value = pref["value"];
+            EXPECT_TRUE(engine::utf8::IsValid(value));
+            EXPECT_FALSE(HasControl(value));
+            EXPECT_LE(engine::utf8::Length(value), 16u);
+        }
+        const std::string file = ReadText(dir.path / "prefs.json");
+        EXPECT_TRUE(engine::utf8::IsValid(file));
+        platform::FilePreferenceStore::Entries entries;
+        std::string error;
+        std::vector<std::string> skipped;
+        ASSERT_TRUE(platform::FilePreferenceStore::Parse(file, entries, error, skipped)) << error;
+        EXPECT_EQ(entries.at(Constants::PLAYER_PSEUDO_KEY), platform::PrefEntry(c.field));
+
+        ASSERT_TRUE(
+            run.runner->Screenshot((shots / ("menu" + std::to_string(++shot) + ".png")).string(), &error))
+            << error;
+        run.runner->Key("Enter");
+        EXPECT_FALSE(field->IsFocused());
+
+        // The cut name on the player's card and in the results, in a picture that renders.
+        std::string card, row;
+        auto race = run.PlayRace(true, [&] {
+            if (!card.empty() || !row.empty()) return;
+            card = run.Manager().raceBoardController->playerContainer1->pseudo->text;
+            for (auto& child : run.Manager().resultRoundController->playersParent->Children()) {
+                auto* rowCard = child->GetComponent<game::PlayerContainer>();
+                if (rowCard && rowCard->GetPlayer() && rowCard->GetPlayer()->index == 0)
+                    row = rowCard->pseudo->text;
+            }
+            EXPECT_TRUE(run.runner->Screenshot((shots / ("results" + std::to_string(shot) + ".png")).string(),
+                                               &error))
+                << error;
+        });
+        EXPECT_TRUE(race.finished);
+        EXPECT_EQ(card, c.card);
+        EXPECT_EQ(row, c.card);
+        EXPECT_TRUE(engine::utf8::IsValid(card));
+        // The next race opens with the stored name in the field.
+        EXPECT_EQ(run.Menu()->pseudoField->Text(), c.field);
+    }
+}
+
+}  // namespace
