@@ -20,25 +20,40 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 mkdir -p "$build/crashes"
-failed=()
-for t in "${targets[@]}"; do
-    name=${t#fuzz_}
+# Runs one target; prints one line and returns non-zero when it crashed.
+run_one() {
+    local t=$1 name=${1#fuzz_}
     mkdir -p "$build/corpus/$name"
-    # Sizes far past any real file of the kind, and librsvg's own leaks at exit are not ours.
-    max_len=65536
-    [ "$name" = sprite ] && max_len=8192
-    log="$build/$t.log"
-    if ASAN_OPTIONS=detect_leaks=$([ "$name" = sprite ] && echo 0 || echo 1):abort_on_error=0 \
-        UBSAN_OPTIONS=print_stacktrace=1 \
+    # Sizes far past any real file of the kind; librsvg's own allocations at exit are not ours.
+    local max_len=65536 leaks=1
+    [ "$name" = sprite ] && max_len=8192 && leaks=0
+    local log="$build/$t.log"
+    if ASAN_OPTIONS=detect_leaks=$leaks:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
         "$build/$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/crashes/$name-" \
         "$build/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+        local runs
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
         echo "$t: no crash in ${seconds} s ($runs runs)"
     else
         echo "$t: FAILED, see $log"
         grep -E "ERROR|SUMMARY|Test unit written|runtime error" "$log" | head -5 || true
-        failed+=("$t")
+        return 1
     fi
+}
+
+# One target per core at a time.
+parallel=$(nproc)
+pids=()
+names=()
+failed=()
+for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 0.2; done
+    run_one "$t" &
+    pids+=($!)
+    names+=("$t")
+done
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed+=("${names[$i]}")
 done
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }

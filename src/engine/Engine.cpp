@@ -111,7 +111,8 @@ void Engine::Reset() {
     _tweens.Clear();
     _delays.clear();
     _sceneBuilders.clear();
-    _time = _realTime = _physicsAccumulator = 0;
+    _time = _realTime = _physicsAccumulator = _lastInputRealTime = 0;
+    ambientIdleSeconds = 0;
     _dt = _unscaledDt = 0;
     _timeScale = 1;
     _fixedDt = 0.02f;
@@ -179,12 +180,14 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 void Engine::PointerDown(Vec2 px) {
+    _lastInputRealTime = _realTime;
     _input.pointer = px;
     _input.primaryHeld = true;
     _pendingPress = true;
 }
 
 void Engine::PointerUp(Vec2 px) {
+    _lastInputRealTime = _realTime;
     _input.pointer = px;
     _input.primaryHeld = false;
     _pendingRelease = true;
@@ -192,9 +195,15 @@ void Engine::PointerUp(Vec2 px) {
 
 void Engine::PointerMove(Vec2 px) { _input.pointer = px; }
 
-void Engine::KeyDown(Key k) { _input.keys.push_back(k); }
+void Engine::KeyDown(Key k) {
+    _lastInputRealTime = _realTime;
+    _input.keys.push_back(k);
+}
 
-void Engine::TextInput(const std::string& utf8) { _input.text += utf8; }
+void Engine::TextInput(const std::string& utf8) {
+    _lastInputRealTime = _realTime;
+    _input.text += utf8;
+}
 
 InputField* Engine::FocusedField() const {
     Element* e = Element::Find(_focused);
@@ -327,8 +336,9 @@ void Engine::RunFrame(float realDt) {
 bool Engine::IsAnimating() const {
     if (_tweens.ActiveCount() > 0) return true;
     if (!_scene) return false;
+    bool resting = AmbientResting();
     for (auto* a : _scene->Root()->GetComponentsInChildren<Animator>(false))
-        if (a->enabled && a->IsPlaying()) return true;
+        if (a->enabled && a->IsPlaying() && !(resting && a->ambient)) return true;
     for (auto* p : _scene->Root()->GetComponentsInChildren<ParticleEffect>(false))
         if (p->IsAlive()) return true;
     return false;
@@ -338,14 +348,15 @@ void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
     painter.BeginFrame(widthPx, heightPx, clearColor);
     float base = CanvasScale();
     float fit = float(widthPx) / float(std::max(_screenW, 1));
-    DrawContext ctx{painter, base * fit, float(heightPx)};
+    DrawContext ctx{painter, base * fit, float(heightPx), float(widthPx)};
     WalkCanvases(_scene.get(), [&](Element* e, const Rect& r, const Affine& a) {
         const auto& comps = e->Components();
         bool any = false;
         for (auto& c : comps)
             if (dynamic_cast<Graphic*>(c.get())) any = true;
         if (!any) return;
-        DrawContext local{painter, base * fit * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx)};
+        DrawContext local{painter, base * fit * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx),
+                          float(widthPx)};
         platform::RectF px{r.x * ctx.unitsToPx, float(heightPx) - (r.y + r.h) * ctx.unitsToPx, r.w * ctx.unitsToPx,
                            r.h * ctx.unitsToPx};
         if (px.w <= 0.01f || px.h <= 0.01f) return;

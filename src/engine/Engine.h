@@ -95,6 +95,14 @@ public:
     // True while anything moves on its own (tweens, playing animators, particles).
     bool IsAnimating() const;
 
+    // After this many seconds of real time without a press, a release, a key or typing, ambient
+    // decorations rest (they are neither ticked nor updated) until the next input, so that an idle
+    // window can stop drawing. 0 (the default, headless) never rests.
+    float ambientIdleSeconds = 0.f;
+    bool AmbientResting() const {
+        return ambientIdleSeconds > 0.f && _realTime - _lastInputRealTime > double(ambientIdleSeconds);
+    }
+
     std::string productName = "DoodleDerby";
     Color clearColor = Color::FromBytes(0xFF, 0xF6, 0xE9);
     // Layout reference size; the root canvas scales it to the screen, matching width and height by half.
@@ -122,7 +130,7 @@ private:
     std::vector<DelayedAction> _delays;
     int _nextDelayId = 0;
 
-    double _time = 0, _realTime = 0, _physicsAccumulator = 0;
+    double _time = 0, _realTime = 0, _physicsAccumulator = 0, _lastInputRealTime = 0;
     float _dt = 0, _unscaledDt = 0, _timeScale = 1, _fixedDt = 0.02f;
     long long _frame = 0;
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
+
 namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)), _root(std::make_unique<Element>("<root>")) {
@@ -71,6 +73,7 @@ void Scene::OnSubtreeAttached(Element* e) {
 }
 
 void Scene::TickBehaviours() {
+    bool resting = Engine::Get().AmbientResting();
     if (!_pendingStart.empty()) {
         auto starting = std::move(_pendingStart);
         _pendingStart.clear();
@@ -83,7 +86,9 @@ void Scene::TickBehaviours() {
     size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed()) b->Tick();
+        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed() &&
+            !(resting && b->ambient))
+            b->Tick();
     }
 }
 
@@ -96,10 +101,12 @@ void Scene::PhysicsStepBehaviours() {
 }
 
 void Scene::UpdateComponents(float dt) {
+    bool resting = Engine::Get().AmbientResting();
     size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _updating[i];
-        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed()) c->Update(dt);
+        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed() && !(resting && c->ambient))
+            c->Update(dt);
     }
 }
 

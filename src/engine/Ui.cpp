@@ -136,6 +136,8 @@ void Sunburst::Draw(DrawContext& ctx, const platform::RectF& px) {
     float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
     float outer = outerRadius > 0 ? outerRadius * ctx.unitsToPx : 0.5f * std::hypot(px.w, px.h);
     float inner = std::min(innerRadius * ctx.unitsToPx, outer);
+    const float reach = std::max(outer, glowRadius * ctx.unitsToPx);
+    if (ctx.OffFrame(clip ? px : platform::RectF{cx - reach, cy - reach, 2.f * reach, 2.f * reach})) return;
     if (clip) {
         p.Save();
         p.ClipRect(px);

@@ -23,6 +23,11 @@ struct DrawContext {
     platform::Painter& painter;
     float unitsToPx;   // pixels per layout unit (canvas scale)
     float screenH;     // frame height in pixels
+    float screenW = 0;  // frame width in pixels; 0 when unknown
+    // True when a pixel rectangle lies wholly outside the frame (never when the frame's width is unknown).
+    bool OffFrame(const platform::RectF& r) const {
+        return screenW > 0 && (r.x >= screenW || r.x + r.w <= 0 || r.y >= screenH || r.y + r.h <= 0);
+    }
     // A layout rectangle (bottom-left origin) as a painter rectangle (top-left origin).
     platform::RectF ToPx(const Rect& r) const {
         return {r.x * unitsToPx, screenH - (r.y + r.h) * unitsToPx, r.w * unitsToPx, r.h * unitsToPx};

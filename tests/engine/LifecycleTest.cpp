@@ -1,6 +1,8 @@
 // Set-up/start/tick order, deferred destroy, delayed actions and scene reloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineTestUtil.h"
 #include "engine/Behaviour.h"
 #include "engine/Tween.h"
@@ -127,6 +129,27 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrameAndStaticsSurvi
     Run(1.f);
     EXPECT_FALSE(delayed);
     EXPECT_EQ(gStaticCounter, 7);
+}
+
+TEST_F(LifecycleTest, AmbientDecorationsRestWhileNobodyPlaysAndWakeOnInput) {
+    Probe *decoration = nullptr, *logic = nullptr;
+    Load([&](Scene& s) {
+        decoration = s.CreateElement("deco")->AddComponent<Probe>("deco");
+        decoration->ambient = true;
+        logic = s.CreateElement("logic")->AddComponent<Probe>("logic");
+    });
+    auto ticks = [&](const std::string& who) { return std::count(log.begin(), log.end(), "tick " + who); };
+    Run(2.f);
+    EXPECT_EQ(ticks("deco"), 120);  // no resting unless the backend asks for it
+    Engine::Get().ambientIdleSeconds = 1.f;
+    log.clear();
+    Run(2.f);
+    EXPECT_NEAR(double(ticks("deco")), 0.0, 1.0);  // idle for more than a second already
+    EXPECT_EQ(ticks("logic"), 120);                 // game logic never rests
+    Engine::Get().KeyDown(Key::Space);
+    log.clear();
+    Run(0.5f);
+    EXPECT_EQ(ticks("deco"), 30);
 }
 
 TEST_F(LifecycleTest, ComponentSearchIsDepthFirstSelfFirstAndSkipsInactiveUnlessAsked) {

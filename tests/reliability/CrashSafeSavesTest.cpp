@@ -1,7 +1,8 @@
 // Crash safety of the saves: a writer process (tools/save_stress) saves preferences and reminders in a
 // loop and is killed with SIGKILL at random moments, hundreds of times; after each kill both files must
 // read back whole, holding either the value before or the value after the save that was interrupted.
-// DD_SAVE_KILLS sets the number of kills (default 300, at most 15 s of kills unless set).
+// DD_SAVE_KILLS sets the number of kills (default 300, 60 in sanitizer builds, whose writer is several
+// times slower; at most 15 s of kills unless set).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,6 +22,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DEFAULT_KILLS = 60;
+constexpr unsigned MAX_DELAY_US = 80000;  // after the writer is ready
+#else
+constexpr int DEFAULT_KILLS = 300;
+constexpr unsigned MAX_DELAY_US = 12000;
+#endif
 using testutil::TempDir;
 
 // One running writer and what it has reported so far.
@@ -147,7 +156,7 @@ TEST(CrashSafeSaves, KilledWriterLeavesWholeFilesWithTheOldOrTheNewValue) {
     const std::filesystem::path tool = std::filesystem::path(DD_BINARY_DIR) / "save_stress";
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is not built";
     const char* env = std::getenv("DD_SAVE_KILLS");
-    const int target = env ? std::max(1, std::atoi(env)) : 300;
+    const int target = env ? std::max(1, std::atoi(env)) : DEFAULT_KILLS;
     const auto deadline = Clock::now() + (env ? std::chrono::hours(24) : std::chrono::seconds(15));
 
     TempDir dir;
@@ -160,10 +169,10 @@ TEST(CrashSafeSaves, KilledWriterLeavesWholeFilesWithTheOldOrTheNewValue) {
         // the leftovers of the previous kill are cleared.
         if (rng() % 8 == 0) {
             ++duringStart;
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % (MAX_DELAY_US * 5 / 2)));
         } else {
             ASSERT_TRUE(writer.WaitReady(20000)) << "kill " << kills << ": the writer did not start";
-            auto until = Clock::now() + std::chrono::microseconds(rng() % 12000);
+            auto until = Clock::now() + std::chrono::microseconds(rng() % MAX_DELAY_US);
             while (Clock::now() < until) writer.Pump(0);
         }
         int status = writer.Kill();

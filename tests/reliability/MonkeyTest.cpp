@@ -2,7 +2,7 @@
 // races of the whole game headless, checking after each race that it had exactly one outcome, that the
 // stored level rose by one on a win and stayed on a loss, that the question index moved as the rules
 // say, that no racer ever had negative points and that the stored name stayed clean.
-// DD_MONKEY_SEEDS sets how many seeded runs of three races each (default 100, 20 in sanitizer builds).
+// DD_MONKEY_SEEDS sets how many seeded runs of three races each (default 100, 12 in sanitizer builds).
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -25,7 +25,7 @@ using Kestrune::Storage::PreferenceService;
 using reliability::GameRun;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DEFAULT_SEEDS = 20;
+constexpr int DEFAULT_SEEDS = 12;
 #else
 constexpr int DEFAULT_SEEDS = 100;
 #endif

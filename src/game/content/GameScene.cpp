@@ -96,6 +96,7 @@ std::vector<engine::Color> ConfettiPalette() {
 // A gentle, endless pulse of the element's scale up to `peak` and back (a prompt asking for a tap).
 void AddPulse(Element* e, float peak) {
     auto* pulse = e->AddComponent<AnimationScript>();
+    pulse->ambient = true;
     pulse->isAnimated = true;
     pulse->isScaling = true;
     pulse->startScale = {1.f, 1.f, 1.f};
@@ -146,11 +147,11 @@ engine::ParticleEffect* AddBurst(Element* parent, const std::string& name, Burst
             burst->shape = engine::ParticleShape::Star;
             burst->palette = {Theme::GOLD, Theme::WHITE, Theme::GOLD,
                               engine::Color::FromBytes(255, 236, 150)};
-            burst->burstCount = 22;
-            burst->speed = 560.f;
-            burst->size = 34.f;
-            burst->lifetime = 0.9f;
-            burst->gravity = -700.f;
+            burst->burstCount = 26;
+            burst->speed = 760.f;
+            burst->size = 46.f;
+            burst->lifetime = 1.0f;
+            burst->gravity = -800.f;
             break;
         case BurstKind::Sparkles:  // a card reaching the finish
             burst->shape = engine::ParticleShape::Star;
@@ -187,6 +188,7 @@ engine::Sunburst* AddSunburst(Element* parent, const std::string& name, engine::
     burst->glow = rays;
     burst->glowRadius = radius * 0.75f;
     auto* spin = e->AddComponent<Rotate>();
+    spin->ambient = true;
     spin->speed = 1.f;
     spin->eulerAngles = {0.f, 0.f, degreesPerSecond};
     return burst;
@@ -209,6 +211,7 @@ void BuildTimer(Element* layer, Refs& r) {
     dots->width = 9.f;
     dots->color = r.timer->color2.WithAlpha(0.55f);
     auto* spin = highlight->AddComponent<Rotate>();
+    spin->ambient = true;
     spin->speed = 1.f;
     spin->eulerAngles = {0.f, 0.f, -12.f};
 
@@ -224,7 +227,7 @@ void BuildTimer(Element* layer, Refs& r) {
     r.timer->fillTimer->ringThickness = 0.2f;
     r.timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
     r.timer->fillTimer->SetFillAmount(0.f);
-    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.2f, 0.3f}, {0.8f, 0.7f});
+    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
 }
 
 void BuildDrawing(Element* layer, Refs& r) {
@@ -392,7 +395,6 @@ void BuildTutorial(Element* layer) {
 void BuildInGameLayer(engine::Scene& s, Refs& r) {
     Element* layer = s.CreateElement("InGameMenu");
     r.inGame = AddCanvas(layer, 0, false);
-    AddPaper(layer, false, 0.5f);
     BuildTimer(layer, r);
     BuildDrawing(layer, r);
     BuildFastButton(layer, r);
@@ -423,9 +425,11 @@ void BuildLogo(Element* player) {
 void BuildShowcase(Element* player) {
     Element* card = Panel(player, "Showcase", {0.2f, 0.235f}, {0.8f, 0.45f});
     AddImage(card, Theme::WHITE, Theme::CARD_RADIUS, true);
-    Element* ink = Panel(card, "ShowcaseInk", {0.05f, 0.06f}, {0.95f, 0.88f});
+    Element* ink = Panel(card, "ShowcaseInk", {0.1f, 0.1f}, {0.9f, 0.84f});
     auto* doodle = ink->AddComponent<MenuDoodle>();
+    doodle->ambient = true;
     doodle->ink = ink->AddComponent<StrokeDrawing>();
+    doodle->ink->fitToInk = true;
     doodle->drawings = {DrawType::CAR,   DrawType::ROCKET,   DrawType::DOG,
                         DrawType::HOUSE, DrawType::AIRPLANE, DrawType::BEAR};
     // A tag on the card's top edge asks the game's question.
@@ -453,6 +457,7 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
     Element* hint = Panel(band, "TapToStartHint", {0.f, 0.12f}, {1.f, 0.88f});
     hint->localRotation = engine::EulerToQuat({-90.f, 0.f, 0.f});
     auto* bob = hint->AddComponent<AnimationScript>();
+    bob->ambient = true;
     bob->isAnimated = true;
     bob->isFloating = true;
     bob->floatSpeed = 0.4f;

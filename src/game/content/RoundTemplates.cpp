@@ -34,7 +34,7 @@ CardLayout LayoutFor(CardStyle style) {
             return {{0.07f, 0.24f}, {0.33f, 0.76f},        {0.36f, 0.f}, {0.95f, 1.f}, {0.7f, 0.14f},
                     {0.97f, 0.86f}, Theme::CARD_TEXT_SIZE, Theme::PILL,  0.f,          3.f};
         case CardStyle::Marker:
-            return {{0.08f, 0.54f}, {0.46f, 0.92f}, {0.05f, 0.06f}, {0.95f, 0.5f}, {0.5f, 0.54f},
+            return {{0.08f, 0.54f}, {0.46f, 0.92f}, {0.03f, 0.05f}, {0.97f, 0.5f}, {0.5f, 0.54f},
                     {0.93f, 0.92f}, 28.f,           22.f,           0.f,           3.f};
         case CardStyle::Row:
             break;

@@ -12,6 +12,8 @@ void StrokeDrawing::SetDrawing(std::shared_ptr<const DrawingAsset> drawing) {
     _drawing = std::move(drawing);
     _cumulative.clear();
     _totalLength = 0.f;
+    _inkMin = engine::Vec2{DrawingAsset::GRID};
+    _inkMax = engine::Vec2{0.f};
     size_t longest = 0;
     if (_drawing) {
         _cumulative.reserve(_drawing->strokes.size());
@@ -20,6 +22,8 @@ void StrokeDrawing::SetDrawing(std::shared_ptr<const DrawingAsset> drawing) {
             for (size_t i = 0; i < stroke.size(); ++i) {
                 if (i > 0) _totalLength += glm::length(stroke[i] - stroke[i - 1]);
                 lengths[i] = _totalLength;
+                _inkMin = glm::min(_inkMin, stroke[i]);
+                _inkMax = glm::max(_inkMax, stroke[i]);
             }
             _cumulative.push_back(std::move(lengths));
             longest = std::max(longest, stroke.size());
@@ -43,10 +47,15 @@ void StrokeDrawing::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const bool complete = share >= 1.f;
     const float reached = share * _totalLength;
 
-    // The square grid centred in the rectangle.
-    const float scale = std::min(px.w, px.h) / DrawingAsset::GRID;
-    const float ox = px.x + (px.w - DrawingAsset::GRID * scale) * 0.5f;
-    const float oy = px.y + (px.h - DrawingAsset::GRID * scale) * 0.5f;
+    // The square grid centred in the rectangle, or the ink's own bounds when fitting to the ink.
+    engine::Vec2 lo{0.f}, size{DrawingAsset::GRID};
+    if (fitToInk && _inkMax.x >= _inkMin.x) {
+        lo = _inkMin;
+        size = glm::max(_inkMax - _inkMin, engine::Vec2{1.f});
+    }
+    const float scale = std::min(px.w / size.x, px.h / size.y);
+    const float ox = px.x + (px.w - size.x * scale) * 0.5f - lo.x * scale;
+    const float oy = px.y + (px.h - size.y * scale) * 0.5f - lo.y * scale;
     const float width = inkWidth * ctx.unitsToPx;
     auto push = [&](engine::Vec2 p) {
         _scratch.push_back(ox + p.x * scale);

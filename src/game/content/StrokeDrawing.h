@@ -21,6 +21,8 @@ class StrokeDrawing : public engine::Graphic {
     // When 0..1, the share of ink drawn, in place of the animator's time (a drawing shown outside a
     // question); negative: follow the animator.
     float shareOverride = -1.f;
+    // Scale the ink's own bounds, not the whole grid, to the rectangle (a doodle shown large on a card).
+    bool fitToInk = false;
 
     StrokeDrawing() { color = INK; }
 
@@ -39,6 +41,8 @@ class StrokeDrawing : public engine::Graphic {
     // Per stroke, the ink length from the start of the drawing to each of its points.
     std::vector<std::vector<float>> _cumulative;
     float _totalLength = 0.f;
+    // The ink's bounds in grid units (min x, min y, max x, max y).
+    engine::Vec2 _inkMin{0.f}, _inkMax{DrawingAsset::GRID};
     // Point buffer for one stroke in pixels, sized once so that drawing never allocates.
     std::vector<float> _scratch;
 };
