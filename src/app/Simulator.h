@@ -73,8 +73,9 @@ class Simulator {
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Plays one whole race at saved level `level`. Throws std::runtime_error when the game stops making
-    // progress (no menu, a start tap not taken, no outcome within an hour of game time).
+    // Plays one whole race at saved level `level` (or, after PlayUntil stopped inside a race, the rest of
+    // that race; the level then applies to the next one). Throws std::runtime_error when the game stops
+    // making progress (no menu, a start tap not taken, no outcome within an hour of game time).
     RaceRecord PlayRace(int level);
     // Plays on as the player would (starting the next race, at the level last given, whenever one is
     // decided) until `done` holds after a frame; false when `maxSeconds` of game time pass first. For

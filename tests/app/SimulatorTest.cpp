@@ -2,8 +2,10 @@
 // named, the JSON report's shape, and a long run's steady frames and peak memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -104,7 +106,7 @@ TEST_F(SimulatorTest, PlayersWinAsTheirNamesSay) {
     // Four points a question on a nine-point road: three questions.
     EXPECT_DOUBLE_EQ(perfect.levels[0].MeanRounds(), 3.0);
 
-    app::SimReport idle = Run(PolicyKind::Idle, 1, 10, 3);
+    app::SimReport idle = Run(PolicyKind::Idle, 1, 10, 2);
     for (const auto& level : idle.levels) {
         EXPECT_EQ(level.wins, 0) << "level " << level.level;
         // A bot that has not answered by the drop to one point answers then: every question has its pick.

@@ -167,4 +167,37 @@ TEST_F(LifecycleTest, ComponentSearchIsDepthFirstSelfFirstAndSkipsInactiveUnless
     EXPECT_FALSE(inactive->ActiveInHierarchy());
 }
 
+// The answer is kept between changes; every change of an active flag or a parent must show at once.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsFlagsAndParentsAsTheyChange) {
+    Element *top = nullptr, *middle = nullptr, *leaf = nullptr, *hidden = nullptr;
+    Probe* probe = nullptr;
+    Load([&](Scene& s) {
+        top = s.CreateElement("top");
+        middle = top->CreateChild("middle");
+        probe = middle->AddComponent<Probe>("middle");
+        leaf = middle->CreateChild("leaf");
+        hidden = s.CreateElement("hidden");
+        hidden->SetActive(false);
+    });
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    EXPECT_FALSE(probe->IsActiveAndEnabled());
+    log.clear();
+    Frame();
+    EXPECT_TRUE(log.empty());
+    top->SetActive(true);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"tick middle"}));
+
+    // Moved under a hidden parent, then shown with it.
+    std::unique_ptr<Element> moved = middle->DetachChild(leaf);
+    EXPECT_TRUE(moved->ActiveInHierarchy());
+    Element* underHidden = hidden->AddChild(std::move(moved));
+    EXPECT_FALSE(underHidden->ActiveInHierarchy());
+    hidden->SetActive(true);
+    EXPECT_TRUE(underHidden->ActiveInHierarchy());
+}
+
 }  // namespace

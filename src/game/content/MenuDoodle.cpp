@@ -9,6 +9,8 @@
 namespace game {
 
 void MenuDoodle::Start() {
+    for (const engine::Element* e = GetElement(); e && !_canvas; e = e->Parent())
+        _canvas = e->GetComponent<engine::Canvas>();
     Show(0);
 }
 
@@ -21,7 +23,8 @@ void MenuDoodle::Show(size_t index) {
 }
 
 void MenuDoodle::Tick() {
-    if (!ink) return;
+    // Nobody sees the card while its layer is hidden (the whole race): it waits instead of drawing on.
+    if (!ink || (_canvas && !_canvas->enabled)) return;
     _time += engine::Time::DeltaTime();
     ink->shareOverride = drawSeconds > 0.f ? std::min(_time / drawSeconds, 1.f) : 1.f;
     if (_time >= drawSeconds + holdSeconds) Show(_index + 1);

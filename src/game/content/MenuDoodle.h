@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Ui.h"
 #include "game/content/StrokeDrawing.h"
 #include "game/core/DrawType.h"
 
@@ -26,6 +27,7 @@ class MenuDoodle : public engine::Behaviour {
     void Show(size_t index);
     size_t _index = 0;
     float _time = 0.f;
+    const engine::Canvas* _canvas = nullptr;  // the layer the card is on
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include "game/content/PaperPattern.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Components.h"
 #include "game/content/Theme.h"
@@ -24,15 +25,79 @@ engine::Vec2 PaperPattern::Offset() const {
     return renderer ? renderer->OwnMaterial().GetTextureOffset(MAIN_TEXTURE) : engine::Vec2{0.f, 0.f};
 }
 
+// One tile of doodles as an SVG document in layout units: the painter renders it once per pixel size and
+// then only copies it, where stroking the few hundred small doodles of a full screen took milliseconds.
+const std::string& PaperPattern::TileSvg() {
+    if (!_svg.empty() && _svgTile == tile && _svgInk == inkWidth && _svgOpacity == opacity) return _svg;
+    _svgTile = tile;
+    _svgInk = inkWidth;
+    _svgOpacity = opacity;
+    const float side = tile;
+    const float w = inkWidth;
+    char buf[160];
+    auto ink = [&](int i, const char* attr) {
+        engine::Color c = Theme::PATTERN_INK[i % 4];
+        std::snprintf(buf, sizeof buf, " %s=\"rgb(%d,%d,%d)\" %s-opacity=\"%g\"", attr,
+                      int(std::lround(c.r * 255.f)), int(std::lround(c.g * 255.f)),
+                      int(std::lround(c.b * 255.f)), attr, double(c.a * opacity));
+        return std::string(buf);
+    };
+    auto num = [&](float v) {
+        std::snprintf(buf, sizeof buf, "%.3f", double(v));
+        return std::string(buf);
+    };
+    auto polyline = [&](const std::vector<engine::Vec2>& pts, int colour) {
+        std::string out = "<polyline fill=\"none\"" + ink(colour, "stroke") + " points=\"";
+        for (auto q : pts) out += num(q.x * side) + "," + num(q.y * side) + " ";
+        return out + "\"/>";
+    };
+    std::snprintf(
+        buf, sizeof buf,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %g %g\" width=\"%g\" height=\"%g\">",
+        double(side), double(side), double(side), double(side));
+    _svg = buf;
+    _svg += "<g stroke-width=\"" + num(w) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
+    // A five-pointed star outline.
+    std::vector<engine::Vec2> star;
+    for (int k = 0; k <= 10; ++k) {
+        float r = k % 2 == 0 ? 0.075f : 0.032f;
+        float a = -TAU / 4.f + float(k) * TAU / 10.f;
+        star.push_back({0.2f + r * std::cos(a), 0.2f + r * std::sin(a)});
+    }
+    _svg += polyline(star, 0);
+    // A ring.
+    _svg += "<circle fill=\"none\"" + ink(1, "stroke") + " cx=\"" + num(0.72f * side) + "\" cy=\"" +
+            num(0.16f * side) + "\" r=\"" + num(0.05f * side - w * 0.5f) + "\"/>";
+    // A cross.
+    const float c = 0.04f;
+    _svg += polyline({{0.47f - c, 0.48f - c}, {0.47f + c, 0.48f + c}}, 2);
+    _svg += polyline({{0.47f - c, 0.48f + c}, {0.47f + c, 0.48f - c}}, 2);
+    // A squiggle.
+    std::vector<engine::Vec2> squiggle;
+    for (int k = 0; k <= 16; ++k)
+        squiggle.push_back(
+            {0.08f + 0.24f * float(k) / 16.f, 0.74f + 0.025f * std::sin(float(k) / 16.f * 2.f * TAU)});
+    _svg += polyline(squiggle, 3);
+    // A small triangle.
+    const float t = 0.045f;
+    _svg += polyline(
+        {{0.8f, 0.6f - t}, {0.8f + t, 0.6f + t * 0.8f}, {0.8f - t, 0.6f + t * 0.8f}, {0.8f, 0.6f - t}}, 0);
+    _svg += "</g>";
+    // Three dots.
+    for (int k = 0; k < 3; ++k)
+        _svg += "<circle" + ink(1 + k, "fill") + " cx=\"" + num((0.56f + 0.05f * float(k)) * side) +
+                "\" cy=\"" + num((0.88f - 0.02f * float(k % 2)) * side) + "\" r=\"" + num(w * 0.75f) + "\"/>";
+    _svg += "</svg>";
+    std::snprintf(buf, sizeof buf, "PaperPattern/%g/%g/%g", double(tile), double(inkWidth), double(opacity));
+    _key = buf;
+    return _svg;
+}
+
 void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const float side = tile * ctx.unitsToPx;
     if (side < 4.f || opacity <= 0.f) return;
     auto& p = ctx.painter;
-    const float w = inkWidth * ctx.unitsToPx;
-    auto ink = [&](int i) {
-        engine::Color c = Theme::PATTERN_INK[i % 4];
-        return c.WithAlpha(c.a * opacity);
-    };
+    const std::string& svg = TileSvg();
     // The texture moves against its offset, as a scrolled texture does (y up on screen).
     const engine::Vec2 offset = Offset();
     const float shiftX = -Fract(offset.x) * side, shiftY = Fract(offset.y) * side;
@@ -44,57 +109,8 @@ void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     int row = firstRow;
     for (float ty = px.y + shiftY - side; ty < px.y + px.h; ty += side, ++row) {
         const float stagger = (row % 2 != 0) ? side * 0.5f : 0.f;
-        for (float tx = px.x + shiftX - side - stagger; tx < px.x + px.w; tx += side) {
-            auto at = [&](float u, float v) { return engine::Vec2{tx + u * side, ty + v * side}; };
-            auto line = [&](std::initializer_list<engine::Vec2> pts, int colour) {
-                _scratch.clear();
-                for (auto q : pts) {
-                    _scratch.push_back(q.x);
-                    _scratch.push_back(q.y);
-                }
-                p.StrokePolyline(_scratch.data(), int(_scratch.size() / 2), w, ink(colour));
-            };
-            // A five-pointed star outline.
-            _scratch.clear();
-            engine::Vec2 star = at(0.2f, 0.2f);
-            for (int k = 0; k <= 10; ++k) {
-                float r = (k % 2 == 0 ? 0.075f : 0.032f) * side;
-                float a = -TAU / 4.f + float(k) * TAU / 10.f;
-                _scratch.push_back(star.x + r * std::cos(a));
-                _scratch.push_back(star.y + r * std::sin(a));
-            }
-            p.StrokePolyline(_scratch.data(), 11, w, ink(0));
-            // A ring.
-            engine::Vec2 ring = at(0.72f, 0.16f);
-            p.FillRingSector(ring.x, ring.y, 0.05f * side, 0.05f * side - w, 0.f, TAU, ink(1));
-            // A cross.
-            engine::Vec2 cross = at(0.47f, 0.48f);
-            const float c = 0.04f * side;
-            line({{cross.x - c, cross.y - c}, {cross.x + c, cross.y + c}}, 2);
-            line({{cross.x - c, cross.y + c}, {cross.x + c, cross.y - c}}, 2);
-            // A squiggle.
-            _scratch.clear();
-            for (int k = 0; k <= 16; ++k) {
-                float u = 0.08f + 0.24f * float(k) / 16.f;
-                engine::Vec2 q = at(u, 0.74f + 0.025f * std::sin(float(k) / 16.f * 2.f * TAU));
-                _scratch.push_back(q.x);
-                _scratch.push_back(q.y);
-            }
-            p.StrokePolyline(_scratch.data(), 17, w, ink(3));
-            // A small triangle.
-            engine::Vec2 tri = at(0.8f, 0.6f);
-            const float t = 0.045f * side;
-            line({{tri.x, tri.y - t},
-                  {tri.x + t, tri.y + t * 0.8f},
-                  {tri.x - t, tri.y + t * 0.8f},
-                  {tri.x, tri.y - t}},
-                 0);
-            // Three dots.
-            for (int k = 0; k < 3; ++k) {
-                engine::Vec2 d = at(0.56f + 0.05f * float(k), 0.88f - 0.02f * float(k % 2));
-                p.FillCircle(d.x, d.y, w * 0.75f, ink(1 + k));
-            }
-        }
+        for (float tx = px.x + shiftX - side - stagger; tx < px.x + px.w; tx += side)
+            p.DrawSvg(_key, svg, {tx, ty, side, side}, Theme::WHITE);
     }
     p.Restore();
 }

@@ -3,6 +3,7 @@
 // element, one texture unit per tile, so a texture scroll moves the paper.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/Ui.h"
@@ -20,7 +21,10 @@ class PaperPattern : public engine::Graphic {
     void Draw(engine::DrawContext& ctx, const platform::RectF& px) override;
 
   private:
-    std::vector<float> _scratch;
+    const std::string& TileSvg();
+    // The tile's document, made for the settings it was last made with, and its cache key.
+    std::string _svg, _key;
+    float _svgTile = 0.f, _svgInk = 0.f, _svgOpacity = 0.f;
 };
 
 }  // namespace game
