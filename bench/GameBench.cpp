@@ -2,10 +2,7 @@
 // frame, and one whole simulated race. The frame benchmark also counts heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCount.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -14,34 +11,6 @@
 #include "game/round/TimerController.h"
 #include "platform/Log.h"
 #include "platform/desktop/CairoPainter.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation made through operator new in this program. GCC takes the malloc and free
-// behind the replaced operators for a mismatched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -72,9 +41,9 @@ void BM_GameFrameMidQuestion(benchmark::State& state) {
     auto& eng = engine::Engine::Get();
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = testsupport::AllocationCount();
         eng.RunFrame(FRAME);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += testsupport::AllocationCount() - before;
         ++frames;
         // The 3-point step is over: on to the middle of the next question, off the clock.
         if (Timer()->GetCurrentPoints() != 3) {
