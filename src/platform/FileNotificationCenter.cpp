@@ -126,11 +126,7 @@ FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& data
 bool FileNotificationCenter::Parse(const std::string& text, State& state, std::string& error,
                                    std::vector<std::string>& skipped) {
     json doc;
-    if (!JsonDataFile::Parse(text, doc, error)) return false;
-    if (!doc.is_object()) return error = "the top level is not an object", false;
-    auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) return error = "no integer \"version\"", false;
-    if (*version != FORMAT_VERSION) return error = "unknown version " + version->dump(), false;
+    if (!JsonDataFile::ParseVersioned(text, FORMAT_VERSION, doc, error)) return false;
     auto channels = doc.find("channels");
     auto pending = doc.find("pending");
     if (channels == doc.end() || !channels->is_array()) return error = "no array \"channels\"", false;

@@ -101,11 +101,7 @@ FilePreferenceStore::FilePreferenceStore(const std::filesystem::path& dataDir)
 bool FilePreferenceStore::Parse(const std::string& text, Entries& entries, std::string& error,
                                 std::vector<std::string>& skipped) {
     json doc;
-    if (!JsonDataFile::Parse(text, doc, error)) return false;
-    if (!doc.is_object()) return error = "the top level is not an object", false;
-    auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) return error = "no integer \"version\"", false;
-    if (*version != FORMAT_VERSION) return error = "unknown version " + version->dump(), false;
+    if (!JsonDataFile::ParseVersioned(text, FORMAT_VERSION, doc, error)) return false;
     auto list = doc.find("entries");
     if (list == doc.end() || !list->is_object()) return error = "no object \"entries\"", false;
 

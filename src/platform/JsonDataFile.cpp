@@ -141,4 +141,14 @@ bool JsonDataFile::Parse(const std::string& text, nlohmann::json& out, std::stri
     }
 }
 
+bool JsonDataFile::ParseVersioned(const std::string& text, int formatVersion, nlohmann::json& doc,
+                                  std::string& error) {
+    if (!Parse(text, doc, error)) return false;
+    if (!doc.is_object()) return error = "the top level is not an object", false;
+    auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer()) return error = "no integer \"version\"", false;
+    if (*version != formatVersion) return error = "unknown version " + version->dump(), false;
+    return true;
+}
+
 }  // namespace platform

@@ -34,6 +34,8 @@ class JsonDataFile {
 
     // Parses `text` as one JSON document; false with a one-line reason on anything else.
     static bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
+    // Parse, then checks that the document is an object whose integer "version" is `formatVersion`.
+    static bool ParseVersioned(const std::string& text, int formatVersion, nlohmann::json& out, std::string& error);
 
   private:
     std::filesystem::path _path;
