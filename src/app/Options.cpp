@@ -1,20 +1,9 @@
 // Parsing of doodle-derby's command line.
 #include "app/Options.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace app {
-namespace {
-
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-}  // namespace
-
 std::string UsageText() {
     return "usage: doodle-derby [options]\n"
            "  --headless           no window; fixed-step frames as fast as possible\n"

@@ -2,13 +2,13 @@
 #include "app/Simulator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -41,12 +41,6 @@ constexpr double START_LIMIT_SECONDS = 5.0;
 constexpr double RACE_LIMIT_SECONDS = 3600.0;
 // Mixed into the seed for the player's own generator, so that its stream differs from the game's.
 constexpr uint64_t POLICY_SEED_MIX = 0x9E3779B97F4A7C15ULL;
-
-template <class T>
-bool ParseNumber(std::string_view s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
 
 double Rounded(double v, double scale) {
     return std::round(v * scale) / scale;
