@@ -7,7 +7,7 @@
 #include <ctime>
 #include <random>
 
-#include "app/KeyboardShortcuts.h"
+#include "app/FrameStep.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "platform/AnalyticsKit.h"
@@ -20,29 +20,10 @@
 #include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/desktop/CairoPainter.h"
+#include "platform/headless/HeadlessClock.h"
 
 namespace app {
 namespace {
-
-// Local time at the start of the run, moved on by the engine's real time: deterministic per run.
-class RunClock final : public platform::Clock {
-public:
-    RunClock() : _base(platform::SystemClock().Now()) {}
-    platform::LocalDateTime Now() override {
-        std::tm tm{};
-        tm.tm_year = _base.year - 1900;
-        tm.tm_mon = _base.month - 1;
-        tm.tm_mday = _base.day;
-        tm.tm_hour = _base.hour;
-        tm.tm_min = _base.minute;
-        tm.tm_sec = _base.second + int(engine::Engine::Get().RealTime());
-        timegm(&tm);  // normalises the fields
-        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-    }
-
-private:
-    platform::LocalDateTime _base;
-};
 
 std::optional<engine::Key> KeyByName(const std::string& n) {
     using engine::Key;
@@ -63,8 +44,11 @@ struct HeadlessRunner::Impl {
     std::unique_ptr<platform::AnalyticsKit> analytics;
     platform::RecordingAudioDevice audio;
     platform::RecordingJavaBridge bridge;
-    RunClock clock;
+    platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
     std::unique_ptr<platform::CairoPainter> painter;
+    app::FrameStep step;
+    platform::Painter* framePainter = nullptr;
+    std::vector<platform::InputEvent> events;
     std::vector<int> traceSinks;
 };
 
@@ -143,9 +127,18 @@ void HeadlessRunner::AddTraceEventSink(platform::Trace::EventSink sink) {
 void HeadlessRunner::Start() { engine::Engine::Get().LoadScene(_config.startScene); }
 
 void HeadlessRunner::Step(int frames) {
-    auto& eng = engine::Engine::Get();
-    for (int i = 0; i < frames; ++i) eng.RunFrame(FrameSeconds());
+    for (int i = 0; i < frames; ++i) {
+        _impl->step.Run(_impl->events, FrameSeconds(), _config.width, _config.height, _impl->framePainter);
+        _impl->events.clear();
+    }
 }
+
+void HeadlessRunner::DrawEveryFrame(platform::Painter* painter) {
+    _impl->framePainter = painter;
+    _impl->step.Invalidate();
+}
+
+const engine::RetainedRenderer& HeadlessRunner::Renderer() const { return _impl->step.Renderer(); }
 
 void HeadlessRunner::RunSeconds(double seconds) { Step(int(std::lround(seconds * _config.fps))); }
 
@@ -167,12 +160,14 @@ bool HeadlessRunner::WaitForEvent(const std::string& ev, double maxSeconds) {
 }
 
 void HeadlessRunner::Press(engine::Vec2 f) {
-    engine::Engine::Get().PointerDown({f.x * float(_config.width), f.y * float(_config.height)});
+    _impl->events.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerDown,
+                                                          f.x * float(_config.width), f.y * float(_config.height)));
     Step();
 }
 
 void HeadlessRunner::Release(engine::Vec2 f) {
-    engine::Engine::Get().PointerUp({f.x * float(_config.width), f.y * float(_config.height)});
+    _impl->events.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerUp,
+                                                          f.x * float(_config.width), f.y * float(_config.height)));
     Step();
 }
 
@@ -191,18 +186,14 @@ bool HeadlessRunner::TapElement(const std::string& name) {
 }
 
 void HeadlessRunner::Type(const std::string& text) {
-    engine::Engine::Get().TextInput(text);
+    _impl->events.push_back(platform::InputEvent::Typed(platform::InputEvent::Kind::Text, text));
     Step();
 }
 
 bool HeadlessRunner::Key(const std::string& name) {
     auto k = KeyByName(name);
     if (!k) return false;
-    auto& eng = engine::Engine::Get();
-    eng.KeyDown(*k);
-    engine::InputState probe;
-    probe.keys.push_back(*k);
-    ApplyKeyboardShortcuts(probe);
+    _impl->events.push_back(platform::InputEvent::KeyDown(*k));
     Step(2);
     return true;
 }

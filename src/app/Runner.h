@@ -25,7 +25,12 @@ class AnalyticsKit;
 class RecordingAudioDevice;
 class RecordingJavaBridge;
 class Clock;
+class Painter;
 }  // namespace platform
+
+namespace engine {
+class RetainedRenderer;
+}
 
 namespace app {
 
@@ -62,6 +67,10 @@ public:
     void Type(const std::string& text);
     bool Key(const std::string& name);
     bool Screenshot(const std::string& path, std::string* error);
+    // Draws every following frame into `painter` as a window would, repainting only what changed (null:
+    // draw nothing, the default); the first of them repaints everything.
+    void DrawEveryFrame(platform::Painter* painter);
+    const engine::RetainedRenderer& Renderer() const;
 
     // Runs a parsed script; returns the exit code (0, or 1 on a failed command) and reports to `err`.
     int RunScript(const Script& script, std::ostream& err);

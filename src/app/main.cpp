@@ -132,8 +132,6 @@ int RunWindow(const app::Options& o) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.onReady = [] {
-        // Decorations rest after a while without input, so that a still menu costs almost nothing.
-        engine::Engine::Get().ambientIdleSeconds = 8.f;
         game::RegisterContent();
         engine::Engine::Get().LoadScene("Loading");
     };

@@ -96,7 +96,6 @@ int main() {
         app::web::RegisterDemoScene();
         eng.LoadScene("WebDemo");
     } else {
-        engine::Engine::Get().ambientIdleSeconds = 8.f;  // let a still menu stop drawing
         game::RegisterContent();
         eng.LoadScene("Loading");
     }

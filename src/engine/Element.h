@@ -31,8 +31,6 @@ public:
     bool IsActiveAndEnabled() const;
 
     bool enabled = true;
-    // A decoration that may rest while nobody plays (see Engine::ambientIdleSeconds); never game logic.
-    bool ambient = false;
 
     // Components that the engine advances every frame (animators, particles) say so here.
     virtual bool WantsUpdate() const { return false; }

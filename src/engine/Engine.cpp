@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Components.h"
+#include "engine/DisplayList.h"
 #include "engine/Resources.h"
 #include "engine/Ui.h"
 #include "platform/Log.h"
@@ -111,8 +112,7 @@ void Engine::Reset() {
     _tweens.Clear();
     _delays.clear();
     _sceneBuilders.clear();
-    _time = _realTime = _physicsAccumulator = _lastInputRealTime = 0;
-    ambientIdleSeconds = 0;
+    _time = _realTime = _physicsAccumulator = 0;
     _dt = _unscaledDt = 0;
     _timeScale = 1;
     _fixedDt = 0.02f;
@@ -180,14 +180,12 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 void Engine::PointerDown(Vec2 px) {
-    _lastInputRealTime = _realTime;
     _input.pointer = px;
     _input.primaryHeld = true;
     _pendingPress = true;
 }
 
 void Engine::PointerUp(Vec2 px) {
-    _lastInputRealTime = _realTime;
     _input.pointer = px;
     _input.primaryHeld = false;
     _pendingRelease = true;
@@ -196,12 +194,10 @@ void Engine::PointerUp(Vec2 px) {
 void Engine::PointerMove(Vec2 px) { _input.pointer = px; }
 
 void Engine::KeyDown(Key k) {
-    _lastInputRealTime = _realTime;
     _input.keys.push_back(k);
 }
 
 void Engine::TextInput(const std::string& utf8) {
-    _lastInputRealTime = _realTime;
     _input.text += utf8;
 }
 
@@ -336,34 +332,64 @@ void Engine::RunFrame(float realDt) {
 bool Engine::IsAnimating() const {
     if (_tweens.ActiveCount() > 0) return true;
     if (!_scene) return false;
-    bool resting = AmbientResting();
-    for (auto* a : _scene->Root()->GetComponentsInChildren<Animator>(false))
-        if (a->enabled && a->IsPlaying() && !(resting && a->ambient)) return true;
-    for (auto* p : _scene->Root()->GetComponentsInChildren<ParticleEffect>(false))
-        if (p->IsAlive()) return true;
-    return false;
+    // Walked in place: this is asked every frame, and a frame must not allocate.
+    auto moving = [](const Element* e, auto& self) -> bool {
+        if (!e->ActiveSelf()) return false;
+        for (auto& c : e->Components()) {
+            if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->enabled && a->IsPlaying()) return true;
+            if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()); p && p->IsAlive()) return true;
+        }
+        for (auto& ch : e->Children())
+            if (self(ch.get(), self)) return true;
+        return false;
+    };
+    return moving(_scene->Root(), moving);
 }
 
-void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
-    painter.BeginFrame(widthPx, heightPx, clearColor);
+namespace {
+
+// Calls `draw(graphic, context, rect)` for every enabled graphic of the scene's canvases, in drawing order.
+template <class Draw>
+void ForEachGraphic(const Scene* scene, platform::Painter& painter, int widthPx, int heightPx, Draw&& draw) {
+    auto& eng = Engine::Get();
     float base = CanvasScale();
-    float fit = float(widthPx) / float(std::max(_screenW, 1));
-    DrawContext ctx{painter, base * fit, float(heightPx), float(widthPx)};
-    WalkCanvases(_scene.get(), [&](Element* e, const Rect& r, const Affine& a) {
+    float fit = float(widthPx) / float(std::max(eng.ScreenWidth(), 1));
+    float unitsToPx = base * fit;
+    WalkCanvases(scene, [&](Element* e, const Rect& r, const Affine& a) {
         const auto& comps = e->Components();
         bool any = false;
         for (auto& c : comps)
             if (dynamic_cast<Graphic*>(c.get())) any = true;
         if (!any) return;
-        DrawContext local{painter, base * fit * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx),
+        DrawContext local{painter, unitsToPx * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx),
                           float(widthPx)};
-        platform::RectF px{r.x * ctx.unitsToPx, float(heightPx) - (r.y + r.h) * ctx.unitsToPx, r.w * ctx.unitsToPx,
-                           r.h * ctx.unitsToPx};
+        platform::RectF px{r.x * unitsToPx, float(heightPx) - (r.y + r.h) * unitsToPx, r.w * unitsToPx,
+                           r.h * unitsToPx};
         if (px.w <= 0.01f || px.h <= 0.01f) return;
-        for (auto& c : comps)
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled) g->Draw(local, px);
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled) draw(e, uint32_t(i), *g, local, px);
     });
+}
+
+}  // namespace
+
+void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
+    painter.BeginFrame(widthPx, heightPx, clearColor);
+    ForEachGraphic(_scene.get(), painter, widthPx, heightPx,
+                   [](Element*, uint32_t, Graphic& g, DrawContext& ctx, const platform::RectF& px) {
+                       ctx.painter.Save();
+                       g.Draw(ctx, px);
+                       ctx.painter.Restore();
+                   });
     painter.EndFrame();
+}
+
+void Engine::DrawItems(DisplayList& list, int widthPx, int heightPx) {
+    ForEachGraphic(_scene.get(), list, widthPx, heightPx,
+                   [&](Element* e, uint32_t i, Graphic& g, DrawContext& ctx, const platform::RectF& px) {
+                       list.BeginItem({e->Id(), i}, g.IsBackdrop());
+                       g.Draw(ctx, px);
+                   });
 }
 
 }  // namespace engine

@@ -15,13 +15,14 @@
 #include "engine/Element.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "platform/InputEvent.h"
 #include "platform/Painter.h"
 
 namespace engine {
 
 class Behaviour;
 
-enum class Key { None, Num1, Num2, Num3, Num4, F, Space, Enter, Escape, Backspace, F11 };
+using platform::Key;
 
 struct InputState {
     bool primaryHeld = false;
@@ -47,8 +48,10 @@ public:
 
     // Runs one frame of `realDt` seconds of real time.
     void RunFrame(float realDt);
-    // Draws the current scene's canvases into a frame of the given pixel size.
+    // Draws the whole of the current scene's canvases into a new frame of the given pixel size.
     void Render(platform::Painter& painter, int widthPx, int heightPx);
+    // Draws every graphic of the current scene into a display list, in drawing order, one item each.
+    void DrawItems(class DisplayList& list, int widthPx, int heightPx);
 
     // Copies a template under `parent` (named after the template's root plus " (copy)").
     Element* Instantiate(const struct Template& t, Element* parent);
@@ -95,14 +98,6 @@ public:
     // True while anything moves on its own (tweens, playing animators, particles).
     bool IsAnimating() const;
 
-    // After this many seconds of real time without a press, a release, a key or typing, ambient
-    // decorations rest (they are neither ticked nor updated) until the next input, so that an idle
-    // window can stop drawing. 0 (the default, headless) never rests.
-    float ambientIdleSeconds = 0.f;
-    bool AmbientResting() const {
-        return ambientIdleSeconds > 0.f && _realTime - _lastInputRealTime > double(ambientIdleSeconds);
-    }
-
     std::string productName = "DoodleDerby";
     Color clearColor = Color::FromBytes(0xFF, 0xF6, 0xE9);
     // Layout reference size; the root canvas scales it to the screen, matching width and height by half.
@@ -130,7 +125,7 @@ private:
     std::vector<DelayedAction> _delays;
     int _nextDelayId = 0;
 
-    double _time = 0, _realTime = 0, _physicsAccumulator = 0, _lastInputRealTime = 0;
+    double _time = 0, _realTime = 0, _physicsAccumulator = 0;
     float _dt = 0, _unscaledDt = 0, _timeScale = 1, _fixedDt = 0.02f;
     long long _frame = 0;
 

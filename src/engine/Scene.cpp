@@ -73,7 +73,6 @@ void Scene::OnSubtreeAttached(Element* e) {
 }
 
 void Scene::TickBehaviours() {
-    bool resting = Engine::Get().AmbientResting();
     if (!_pendingStart.empty()) {
         auto starting = std::move(_pendingStart);
         _pendingStart.clear();
@@ -86,8 +85,7 @@ void Scene::TickBehaviours() {
     size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed() &&
-            !(resting && b->ambient))
+        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed() )
             b->Tick();
     }
 }
@@ -101,11 +99,10 @@ void Scene::PhysicsStepBehaviours() {
 }
 
 void Scene::UpdateComponents(float dt) {
-    bool resting = Engine::Get().AmbientResting();
     size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _updating[i];
-        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed() && !(resting && c->ambient))
+        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed())
             c->Update(dt);
     }
 }

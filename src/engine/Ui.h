@@ -39,6 +39,9 @@ class Graphic : public Component {
 public:
     Color color{};
     virtual void Draw(DrawContext& ctx, const platform::RectF& px) = 0;
+    // A backdrop covers its rectangle and changes as a whole on its own (a scrolling pattern); a retained
+    // renderer keeps what is drawn above it on a layer of its own.
+    virtual bool IsBackdrop() const { return false; }
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };

@@ -21,4 +21,10 @@ struct RectF {
     friend constexpr bool operator==(const RectF&, const RectF&) = default;
 };
 
+// An affine transform of device pixels: (x, y) -> (a x + c y + e, b x + d y + f).
+struct Transform2D {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    friend constexpr bool operator==(const Transform2D&, const Transform2D&) = default;
+};
+
 }  // namespace platform

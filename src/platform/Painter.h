@@ -7,6 +7,10 @@
 // - Every shape is antialiased. Strokes use round caps and round joins.
 // - Save/Restore nest the transform, the clip and the global alpha.
 // - Text is UTF-8, drawn literally (never parsed as markup), one line, with the bold sans-serif face.
+// - Frames are retained: a backend keeps the last frame's pixels, so that a frame can repaint only the
+//   rectangles that changed (BeginRetainedFrame ... EndRetainedFrame). A frame-sized overlay layer, kept
+//   the same way, holds what is drawn above a backdrop that changes on its own (a scrolling pattern);
+//   CompositeOverlay lays it over the frame. Backends that keep nothing repaint whole frames.
 // - Sprites are SVG documents; a sprite is drawn scaled to fill the rectangle and multiplied by the tint,
 //   so white sprites take the tint colour and coloured sprites drawn with white keep their colours.
 #pragma once
@@ -34,6 +38,34 @@ public:
     virtual void BeginFrame(int widthPx, int heightPx, Color clear) = 0;
     // Ends the frame; the backend presents or keeps it for a screenshot.
     virtual void EndFrame() = 0;
+
+    // Which surface drawing goes into: the frame, or the overlay layer above it.
+    enum class Target { Frame, Overlay };
+
+    // Starts a frame that keeps the pixels of the last one (and of the overlay layer). Returns false when
+    // they are lost (first frame, a new size, a backend that keeps nothing): the caller repaints it all.
+    virtual bool BeginRetainedFrame(int widthPx, int heightPx) {
+        BeginFrame(widthPx, heightPx, Color{0, 0, 0, 1});
+        return false;
+    }
+    // Ends a retained frame: `damage` lists the device rectangles that were repainted, which are all that
+    // need presenting.
+    virtual void EndRetainedFrame(const RectF* /*damage*/, int /*count*/) { EndFrame(); }
+    // Directs what follows to the frame or to the overlay layer.
+    virtual void SetTarget(Target /*target*/) {}
+    // Sets every pixel of a device rectangle of the current target to `c` (transparent clears it),
+    // ignoring the transform, the clip and the global alpha.
+    virtual void ClearRect(RectF r, Color c) {
+        Save();
+        SetTransform({});
+        ClipRect(r);
+        FillRoundedRect(r, 0.f, c);
+        Restore();
+    }
+    // Draws the overlay layer's pixels inside a device rectangle over the frame.
+    virtual void CompositeOverlay(RectF /*r*/) {}
+    // Replaces the current transform.
+    virtual void SetTransform(const Transform2D& m) = 0;
 
     virtual void Save() = 0;
     virtual void Restore() = 0;

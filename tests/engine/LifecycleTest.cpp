@@ -131,25 +131,14 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrameAndStaticsSurvi
     EXPECT_EQ(gStaticCounter, 7);
 }
 
-TEST_F(LifecycleTest, AmbientDecorationsRestWhileNobodyPlaysAndWakeOnInput) {
-    Probe *decoration = nullptr, *logic = nullptr;
-    Load([&](Scene& s) {
-        decoration = s.CreateElement("deco")->AddComponent<Probe>("deco");
-        decoration->ambient = true;
-        logic = s.CreateElement("logic")->AddComponent<Probe>("logic");
-    });
-    auto ticks = [&](const std::string& who) { return std::count(log.begin(), log.end(), "tick " + who); };
-    Run(2.f);
-    EXPECT_EQ(ticks("deco"), 120);  // no resting unless the backend asks for it
-    Engine::Get().ambientIdleSeconds = 1.f;
+// Decorations never rest: long after the last input every behaviour still ticks on every frame.
+TEST_F(LifecycleTest, BehavioursTickEveryFrameLongAfterTheLastInput) {
+    Probe* decoration = nullptr;
+    Load([&](Scene& s) { decoration = s.CreateElement("deco")->AddComponent<Probe>("deco"); });
+    Run(10.f);
     log.clear();
     Run(2.f);
-    EXPECT_NEAR(double(ticks("deco")), 0.0, 1.0);  // idle for more than a second already
-    EXPECT_EQ(ticks("logic"), 120);                 // game logic never rests
-    Engine::Get().KeyDown(Key::Space);
-    log.clear();
-    Run(0.5f);
-    EXPECT_EQ(ticks("deco"), 30);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "tick deco"), 120);
 }
 
 TEST_F(LifecycleTest, ComponentSearchIsDepthFirstSelfFirstAndSkipsInactiveUnlessAsked) {

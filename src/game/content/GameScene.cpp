@@ -96,7 +96,6 @@ std::vector<engine::Color> ConfettiPalette() {
 // A gentle, endless pulse of the element's scale up to `peak` and back (a prompt asking for a tap).
 void AddPulse(Element* e, float peak) {
     auto* pulse = e->AddComponent<AnimationScript>();
-    pulse->ambient = true;
     pulse->isAnimated = true;
     pulse->isScaling = true;
     pulse->startScale = {1.f, 1.f, 1.f};
@@ -188,7 +187,6 @@ engine::Sunburst* AddSunburst(Element* parent, const std::string& name, engine::
     burst->glow = rays;
     burst->glowRadius = radius * 0.75f;
     auto* spin = e->AddComponent<Rotate>();
-    spin->ambient = true;
     spin->speed = 1.f;
     spin->eulerAngles = {0.f, 0.f, degreesPerSecond};
     return burst;
@@ -211,7 +209,6 @@ void BuildTimer(Element* layer, Refs& r) {
     dots->width = 9.f;
     dots->color = r.timer->color2.WithAlpha(0.55f);
     auto* spin = highlight->AddComponent<Rotate>();
-    spin->ambient = true;
     spin->speed = 1.f;
     spin->eulerAngles = {0.f, 0.f, -12.f};
 
@@ -427,7 +424,6 @@ void BuildShowcase(Element* player) {
     AddImage(card, Theme::WHITE, Theme::CARD_RADIUS, true);
     Element* ink = Panel(card, "ShowcaseInk", {0.1f, 0.1f}, {0.9f, 0.84f});
     auto* doodle = ink->AddComponent<MenuDoodle>();
-    doodle->ambient = true;
     doodle->ink = ink->AddComponent<StrokeDrawing>();
     doodle->ink->fitToInk = true;
     doodle->drawings = {DrawType::CAR,   DrawType::ROCKET,   DrawType::DOG,
@@ -457,7 +453,6 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
     Element* hint = Panel(band, "TapToStartHint", {0.f, 0.12f}, {1.f, 0.88f});
     hint->localRotation = engine::EulerToQuat({-90.f, 0.f, 0.f});
     auto* bob = hint->AddComponent<AnimationScript>();
-    bob->ambient = true;
     bob->isAnimated = true;
     bob->isFloating = true;
     bob->floatSpeed = 0.4f;

@@ -100,7 +100,9 @@ void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const std::string& svg = TileSvg();
     // The texture moves against its offset, as a scrolled texture does (y up on screen).
     const engine::Vec2 offset = Offset();
-    const float shiftX = -Fract(offset.x) * side, shiftY = Fract(offset.y) * side;
+    // Whole device pixels: a drift below a pixel is invisible, and the paper then changes only when it
+    // moves by one.
+    const float shiftX = std::round(-Fract(offset.x) * side), shiftY = std::round(Fract(offset.y) * side);
     p.Save();
     p.ClipRect(px);
     // Every other row is set half a tile across, so the doodles do not line up in columns. Rows are

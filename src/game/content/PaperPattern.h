@@ -19,6 +19,7 @@ class PaperPattern : public engine::Graphic {
     // The texture offset in tiles: the renderer's own material, (0, 0) without a renderer.
     engine::Vec2 Offset() const;
     void Draw(engine::DrawContext& ctx, const platform::RectF& px) override;
+    bool IsBackdrop() const override { return true; }
 
   private:
     const std::string& TileSvg();

@@ -24,7 +24,6 @@ engine::Element* AddPaper(engine::Element* layer, bool scrolling, float opacity)
     if (scrolling) {
         // A slow diagonal drift: one tile every 25 s across and 40 s down.
         auto* scroll = paper->AddComponent<AnimatedTexture>();
-        scroll->ambient = true;
         scroll->SpeedX = 0.04f;
         scroll->SpeedY = 0.025f;
     }

@@ -57,7 +57,17 @@ void StrokeDrawing::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const float ox = px.x + (px.w - size.x * scale) * 0.5f - lo.x * scale;
     const float oy = px.y + (px.h - size.y * scale) * 0.5f - lo.y * scale;
     const float width = inkWidth * ctx.unitsToPx;
+    // Opaque ink goes out in short runs of points, so that the ink already drawn stays the same calls
+    // from frame to frame and only the run the pen is in changes (round caps make the joins seamless).
+    const size_t run = color.a >= 1.f ? INK_RUN : size_t(-1);
     auto push = [&](engine::Vec2 p) {
+        if (_scratch.size() >= run * 2) {
+            const float lx = _scratch[_scratch.size() - 2], ly = _scratch.back();
+            ctx.painter.StrokePolyline(_scratch.data(), int(_scratch.size() / 2), width, color);
+            _scratch.clear();
+            _scratch.push_back(lx);
+            _scratch.push_back(ly);
+        }
         _scratch.push_back(ox + p.x * scale);
         _scratch.push_back(oy + p.y * scale);
     };

@@ -17,6 +17,9 @@ class StrokeDrawing : public engine::Graphic {
     // Pen width in layout units (the layout is 1080 units wide).
     static constexpr float INK_WIDTH = 6.f;
 
+    // Points per polyline call of opaque ink.
+    static constexpr size_t INK_RUN = 12;
+
     float inkWidth = INK_WIDTH;
     // When 0..1, the share of ink drawn, in place of the animator's time (a drawing shown outside a
     // question); negative: follow the animator.

@@ -69,7 +69,9 @@ CairoPainter::~CairoPainter() {
     UnwindSaves();
     _svg.reset();
     _shadows.reset();
-    if (_cr) cairo_destroy(_cr);
+    if (_overlayCr) cairo_destroy(_overlayCr);
+    if (_overlay) cairo_surface_destroy(_overlay);
+    if (_frameCr) cairo_destroy(_frameCr);
     if (_surface) cairo_surface_destroy(_surface);
     g_object_unref(_drawLayout);
     g_object_unref(_measureLayout);
@@ -83,10 +85,10 @@ void CairoPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
     heightPx = std::max(heightPx, 0);
     if (_external || !_surface || widthPx != _width || heightPx != _height) {
         UnwindSaves();
-        if (_cr) cairo_destroy(_cr);
+        if (_frameCr) cairo_destroy(_frameCr);
         if (_surface) cairo_surface_destroy(_surface);
         _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
-        _cr = cairo_create(_surface);
+        _cr = _frameCr = cairo_create(_surface);
         _external = false;
         _externalPixels = nullptr;
         _width = widthPx;
@@ -100,12 +102,12 @@ void CairoPainter::BeginFrameInto(void* pixels, int widthPx, int heightPx, int s
     if (!_external || pixels != _externalPixels || widthPx != _width || heightPx != _height ||
         strideBytes != _stride) {
         UnwindSaves();
-        if (_cr) cairo_destroy(_cr);
+        if (_frameCr) cairo_destroy(_frameCr);
         if (_surface) cairo_surface_destroy(_surface);
         // A bad buffer gives an error surface, on which every call quietly does nothing.
         _surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
                                                        CAIRO_FORMAT_ARGB32, widthPx, heightPx, strideBytes);
-        _cr = cairo_create(_surface);
+        _cr = _frameCr = cairo_create(_surface);
         _external = true;
         _externalPixels = pixels;
         _width = widthPx;
@@ -117,6 +119,8 @@ void CairoPainter::BeginFrameInto(void* pixels, int widthPx, int heightPx, int s
 
 void CairoPainter::StartFrame(Color clear) {
     UnwindSaves();
+    _cr = _frameCr;
+    _kept = false;
     cairo_identity_matrix(_cr);
     cairo_reset_clip(_cr);
     _alpha = 1.f;
@@ -133,7 +137,100 @@ void CairoPainter::StartFrame(Color clear) {
 void CairoPainter::EndFrame() {
     if (!_cr) return;
     UnwindSaves();
+    _cr = _frameCr;
     cairo_surface_flush(_surface);
+}
+
+namespace {
+
+void ResetContext(cairo_t* cr) {
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+}  // namespace
+
+bool CairoPainter::BeginRetainedFrame(int widthPx, int heightPx) {
+    widthPx = std::max(widthPx, 1);
+    heightPx = std::max(heightPx, 1);
+    bool kept = _kept && !_external && _surface && widthPx == _width && heightPx == _height;
+    if (!kept) {
+        BeginFrame(widthPx, heightPx, Color{0, 0, 0, 1});
+    } else {
+        UnwindSaves();
+        _cr = _frameCr;
+        _alpha = 1.f;
+        ResetContext(_cr);
+    }
+    if (_overlay && (cairo_image_surface_get_width(_overlay) != _width ||
+                     cairo_image_surface_get_height(_overlay) != _height)) {
+        cairo_destroy(_overlayCr);
+        cairo_surface_destroy(_overlay);
+        _overlay = nullptr;
+        _overlayCr = nullptr;
+        kept = false;
+    }
+    _kept = false;
+    return kept;
+}
+
+void CairoPainter::EndRetainedFrame(const RectF*, int) {
+    EndFrame();
+    _kept = true;
+}
+
+void CairoPainter::SetTarget(Target target) {
+    if (!_frameCr) return;
+    UnwindSaves();
+    if (target == Target::Frame) {
+        _cr = _frameCr;
+        return;
+    }
+    if (!_overlay) {
+        _overlay = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(_width, 1), std::max(_height, 1));
+        _overlayCr = cairo_create(_overlay);
+    }
+    _cr = _overlayCr;
+    _alpha = 1.f;
+    ResetContext(_cr);
+}
+
+void CairoPainter::ClearRect(RectF r, Color c) {
+    if (!_cr) return;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_reset_clip(_cr);
+    cairo_rectangle(_cr, r.x, r.y, r.w, r.h);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(_cr, c.r, c.g, c.b, c.a);
+    cairo_fill(_cr);
+    cairo_restore(_cr);
+}
+
+void CairoPainter::CompositeOverlay(RectF r) {
+    if (!_frameCr || !_overlay) return;
+    cairo_surface_flush(_overlay);
+    cairo_save(_frameCr);
+    cairo_identity_matrix(_frameCr);
+    cairo_rectangle(_frameCr, r.x, r.y, r.w, r.h);
+    cairo_clip(_frameCr);
+    cairo_set_source_surface(_frameCr, _overlay, 0, 0);
+    cairo_paint(_frameCr);
+    cairo_restore(_frameCr);
+}
+
+void CairoPainter::SetTransform(const Transform2D& m) {
+    if (!_cr) return;
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.e, m.f);
+    // A singular matrix would put the context in an error state for good.
+    if (std::abs(double(m.a) * m.d - double(m.b) * m.c) < 1e-12) cairo_matrix_init(&cm, 1e-6, 0, 0, 1e-6, m.e, m.f);
+    cairo_set_matrix(_cr, &cm);
 }
 
 void CairoPainter::UnwindSaves() {

@@ -35,6 +35,14 @@ class CairoPainter final : public Painter {
     void BeginFrameInto(void* pixels, int widthPx, int heightPx, int strideBytes, Color clear);
     void EndFrame() override;
 
+    // Retained frames on the painter's own surface, with an overlay layer of the same size.
+    bool BeginRetainedFrame(int widthPx, int heightPx) override;
+    void EndRetainedFrame(const RectF* damage, int count) override;
+    void SetTarget(Target target) override;
+    void ClearRect(RectF r, Color c) override;
+    void CompositeOverlay(RectF r) override;
+    void SetTransform(const Transform2D& m) override;
+
     void Save() override;
     void Restore() override;
     void Translate(float x, float y) override;
@@ -80,7 +88,11 @@ class CairoPainter final : public Painter {
     TextExtent LayOut(PangoLayout* layout, std::string_view utf8, float sizePx);
 
     cairo_surface_t* _surface = nullptr;
-    cairo_t* _cr = nullptr;
+    cairo_t* _cr = nullptr;  // the current target: the frame's context or the overlay's
+    cairo_t* _frameCr = nullptr;
+    cairo_surface_t* _overlay = nullptr;
+    cairo_t* _overlayCr = nullptr;
+    bool _kept = false;  // the surface holds the last retained frame
     bool _external = false;
     void* _externalPixels = nullptr;
     int _width = 0;

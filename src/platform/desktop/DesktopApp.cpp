@@ -98,6 +98,7 @@ class TexturePainter final : public Painter {
     void Rotate(float radians) override { _p.Rotate(radians); }
     void MultiplyAlpha(float alpha) override { _p.MultiplyAlpha(alpha); }
     void ClipRect(RectF r) override { _p.ClipRect(r); }
+    void SetTransform(const Transform2D& m) override { _p.SetTransform(m); }
     void FillRoundedRect(RectF r, float radius, Color c) override { _p.FillRoundedRect(r, radius, c); }
     void StrokeRoundedRect(RectF r, float radius, float width, Color c) override {
         _p.StrokeRoundedRect(r, radius, width, c);

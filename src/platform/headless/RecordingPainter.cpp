@@ -100,6 +100,10 @@ void RecordingPainter::MultiplyAlpha(float alpha) {
     _state.alpha *= std::clamp(alpha, 0.f, 1.f);
 }
 
+void RecordingPainter::SetTransform(const Transform2D& m) {
+    _state.transform = {m.a, m.b, m.c, m.d, m.e, m.f};
+}
+
 void RecordingPainter::ClipRect(RectF r) {
     Add(OpKind::ClipRect).rect = r;
 }

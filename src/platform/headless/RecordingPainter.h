@@ -69,6 +69,8 @@ class RecordingPainter final : public Painter {
     void Rotate(float radians) override;
     void MultiplyAlpha(float alpha) override;
     void ClipRect(RectF r) override;
+    // Changes the transform of the calls that follow; recorded only through them.
+    void SetTransform(const Transform2D& m) override;
 
     void FillRoundedRect(RectF r, float radius, Color c) override;
     void StrokeRoundedRect(RectF r, float radius, float width, Color c) override;

@@ -1,0 +1,349 @@
+// Recording, bounds, fingerprints and replay of a frame's drawing calls.
+#include "engine/DisplayList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+using platform::RectF;
+using platform::Transform2D;
+
+// Antialiasing reaches a little past a shape's edge.
+constexpr float AA_MARGIN = 2.f;
+
+Transform2D Multiply(const Transform2D& a, const Transform2D& b) {  // b applied first
+    return {a.a * b.a + a.c * b.b, a.b * b.a + a.d * b.b, a.a * b.c + a.c * b.d,
+            a.b * b.c + a.d * b.d, a.a * b.e + a.c * b.f + a.e, a.b * b.e + a.d * b.f + a.f};
+}
+
+// The device-space bounding box of a local rectangle.
+RectF MapRect(const Transform2D& m, const RectF& r) {
+    const float xs[4] = {r.x, r.x + r.w, r.x, r.x + r.w};
+    const float ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        float x = m.a * xs[i] + m.c * ys[i] + m.e, y = m.b * xs[i] + m.d * ys[i] + m.f;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectF Intersect(const RectF& a, const RectF& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectF Inflate(const RectF& r, float dx, float dy) { return {r.x - dx, r.y - dy, r.w + 2 * dx, r.h + 2 * dy}; }
+
+bool Meets(const RectF& a, const RectF& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
+RectF PointBounds(const float* xy, int count) {
+    float x0 = xy[0], x1 = xy[0], y0 = xy[1], y1 = xy[1];
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, xy[2 * i]);
+        x1 = std::max(x1, xy[2 * i]);
+        y0 = std::min(y0, xy[2 * i + 1]);
+        y1 = std::max(y1, xy[2 * i + 1]);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// FNV-1a, fed field by field.
+struct Hasher {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void Bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Text(std::string_view s) {
+        Value(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+void DisplayList::Reset(int widthPx, int heightPx, platform::Painter* measurer) {
+    _cmds.clear();
+    _items.clear();
+    _points.clear();
+    _chars.clear();
+    _stack.clear();
+    _state = {};
+    _w = widthPx;
+    _h = heightPx;
+    _measurer = measurer;
+}
+
+void DisplayList::BeginItem(DrawItemKey key, bool backdrop) {
+    _stack.clear();
+    _state = {};
+    _items.push_back({key, uint32_t(_cmds.size()), 0, backdrop});
+}
+
+void DisplayList::Save() { _stack.push_back(_state); }
+
+void DisplayList::Restore() {
+    if (_stack.empty()) return;
+    _state = _stack.back();
+    _stack.pop_back();
+}
+
+void DisplayList::Translate(float x, float y) { _state.m = Multiply(_state.m, {1, 0, 0, 1, x, y}); }
+
+void DisplayList::Scale(float sx, float sy) { _state.m = Multiply(_state.m, {sx, 0, 0, sy, 0, 0}); }
+
+void DisplayList::Rotate(float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    _state.m = Multiply(_state.m, {c, s, -s, c, 0, 0});
+}
+
+void DisplayList::MultiplyAlpha(float alpha) { _state.alpha *= std::clamp(alpha, 0.f, 1.f); }
+
+void DisplayList::ClipRect(RectF r) {
+    RectF d = MapRect(_state.m, {r.x, r.y, std::max(r.w, 0.f), std::max(r.h, 0.f)});
+    _state.clip = _state.clipped ? Intersect(_state.clip, d) : d;
+    _state.clipped = true;
+}
+
+void DisplayList::SetTransform(const Transform2D& m) { _state.m = m; }
+
+DisplayList::Command& DisplayList::Add(Op op, RectF localBounds) {
+    _cmds.emplace_back();
+    Command& c = _cmds.back();
+    c.op = op;
+    c.m = _state.m;
+    c.alpha = _state.alpha;
+    c.clipped = _state.clipped;
+    c.clip = _state.clip;
+    RectF b = Inflate(MapRect(_state.m, localBounds), AA_MARGIN, AA_MARGIN);
+    if (c.clipped) b = Intersect(b, c.clip);
+    c.bounds = Intersect(b, {0, 0, float(_w), float(_h)});
+    if (!_items.empty()) ++_items.back().count;
+    return c;
+}
+
+// Fingerprints everything that decides the call's pixels; calls that draw nothing get empty bounds.
+void DisplayList::Finish(Command& c) {
+    if (c.alpha <= 0.f) c.bounds = {};
+    Hasher h;
+    h.Value(c.op);
+    h.Value(c.m);
+    h.Value(c.alpha);
+    h.Value(c.clipped);
+    if (c.clipped) h.Value(c.clip);
+    h.Value(c.r);
+    h.Value(c.f);
+    h.Value(c.color);
+    if (c.pointCount) h.Bytes(_points.data() + c.points, size_t(c.pointCount) * 2 * sizeof(float));
+    h.Text(TextOf(c));
+    if (c.op == Op::Text) {
+        h.Value(c.style.sizePx);
+        h.Value(c.style.color);
+        h.Value(c.style.align);
+        h.Value(c.style.shrinkToFit);
+    }
+    c.hash = h.h;
+}
+
+void DisplayList::FillRoundedRect(RectF r, float radius, platform::Color c) {
+    Command& cmd = Add(Op::RoundedRect, r);
+    cmd.r = r;
+    cmd.f[0] = radius;
+    cmd.color = c;
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::StrokeRoundedRect(RectF r, float radius, float width, platform::Color c) {
+    Command& cmd = Add(Op::StrokeRoundedRect, Inflate(r, width * 0.5f, width * 0.5f));
+    cmd.r = r;
+    cmd.f[0] = radius;
+    cmd.f[1] = width;
+    cmd.color = c;
+    if (r.w <= 0 || r.h <= 0 || width <= 0 || c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::FillShadow(RectF r, float radius, float blur, platform::Color c) {
+    const float reach = std::max(blur, 0.f) * 2.f + 2.f;
+    Command& cmd = Add(Op::Shadow, Inflate(r, reach, reach));
+    cmd.r = r;
+    cmd.f[0] = radius;
+    cmd.f[1] = blur;
+    cmd.color = c;
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::FillCircle(float cx, float cy, float radius, platform::Color c) {
+    Command& cmd = Add(Op::Circle, {cx - radius, cy - radius, 2 * radius, 2 * radius});
+    cmd.f[0] = cx;
+    cmd.f[1] = cy;
+    cmd.f[2] = radius;
+    cmd.color = c;
+    if (radius <= 0 || c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                                 float sweep, platform::Color c) {
+    Command& cmd = Add(Op::Ring, {cx - outerRadius, cy - outerRadius, 2 * outerRadius, 2 * outerRadius});
+    cmd.f[0] = cx;
+    cmd.f[1] = cy;
+    cmd.f[2] = outerRadius;
+    cmd.f[3] = innerRadius;
+    cmd.f[4] = startAngle;
+    cmd.f[5] = sweep;
+    cmd.color = c;
+    if (outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius || c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::StrokePolyline(const float* xy, int count, float width, platform::Color c) {
+    if (!xy || count <= 0) return;
+    RectF pb = PointBounds(xy, count);
+    Command& cmd = Add(Op::Polyline, Inflate(pb, width * 0.5f, width * 0.5f));
+    cmd.points = uint32_t(_points.size() / 2);
+    cmd.pointCount = uint32_t(count);
+    _points.insert(_points.end(), xy, xy + 2 * count);
+    cmd.f[0] = width;
+    cmd.color = c;
+    if (width <= 0 || c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::FillPolygon(const float* xy, int count, platform::Color c) {
+    if (!xy || count < 3) return;
+    Command& cmd = Add(Op::Polygon, PointBounds(xy, count));
+    cmd.points = uint32_t(_points.size() / 2);
+    cmd.pointCount = uint32_t(count);
+    _points.insert(_points.end(), xy, xy + 2 * count);
+    cmd.color = c;
+    if (c.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+void DisplayList::DrawText(std::string_view utf8, RectF box, const platform::TextStyle& style) {
+    // Glyphs reach above and below the line's box, and a line that does not shrink may be wider than it.
+    RectF reach = Inflate(box, style.sizePx * 0.35f, style.sizePx * 0.6f);
+    if (!style.shrinkToFit && _measurer && !utf8.empty()) {
+        float w = _measurer->MeasureText(utf8, style.sizePx) + style.sizePx * 0.7f;
+        if (w > reach.w) {
+            float x = style.align == platform::TextAlign::Left    ? reach.x
+                      : style.align == platform::TextAlign::Right ? reach.x + reach.w - w
+                                                                  : reach.x + (reach.w - w) * 0.5f;
+            reach.x = x;
+            reach.w = w;
+        }
+    }
+    Command& cmd = Add(Op::Text, reach);
+    cmd.r = box;
+    KeepText(cmd, utf8);
+    cmd.style = style;
+    if (utf8.empty() || style.sizePx <= 0 || style.color.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+}
+
+float DisplayList::MeasureText(std::string_view utf8, float sizePx) {
+    return _measurer ? _measurer->MeasureText(utf8, sizePx) : 0.f;
+}
+
+void DisplayList::DrawSvg(std::string_view key, std::string_view svgText, RectF r, platform::Color tint) {
+    Command& cmd = Add(Op::Svg, r);
+    cmd.r = r;
+    KeepText(cmd, key);
+    cmd.svg = svgText;
+    cmd.color = tint;
+    if (r.w <= 0 || r.h <= 0 || tint.a <= 0) cmd.bounds = {};
+    Finish(cmd);
+    // The document's own text decides its pixels as much as its key: hash where it lives and how long it is.
+    Hasher h{cmd.hash};
+    h.Value(svgText.data());
+    h.Value(svgText.size());
+    cmd.hash = h.h;
+}
+
+// Texts are copied: a graphic may draw a text it made for the call.
+void DisplayList::KeepText(Command& c, std::string_view s) {
+    c.text = uint32_t(_chars.size());
+    c.textSize = uint32_t(s.size());
+    _chars.append(s);
+}
+
+void DisplayList::Draw(platform::Painter& p, const Command& c) const {
+    const float* pts = _points.data() + size_t(c.points) * 2;
+    switch (c.op) {
+        case Op::RoundedRect:
+            p.FillRoundedRect(c.r, c.f[0], c.color);
+            break;
+        case Op::StrokeRoundedRect:
+            p.StrokeRoundedRect(c.r, c.f[0], c.f[1], c.color);
+            break;
+        case Op::Shadow:
+            p.FillShadow(c.r, c.f[0], c.f[1], c.color);
+            break;
+        case Op::Circle:
+            p.FillCircle(c.f[0], c.f[1], c.f[2], c.color);
+            break;
+        case Op::Ring:
+            p.FillRingSector(c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.color);
+            break;
+        case Op::Polyline:
+            p.StrokePolyline(pts, int(c.pointCount), c.f[0], c.color);
+            break;
+        case Op::Polygon:
+            p.FillPolygon(pts, int(c.pointCount), c.color);
+            break;
+        case Op::Text:
+            p.DrawText(TextOf(c), c.r, c.style);
+            break;
+        case Op::Svg:
+            p.DrawSvg(TextOf(c), c.svg, c.r, c.color);
+            break;
+    }
+}
+
+void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area) const {
+    last = std::min(last, _cmds.size());
+    target.Save();
+    target.SetTransform({});
+    target.ClipRect(area);
+    // Consecutive calls under the same transform, alpha and clip share one saved state.
+    const Command* open = nullptr;
+    for (size_t i = first; i < last; ++i) {
+        const Command& c = _cmds[i];
+        if (!Meets(c.bounds, area)) continue;
+        bool same = open && open->m == c.m && open->alpha == c.alpha && open->clipped == c.clipped &&
+                    (!c.clipped || open->clip == c.clip);
+        if (!same) {
+            if (open) target.Restore();
+            target.Save();
+            target.SetTransform({});
+            if (c.clipped) target.ClipRect(c.clip);
+            target.SetTransform(c.m);
+            if (c.alpha < 1.f) target.MultiplyAlpha(c.alpha);
+            open = &c;
+        }
+        Draw(target, c);
+    }
+    if (open) target.Restore();
+    target.Restore();
+}
+
+}  // namespace engine

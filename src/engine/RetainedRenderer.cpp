@@ -1,0 +1,215 @@
+// Frame-to-frame comparison of display lists, damage rectangles and the layered repaint.
+#include "engine/RetainedRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace engine {
+namespace {
+
+using platform::RectF;
+
+// More rectangles than this are merged pairwise, the pair that adds the least area first.
+constexpr size_t MAX_RECTS = 6;
+// Damage covering more than this share of the frame repaints the whole frame.
+constexpr double FULL_SHARE = 0.6;
+
+double Area(const RectF& r) { return double(r.w) * double(r.h); }
+
+RectF Union(const RectF& a, const RectF& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The union of the bounds of commands [first, first + count).
+RectF Bounds(const DisplayList& list, uint32_t first, uint32_t count) {
+    RectF u{};
+    bool any = false;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const RectF& b = list.Commands()[i].bounds;
+        if (b.w <= 0 || b.h <= 0) continue;
+        u = any ? Union(u, b) : b;
+        any = true;
+    }
+    return any ? u : RectF{};
+}
+
+}  // namespace
+
+void RetainedRenderer::AddDamage(const RectF& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    const DisplayList& list = _lists[_cur];
+    float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
+    float x1 = std::min(float(list.Width()), std::ceil(r.x + r.w));
+    float y1 = std::min(float(list.Height()), std::ceil(r.y + r.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    _damage.push_back({x0, y0, x1 - x0, y1 - y0});
+}
+
+// Changes between the last frame's list and this one's, graphic by graphic, call by call.
+void RetainedRenderer::Diff() {
+    const DisplayList& prev = _lists[1 - _cur];
+    const DisplayList& cur = _lists[_cur];
+    const auto& pi = prev.Items();
+    const auto& ci = cur.Items();
+    _prevIndex.clear();
+    for (uint32_t j = 0; j < pi.size(); ++j) _prevIndex.emplace_back(pi[j].key, j);
+    std::sort(_prevIndex.begin(), _prevIndex.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    _matched.assign(pi.size(), 0);
+
+    size_t cursor = 0;
+    long lastMatched = -1;
+    for (const auto& item : ci) {
+        long j = -1;
+        if (cursor < pi.size() && pi[cursor].key == item.key) {
+            j = long(cursor);
+        } else {
+            auto it = std::lower_bound(_prevIndex.begin(), _prevIndex.end(), item.key,
+                                       [](auto& a, const DrawItemKey& k) { return a.first < k; });
+            if (it != _prevIndex.end() && it->first == item.key) j = long(it->second);
+        }
+        if (j < 0) {
+            AddDamage(Bounds(cur, item.first, item.count));
+            continue;
+        }
+        if (j < lastMatched) {
+            // Graphics changed their drawing order: what covers what may differ anywhere they overlap.
+            _damage.clear();
+            AddDamage({0, 0, float(cur.Width()), float(cur.Height())});
+            return;
+        }
+        lastMatched = j;
+        cursor = size_t(j) + 1;
+        _matched[size_t(j)] = 1;
+        const auto& old = pi[size_t(j)];
+        uint32_t n = std::min(old.count, item.count);
+        RectF oldDamage{}, newDamage{};
+        for (uint32_t k = 0; k < n; ++k) {
+            const auto& a = prev.Commands()[old.first + k];
+            const auto& b = cur.Commands()[item.first + k];
+            if (a.hash == b.hash && a.bounds == b.bounds) continue;
+            if (a.bounds.w > 0 && a.bounds.h > 0) oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
+            if (b.bounds.w > 0 && b.bounds.h > 0) newDamage = newDamage.w > 0 ? Union(newDamage, b.bounds) : b.bounds;
+        }
+        AddDamage(oldDamage);
+        AddDamage(newDamage);
+        if (old.count > n) AddDamage(Bounds(prev, old.first + n, old.count - n));
+        if (item.count > n) AddDamage(Bounds(cur, item.first + n, item.count - n));
+    }
+    for (size_t j = 0; j < pi.size(); ++j)
+        if (!_matched[j]) AddDamage(Bounds(prev, pi[j].first, pi[j].count));
+}
+
+void RetainedRenderer::MergeDamage() {
+    auto& d = _damage;
+    // Rectangles that overlap, or lie so close that one box costs no more than two, become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < d.size() && !merged; ++i)
+            for (size_t j = i + 1; j < d.size(); ++j) {
+                RectF u = Union(d[i], d[j]);
+                if (Area(u) <= Area(d[i]) + Area(d[j])) {
+                    d[i] = u;
+                    d.erase(d.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    while (d.size() > MAX_RECTS) {
+        size_t bi = 0, bj = 1;
+        double best = 1e300;
+        for (size_t i = 0; i < d.size(); ++i)
+            for (size_t j = i + 1; j < d.size(); ++j) {
+                double extra = Area(Union(d[i], d[j])) - Area(d[i]) - Area(d[j]);
+                if (extra < best) {
+                    best = extra;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        d[bi] = Union(d[bi], d[bj]);
+        d.erase(d.begin() + long(bj));
+    }
+    const DisplayList& list = _lists[_cur];
+    double total = 0;
+    for (auto& r : d) total += Area(r);
+    if (total > FULL_SHARE * double(list.Width()) * double(list.Height())) {
+        d.clear();
+        d.push_back({0, 0, float(list.Width()), float(list.Height())});
+    }
+}
+
+const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, int widthPx, int heightPx) {
+    auto& eng = Engine::Get();
+    const DisplayList& prev = _lists[1 - _cur];
+    if (prev.Width() != widthPx || prev.Height() != heightPx) _invalid = true;
+    DisplayList& list = _lists[_cur];
+    list.Reset(widthPx, heightPx, &painter);
+    eng.DrawItems(list, widthPx, heightPx);
+
+    // Graphics up to the last backdrop go beneath the overlay.
+    const auto& items = list.Items();
+    size_t backdropItems = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].backdrop) backdropItems = i + 1;
+    DrawItemKey lastBackdrop = backdropItems ? items[backdropItems - 1].key : DrawItemKey{};
+    // A graphic that changed layers left its pixels in the other one.
+    if (backdropItems != _backdropItems || !(lastBackdrop == _lastBackdrop)) _invalid = true;
+    _backdropItems = backdropItems;
+    _lastBackdrop = lastBackdrop;
+    const size_t split = backdropItems ? items[backdropItems - 1].first + items[backdropItems - 1].count : 0;
+    const bool layered = split > 0 && split < list.Commands().size();
+
+    _damage.clear();
+    _stats = {};
+    _stats.commands = list.Commands().size();
+    _stats.layered = layered;
+    const RectF whole{0, 0, float(widthPx), float(heightPx)};
+    if (_invalid)
+        AddDamage(whole);
+    else
+        Diff();
+    if (_damage.empty()) {
+        _cur = 1 - _cur;
+        return _damage;
+    }
+    if (!painter.BeginRetainedFrame(widthPx, heightPx)) {
+        _damage.clear();
+        AddDamage(whole);
+    }
+    _invalid = false;
+    MergeDamage();
+
+    const platform::Color transparent{0, 0, 0, 0};
+    const size_t total = list.Commands().size();
+    for (const RectF& r : _damage) {
+        _stats.paintedArea += Area(r);
+        for (size_t i = 0; i < total; ++i)
+            if (list.Commands()[i].bounds.w > 0) {
+                const RectF& b = list.Commands()[i].bounds;
+                if (b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h) ++_stats.replayed;
+            }
+        if (layered) {
+            painter.SetTarget(platform::Painter::Target::Overlay);
+            painter.ClearRect(r, transparent);
+            list.Replay(painter, split, total, r);
+            painter.SetTarget(platform::Painter::Target::Frame);
+            painter.ClearRect(r, eng.clearColor);
+            list.Replay(painter, 0, split, r);
+            painter.CompositeOverlay(r);
+        } else {
+            painter.SetTarget(platform::Painter::Target::Frame);
+            painter.ClearRect(r, eng.clearColor);
+            list.Replay(painter, 0, total, r);
+        }
+    }
+    painter.EndRetainedFrame(_damage.data(), int(_damage.size()));
+    _cur = 1 - _cur;
+    return _damage;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// Draws the engine's scene into a painter that keeps its pixels, repainting only what changed.
+//
+// Each frame the scene is recorded as a display list and compared with the last frame's, graphic by
+// graphic and call by call: a call that moved, changed or went away damages where it was and where it
+// is. Only the damaged rectangles are cleared and repainted (every call that touches them, in order).
+// A frame in which nothing changed draws and presents nothing.
+//
+// Backdrops (graphics that change as a whole on their own, like a scrolling pattern) and everything
+// beneath them are drawn straight into the frame; everything above goes into the painter's retained
+// overlay layer, which is composited over them. A backdrop that scrolls then costs a composite of the
+// overlay, not a repaint of everything above it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/DisplayList.h"
+#include "platform/Painter.h"
+
+namespace engine {
+
+class RetainedRenderer {
+public:
+    // Paints what changed since the last call into `painter` (everything after Invalidate, a new size or
+    // a painter that lost its pixels). Returns the device rectangles painted: none when nothing changed.
+    const std::vector<platform::RectF>& Render(platform::Painter& painter, int widthPx, int heightPx);
+    // The next Render repaints the whole frame.
+    void Invalidate() { _invalid = true; }
+
+    // What the last Render did, for measurements and tests.
+    struct Stats {
+        size_t commands = 0;     // calls recorded
+        size_t replayed = 0;     // calls that met a damaged rectangle
+        double paintedArea = 0;  // device pixels repainted
+        bool layered = false;    // an overlay was composited over a backdrop
+    };
+    const Stats& LastStats() const { return _stats; }
+
+private:
+    void Diff();
+    void AddDamage(const platform::RectF& r);
+    void MergeDamage();
+
+    DisplayList _lists[2];
+    int _cur = 0;
+    bool _invalid = true;
+    size_t _backdropItems = 0;  // items drawn beneath the overlay in the last frame
+    DrawItemKey _lastBackdrop;
+    std::vector<platform::RectF> _damage;
+    std::vector<std::pair<DrawItemKey, uint32_t>> _prevIndex;
+    std::vector<uint8_t> _matched;
+    Stats _stats;
+};
+
+}  // namespace engine

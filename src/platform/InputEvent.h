@@ -1,0 +1,41 @@
+// Plain input events, as every backend turns its device's events into them for the frame step.
+#pragma once
+
+#include <string>
+
+#include "platform/Color.h"
+
+namespace platform {
+
+// The keys the game reacts to.
+enum class Key { None, Num1, Num2, Num3, Num4, F, Space, Enter, Escape, Backspace, F11 };
+
+struct InputEvent {
+    enum class Kind {
+        PointerDown,  // the primary pointer (mouse button 1, the first finger, a pen) went down
+        PointerUp,    // ... and up; a release off screen (x, y < 0) clicks nothing
+        PointerMove,
+        Key,        // a key went down
+        Text,       // text typed into the focused field
+        FieldText,  // the platform's own text box replaced the focused field's whole text
+    };
+    Kind kind = Kind::PointerMove;
+    float x = 0, y = 0;  // pixels of the game's screen from its bottom-left corner
+    Key key = Key::None;
+    std::string text;  // UTF-8, for Text and FieldText
+
+    static InputEvent Pointer(Kind k, float x, float y) { return {k, x, y, Key::None, {}}; }
+    static InputEvent KeyDown(Key k) { return {Kind::Key, 0, 0, k, {}}; }
+    static InputEvent Typed(Kind k, std::string utf8) { return {k, 0, 0, Key::None, std::move(utf8)}; }
+};
+
+// The text field that has the keyboard, as a backend needs it to place a text box or an input method.
+struct FocusedField {
+    bool active = false;
+    RectF rect;  // device pixels of the game's screen, from its top-left corner
+    float fontPx = 0;
+    std::string text, placeholder;
+    Color textColor, fieldColor;
+};
+
+}  // namespace platform
