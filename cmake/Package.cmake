@@ -56,7 +56,7 @@ finish wins the race. A won race raises your level.
 Plays in a window with the mouse, a touch screen or the keyboard; saves
 the level, name and settings in the XDG data folder.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installs under /usr (the DEB default), named doodle-derby_<version>_<arch>.deb.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
