@@ -32,10 +32,23 @@ target_link_options(doodle-derby PRIVATE
   -sEXIT_RUNTIME=0
   "SHELL:--preload-file ${DD_WEB_PACKED}/Resources@/assets/Resources")
 
-# Copies the page's files next to the program and stamps the service worker with a hash of what it
-# caches, so that a new build replaces the old offline copy. Runs on every build (it is cheap).
+# The page's icons, made from the game's one SVG icon like the desktop's.
+include(${CMAKE_SOURCE_DIR}/cmake/Icons.cmake)
+set(DD_WEB_ICONS ${CMAKE_BINARY_DIR}/icons)
+dd_icon_png(${DD_WEB_ICONS}/icon-192.png 192)
+dd_icon_png(${DD_WEB_ICONS}/icon-512.png 512)
+add_custom_command(OUTPUT ${DD_WEB_ICONS}/icon.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${DD_ICON_SVG} ${DD_WEB_ICONS}/icon.svg
+  DEPENDS ${DD_ICON_SVG}
+  VERBATIM)
+add_custom_target(web-icons DEPENDS ${DD_WEB_ICONS}/icon-192.png ${DD_WEB_ICONS}/icon-512.png ${DD_WEB_ICONS}/icon.svg)
+
+# Copies the page's files and icons next to the program, puts the game's version in the manifest and
+# stamps the service worker with a hash of what it caches, so that a new build replaces the old
+# offline copy. Runs on every build (it is cheap).
 add_custom_target(web-dist ALL
-  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DDIST=${DD_WEB_DIST} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
-  DEPENDS doodle-derby
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DICONS=${DD_WEB_ICONS} -DDIST=${DD_WEB_DIST}
+          -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
+  DEPENDS doodle-derby web-icons
   SOURCES ${DD_WEB_STATIC}
   VERBATIM)

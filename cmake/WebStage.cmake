@@ -1,12 +1,14 @@
-# Stages the page's static files into the dist folder (cmake -DSRC=web -DDIST=build/web/dist -P WebStage.cmake).
-# The service worker gets the list of files to keep offline and a cache name made from their hash.
+# Stages the page's static files and icons into the dist folder
+# (cmake -DSRC=web -DICONS=build/web/icons -DDIST=build/web/dist -DVERSION=1.2.3 -P WebStage.cmake).
+# The manifest gets the game's version; the service worker gets the list of files to keep offline and
+# a cache name made from their hash.
 file(MAKE_DIRECTORY ${DIST}/icons)
-foreach(f index.html manifest.webmanifest)
-  configure_file(${SRC}/${f} ${DIST}/${f} COPYONLY)
-endforeach()
-file(GLOB icons RELATIVE ${SRC}/icons ${SRC}/icons/*)
+configure_file(${SRC}/index.html ${DIST}/index.html COPYONLY)
+set(DD_VERSION ${VERSION})
+configure_file(${SRC}/manifest.webmanifest ${DIST}/manifest.webmanifest @ONLY)
+file(GLOB icons RELATIVE ${ICONS} ${ICONS}/*)
 foreach(f ${icons})
-  configure_file(${SRC}/icons/${f} ${DIST}/icons/${f} COPYONLY)
+  configure_file(${ICONS}/${f} ${DIST}/icons/${f} COPYONLY)
 endforeach()
 
 set(cached ./ index.html manifest.webmanifest doodle-derby.js doodle-derby.wasm doodle-derby.data)

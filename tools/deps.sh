@@ -21,5 +21,8 @@ dd_ensure_packages() {
 }
 
 DD_BUILD_PACKAGES=(cmake make g++ pkg-config nlohmann-json3-dev libglm-dev libcairo2-dev libpango1.0-dev
-    librsvg2-dev libsdl2-dev fonts-dejavu-core fonts-noto-color-emoji)
-DD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+    librsvg2-dev librsvg2-bin libsdl2-dev fonts-dejavu-core fonts-noto-color-emoji)
+# The last line builds and checks the Debian package (cpack's dependency list, the desktop entry, the
+# AppStream metadata and the manual page).
+DD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
+    dpkg-dev file desktop-file-utils appstream groff-base)

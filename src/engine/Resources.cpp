@@ -29,14 +29,16 @@ Registry& Reg() {
 
 std::filesystem::path DefaultRoot() {
     if (const char* env = std::getenv("DD_ASSETS")) return env;
-    // assets/ next to the program (installed or web layout), else the source tree's.
+    // assets/ next to the program, the installed data folder relative to the program (bin/ beside
+    // share/doodle-derby/, so an installed game and an unpacked package both work wherever they sit),
+    // else the source tree's.
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n > 0) {
         buf[n] = 0;
         auto dir = std::filesystem::path(buf).parent_path();
-        for (auto candidate : {dir / "assets", dir.parent_path() / "assets"})
-            if (std::filesystem::exists(candidate / "Resources")) return candidate;
+        for (auto candidate : {dir / "assets", dir.parent_path() / "assets", dir / DD_INSTALLED_ASSETS})
+            if (std::filesystem::exists(candidate / "Resources")) return candidate.lexically_normal();
     }
     return DD_ASSETS_DIR;
 }

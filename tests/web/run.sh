@@ -12,7 +12,7 @@ command -v emcc >/dev/null || need+=(emscripten)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 [ -x /usr/bin/chromium ] || need+=(chromium)
-dd_ensure_packages cmake make nlohmann-json3-dev libglm-dev "${need[@]}"
+dd_ensure_packages cmake make nlohmann-json3-dev libglm-dev librsvg2-bin "${need[@]}"
 
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 if [ ! -d tests/web/node_modules/playwright-core ]; then
