@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/KeyboardShortcuts.h"
+#include "app/FrameStep.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Tween.h"
@@ -211,15 +211,20 @@ int main(int argc, char** argv) {
     cfg.height = o.height;
     cfg.fullscreen = o.fullscreen;
     cfg.title = "Doodle Derby - desktop demo";
-    cfg.onReady = [] { engine::Engine::Get().LoadScene("Demo"); };
-    cfg.beforeFrame = [] { app::ApplyKeyboardShortcuts(engine::Engine::Get().Input()); };
+    cfg.onReady = [](int w, int h) {
+        engine::Engine::Get().SetScreenSize(w, h);
+        engine::Engine::Get().LoadScene("Demo");
+    };
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    if (o.quitAfter > 0)
-        cfg.afterFrame = [&] {
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >=
-                o.quitAfter)
-                platform::RequestDesktopQuit();
-        };
+    app::FrameStep step;
+    cfg.frame = [&](std::span<const platform::InputEvent> events, float dt, int w, int h,
+                    platform::Painter& painter) {
+        auto out = step.Run(events, dt, w, h, &painter);
+        if (o.quitAfter > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= o.quitAfter)
+            platform::RequestDesktopQuit();
+        return out;
+    };
     int rc = platform::RunDesktop(cfg);
     // Free the scene while the engine's element registry still exists (statics die in reverse order).
     engine::Engine::Get().Reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/RetainedRenderer.h"
+#include "platform/FrameOutput.h"
 #include "platform/InputEvent.h"
 #include "platform/Painter.h"
 
@@ -15,14 +16,7 @@ namespace app {
 
 class FrameStep {
 public:
-    struct Result {
-        // Device rectangles repainted into the painter (none: nothing changed, present nothing).
-        const std::vector<platform::RectF>* damage = nullptr;
-        // Something moves on its own (tweens, animators, particles) or a delayed action is pending.
-        bool busy = false;
-        // The text field that has the keyboard, if any.
-        const platform::FocusedField* field = nullptr;
-    };
+    using Result = platform::FrameOutput;
 
     // Runs one frame of `dt` seconds on a screen of `widthPx` x `heightPx` device pixels. With a painter,
     // draws what changed into it. Nothing thrown by the game leaves this call: it is logged (the first

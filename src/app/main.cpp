@@ -10,7 +10,7 @@
 #include "app/Script.h"
 #include "app/Version.h"
 #include "game/content/Content.h"
-#include "app/KeyboardShortcuts.h"
+#include "app/FrameStep.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "platform/FileAnalyticsKit.h"
@@ -131,11 +131,14 @@ int RunWindow(const app::Options& o) {
     platform::DesktopConfig cfg;
     cfg.width = o.width;
     cfg.height = o.height;
-    cfg.onReady = [] {
+    cfg.onReady = [](int w, int h) {
+        engine::Engine::Get().SetScreenSize(w, h);
         game::RegisterContent();
         engine::Engine::Get().LoadScene("Loading");
     };
-    cfg.beforeFrame = [] { app::ApplyKeyboardShortcuts(engine::Engine::Get().Input()); };
+    app::FrameStep step;
+    cfg.frame = [&step](std::span<const platform::InputEvent> events, float dt, int w, int h,
+                        platform::Painter& painter) { return step.Run(events, dt, w, h, &painter); };
     int rc = platform::RunDesktop(cfg);
     // Every save is already on disk (each write is atomic); drop the scene while the stores still exist.
     engine::Engine::Get().Reset();

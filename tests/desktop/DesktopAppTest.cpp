@@ -1,10 +1,12 @@
-// The desktop window's frame loop on SDL's dummy video driver: SDL events pushed between frames must reach
-// the engine as the game expects (pointer mapping into the letterboxed picture, touch, keys, text focus),
-// and quitting must run the quit hook and put the services back.
+// The desktop window's frame loop on SDL's dummy video driver, driving the shared frame step: SDL events
+// pushed between frames must reach the engine as the game expects (pointer mapping into the window's
+// pixels, touch, keys, text focus), frames that change nothing present nothing, and quitting must run the
+// quit hook and put the services back.
 #ifdef DD_HAVE_DESKTOP
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/FrameStep.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "platform/Services.h"
@@ -32,6 +35,8 @@ class DesktopAppTest : public ::testing::Test {
     InputField* field = nullptr;
     int frames = 0;
     bool quitCalled = false;
+    app::FrameStep step;
+    std::vector<bool> damaged;  // per frame: something was repainted
     std::optional<std::string> savedDriver, savedAudio;
 
     void SetUp() override {
@@ -78,14 +83,17 @@ class DesktopAppTest : public ::testing::Test {
         platform::DesktopConfig cfg;
         cfg.width = w;
         cfg.height = h;
-        cfg.onReady = [] { Engine::Get().LoadScene("Test"); };
-        cfg.beforeFrame = [this] {
-            for (Key k : Engine::Get().Input().keys) keysSeen.push_back(k);
-        };
-        cfg.afterFrame = [this] {
+        cfg.onReady = [](int, int) { Engine::Get().LoadScene("Test"); };
+        cfg.frame = [this](std::span<const platform::InputEvent> events, float dt, int w, int h,
+                           platform::Painter& painter) {
+            for (auto& ev : events)
+                if (ev.kind == platform::InputEvent::Kind::Key) keysSeen.push_back(ev.key);
+            auto out = step.Run(events, dt, w, h, &painter);
+            damaged.push_back(!out.damage->empty());
             ++frames;
             if (auto it = steps.find(frames); it != steps.end()) it->second();
             if (frames > 600) platform::RequestDesktopQuit();  // a script that forgot to quit
+            return out;
         };
         cfg.onQuit = [this] { quitCalled = true; };
         return platform::RunDesktop(cfg);
@@ -128,23 +136,27 @@ class DesktopAppTest : public ::testing::Test {
     }
 };
 
-TEST_F(DesktopAppTest, MouseMapsIntoTheLetterboxedPictureAndOnlyTheLeftButtonTaps) {
-    // A 1080 x 960 window holds a 540 x 960 picture at x = 270, with bars on both sides.
+TEST_F(DesktopAppTest, MouseMapsIntoTheWindowsPixelsAndOnlyTheLeftButtonTaps) {
+    // The game's screen is the whole window, its y measured from the bottom.
     steps[2] = [] {
-        EXPECT_EQ(Engine::Get().ScreenWidth(), 540);
+        EXPECT_EQ(Engine::Get().ScreenWidth(), 600);
         EXPECT_EQ(Engine::Get().ScreenHeight(), 960);
-        Click(540, 100);  // upper part of the picture
+        Click(540, 100);  // upper part of the window
     };
-    steps[4] = [] { Click(300, 900); };  // near the bottom-left corner of the picture
-    steps[6] = [] { Click(100, 100); };  // on the left bar: nothing
+    steps[4] = [] { Click(30, 900); };  // near the bottom-left corner
+    steps[6] = [] { Click(300, 500); };  // between the buttons: nothing
     steps[8] = [] { Click(540, 100, 0, SDL_BUTTON_RIGHT); };
     steps[10] = [] { platform::RequestDesktopQuit(); };
-    EXPECT_EQ(Run(1080, 960), 0);
+    EXPECT_EQ(Run(600, 960), 0);
     EXPECT_EQ(clicks["top"], 1);
     EXPECT_EQ(clicks["bottom"], 1);
     EXPECT_FLOAT_EQ(lastClick.x, 30.f);
     EXPECT_FLOAT_EQ(lastClick.y, 60.f);
     EXPECT_TRUE(quitCalled);
+    // The first frame paints the scene; after it nothing on screen changes, so nothing is repainted.
+    ASSERT_GE(damaged.size(), 10u);
+    EXPECT_TRUE(damaged[0]);
+    EXPECT_EQ(std::count(damaged.begin() + 1, damaged.end(), true), 0);
 }
 
 TEST_F(DesktopAppTest, FirstFingerIsThePointerAndTouchEchoMouseEventsAreIgnored) {

@@ -95,7 +95,7 @@ TEST(DesktopDisplay, WithoutADisplayRunDesktopSaysSoInOneLineAndFails) {
 
     bool readyCalled = false;
     platform::DesktopConfig cfg;
-    cfg.onReady = [&] { readyCalled = true; };
+    cfg.onReady = [&](int, int) { readyCalled = true; };
     ::testing::internal::CaptureStderr();
     int rc = platform::RunDesktop(cfg);
     std::string err = ::testing::internal::GetCapturedStderr();

@@ -1,7 +1,9 @@
-// The SDL2 window, its event loop and frame pacing, and the hand-over of frames from cairo to the screen.
+// The SDL2 window, its event loop and frame pacing, and the hand-over of repainted rectangles from cairo
+// to the screen.
 #include "platform/desktop/DesktopApp.h"
 
 #include <SDL.h>
+#include <cairo.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,31 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/desktop/CairoPainter.h"
-#include "platform/desktop/DesktopLayout.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/desktop/SdlRumbleBridge.h"
 
 namespace platform {
 namespace {
 
-// While idle with delayed actions pending, the loop wakes this often (milliseconds) so that they fire on
-// time; with none pending it sleeps until input or the next check.
-constexpr Uint32 IDLE_WAIT_MS = 10;
-// While idle a small check frame is drawn this often (seconds), to notice changes that no other sign
-// announces (a behaviour that changes what it shows on its own).
-constexpr double IDLE_CHECK_S = 0.25;
-// Check frames are drawn at this fraction of the screen size, which is enough to see a change.
-constexpr int CHECK_DIVISOR = 2;
-// Frames with no input, no animation and an unchanged picture before the loop goes idle.
-constexpr int STILL_FRAMES_TO_IDLE = 2;
 constexpr float MAX_DT = 0.1f;
-// The bars around the picture when the window's shape is not 9:16.
-constexpr Uint8 BAR_R = 0x14, BAR_G = 0x18, BAR_B = 0x22;
 
 std::atomic<bool> g_quitRequested{false};
 SdlAudioDevice* g_audio = nullptr;
@@ -84,98 +71,33 @@ double MsSinceProcessStart() {
            double(startTicks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// Sends the engine's frame into a caller's pixel buffer (the locked texture) instead of the painter's own
-// surface; everything else goes straight to the cairo painter.
-class TexturePainter final : public Painter {
-  public:
-    TexturePainter(CairoPainter& p, void* pixels, int pitch) : _p(p), _pixels(pixels), _pitch(pitch) {}
-    void BeginFrame(int w, int h, Color clear) override { _p.BeginFrameInto(_pixels, w, h, _pitch, clear); }
-    void EndFrame() override { _p.EndFrame(); }
-    void Save() override { _p.Save(); }
-    void Restore() override { _p.Restore(); }
-    void Translate(float x, float y) override { _p.Translate(x, y); }
-    void Scale(float sx, float sy) override { _p.Scale(sx, sy); }
-    void Rotate(float radians) override { _p.Rotate(radians); }
-    void MultiplyAlpha(float alpha) override { _p.MultiplyAlpha(alpha); }
-    void ClipRect(RectF r) override { _p.ClipRect(r); }
-    void SetTransform(const Transform2D& m) override { _p.SetTransform(m); }
-    void FillRoundedRect(RectF r, float radius, Color c) override { _p.FillRoundedRect(r, radius, c); }
-    void StrokeRoundedRect(RectF r, float radius, float width, Color c) override {
-        _p.StrokeRoundedRect(r, radius, width, c);
-    }
-    void FillShadow(RectF r, float radius, float blur, Color c) override {
-        _p.FillShadow(r, radius, blur, c);
-    }
-    void FillCircle(float cx, float cy, float radius, Color c) override { _p.FillCircle(cx, cy, radius, c); }
-    void FillRingSector(float cx, float cy, float outer, float inner, float start, float sweep,
-                        Color c) override {
-        _p.FillRingSector(cx, cy, outer, inner, start, sweep, c);
-    }
-    void StrokePolyline(const float* xy, int count, float width, Color c) override {
-        _p.StrokePolyline(xy, count, width, c);
-    }
-    void FillPolygon(const float* xy, int count, Color c) override { _p.FillPolygon(xy, count, c); }
-    void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override {
-        _p.DrawText(utf8, box, style);
-    }
-    float MeasureText(std::string_view utf8, float sizePx) override { return _p.MeasureText(utf8, sizePx); }
-    void DrawSvg(std::string_view key, std::string_view svg, RectF r, Color tint) override {
-        _p.DrawSvg(key, svg, r, tint);
-    }
-
-  private:
-    CairoPainter& _p;
-    void* _pixels;
-    int _pitch;
-};
-
-// A fast fingerprint of a frame's pixels, to tell whether anything on screen changed.
-uint64_t HashPixels(const void* pixels, int pitch, int w, int h) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    const size_t rowWords = size_t(w) * 4 / 8;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitch);
-        for (size_t i = 0; i < rowWords; ++i) {
-            uint64_t word;
-            std::memcpy(&word, row + i * 8, 8);
-            hash = (hash ^ word) * 0x100000001b3ull;
-        }
-        if (w % 2) {
-            uint32_t last;
-            std::memcpy(&last, row + size_t(w - 1) * 4, 4);
-            hash = (hash ^ last) * 0x100000001b3ull;
-        }
-    }
-    return hash;
-}
-
-std::optional<engine::Key> KeyFor(const SDL_Keysym& k) {
+std::optional<Key> KeyFor(const SDL_Keysym& k) {
     switch (k.sym) {
         case SDLK_1:
         case SDLK_KP_1:
-            return engine::Key::Num1;
+            return Key::Num1;
         case SDLK_2:
         case SDLK_KP_2:
-            return engine::Key::Num2;
+            return Key::Num2;
         case SDLK_3:
         case SDLK_KP_3:
-            return engine::Key::Num3;
+            return Key::Num3;
         case SDLK_4:
         case SDLK_KP_4:
-            return engine::Key::Num4;
+            return Key::Num4;
         case SDLK_f:
-            return engine::Key::F;
+            return Key::F;
         case SDLK_SPACE:
-            return engine::Key::Space;
+            return Key::Space;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return engine::Key::Enter;
+            return Key::Enter;
         case SDLK_ESCAPE:
-            return engine::Key::Escape;
+            return Key::Escape;
         case SDLK_BACKSPACE:
-            return engine::Key::Backspace;
+            return Key::Backspace;
         case SDLK_F11:
-            return engine::Key::F11;
+            return Key::F11;
         default:
             return std::nullopt;
     }
@@ -241,46 +163,49 @@ Uint32 TextureFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+SDL_Rect ToSdl(const RectF& r) {
+    return {int(r.x), int(r.y), int(r.w), int(r.h)};
+}
+
 class DesktopWindow {
   public:
     explicit DesktopWindow(const DesktopConfig& cfg) : _cfg(cfg) {}
     ~DesktopWindow() { Shutdown(); }
 
-    // Opens the window and renderer; on failure says why.
+    // Opens the window and the way to present into it; on failure says why.
     bool Open(std::string& why);
     void Run();
+    int Width() const { return _width; }
+    int Height() const { return _height; }
 
   private:
-    // Handles one event; returns true when it is input or a change that should wake the loop.
-    bool Handle(const SDL_Event& ev);
+    // Handles one event: input becomes an input event, window changes are acted on.
+    void Handle(const SDL_Event& ev);
     void Relayout();
-    // Draws the engine's frame into the texture; returns its fingerprint if asked, or nothing.
-    std::optional<uint64_t> Draw(bool fingerprint);
-    // Draws a small frame into a buffer of its own, only for its fingerprint.
-    std::optional<uint64_t> DrawCheck();
-    std::optional<uint64_t> DrawInto(void* pixels, int pitch, int w, int h, bool fingerprint);
-    void Present();
-    void SyncTextInput();
+    // Shows the painter's picture: only `damage`, or all of it.
+    void Present(const std::vector<RectF>& damage, bool all);
+    void SyncTextInput(const FocusedField* field);
     void ReleasePointer();
-    engine::Vec2 ToEngine(float windowX, float windowY) const;
+    void Pointer(InputEvent::Kind kind, float windowX, float windowY);
     double RefreshPeriod() const;
-    // Runs a hook or frame step; an exception is logged (a few times) instead of ending the loop.
-    template <class Fn>
-    void Guarded(const char* what, Fn&& fn);
     void Shutdown();
 
     const DesktopConfig& _cfg;
     SDL_Window* _window = nullptr;
+    // With a GPU: a renderer and a streaming texture. Without: the window's framebuffer, no renderer.
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _texture = nullptr;
-    int _textureW = 0, _textureH = 0;
-    PixelRect _viewport;
+    SDL_Surface* _windowSurface = nullptr;
+    SDL_Surface* _frame = nullptr;  // the painter's pixels seen by SDL
+    unsigned char* _frameData = nullptr;
+    int _width = 1, _height = 1;  // the game's screen: the window in drawable pixels
     float _pixelScaleX = 1.f, _pixelScaleY = 1.f;
     CairoPainter _painter;
-    std::vector<uint32_t> _checkPixels;
+    std::vector<InputEvent> _events;
+    std::vector<SDL_Rect> _rects;
 
     bool _quit = false;
-    bool _force = true;  // the next frame must be drawn and presented
+    bool _presentAll = true;  // the next present shows the whole picture (exposed, new texture)
     bool _mouseHeld = false;
     bool _fingerHeld = false;
     SDL_FingerID _finger = 0;
@@ -303,18 +228,36 @@ bool DesktopWindow::Open(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 90, 160);
-    _renderer = CreateRenderer(_window);
+    // A GPU renderer where there is a GPU; otherwise the window's framebuffer, updated rectangle by
+    // rectangle, which costs less than any renderer's full copy of every frame.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((chosen && *chosen) || HasGpuDevice()) {
+        _renderer = CreateRenderer(_window);
+        SDL_RendererInfo info{};
+        if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+            !(chosen && *chosen)) {
+            SDL_DestroyRenderer(_renderer);
+            _renderer = nullptr;
+        }
+    }
     if (!_renderer) {
-        why = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _windowSurface = SDL_GetWindowSurface(_window);
+        if (!_windowSurface) {
+            why = std::string("cannot draw into the window: ") + SDL_GetError();
+            return false;
+        }
     }
     if (Verbose()) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(_renderer, &info);
-        Log::Write(std::string("desktop: video ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name +
-                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync") +
-                   ", window " + SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(_window)) + ", frames " +
-                   SDL_GetPixelFormatName(TextureFormat(_renderer)));
+        std::string how = "the window's framebuffer";
+        if (_renderer) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(_renderer, &info);
+            how = std::string("renderer ") + info.name +
+                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync");
+        }
+        Log::Write(std::string("desktop: video ") + SDL_GetCurrentVideoDriver() + ", presenting through " + how +
+                   ", window " + SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(_window)));
     }
     // Text input is on by default on desktops; it follows the focused input field instead.
     SDL_StopTextInput();
@@ -324,127 +267,127 @@ bool DesktopWindow::Open(std::string& why) {
 
 void DesktopWindow::Shutdown() {
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    if (_frame) SDL_FreeSurface(_frame);
     if (_texture) SDL_DestroyTexture(_texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
+    _frame = nullptr;
     _texture = nullptr;
     _renderer = nullptr;
     _window = nullptr;
 }
 
-template <class Fn>
-void DesktopWindow::Guarded(const char* what, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        if (++_errors <= 5) Log::Write(std::string("desktop: ") + what + " failed: " + e.what());
-    } catch (...) {
-        if (++_errors <= 5) Log::Write(std::string("desktop: ") + what + " failed");
-    }
-}
-
 void DesktopWindow::Relayout() {
-    int dw = 0, dh = 0, ww = 0, wh = 0;
-    if (SDL_GetRendererOutputSize(_renderer, &dw, &dh) != 0 || dw <= 0 || dh <= 0)
-        SDL_GetWindowSize(_window, &dw, &dh);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(_window, &ww, &wh);
+    if (_renderer) {
+        if (SDL_GetRendererOutputSize(_renderer, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+            dw = ww;
+            dh = wh;
+        }
+    } else {
+        _windowSurface = SDL_GetWindowSurface(_window);
+        dw = _windowSurface ? _windowSurface->w : ww;
+        dh = _windowSurface ? _windowSurface->h : wh;
+    }
     _pixelScaleX = ww > 0 ? float(dw) / float(ww) : 1.f;
     _pixelScaleY = wh > 0 ? float(dh) / float(wh) : 1.f;
-    _viewport = PortraitViewport(dw, dh);
-    if (!_texture || _textureW != _viewport.w || _textureH != _viewport.h) {
-        if (_texture) SDL_DestroyTexture(_texture);
-        _texture = SDL_CreateTexture(_renderer, TextureFormat(_renderer), SDL_TEXTUREACCESS_STREAMING,
-                                     _viewport.w, _viewport.h);
-        if (_texture)
-            SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
-        else
-            Log::Write(std::string("desktop: cannot make the frame texture: ") + SDL_GetError());
-        _textureW = _viewport.w;
-        _textureH = _viewport.h;
+    _width = std::max(dw, 1);
+    _height = std::max(dh, 1);
+    if (_renderer) {
+        int tw = 0, th = 0;
+        if (_texture) SDL_QueryTexture(_texture, nullptr, nullptr, &tw, &th);
+        if (!_texture || tw != _width || th != _height) {
+            if (_texture) SDL_DestroyTexture(_texture);
+            _texture = SDL_CreateTexture(_renderer, TextureFormat(_renderer), SDL_TEXTUREACCESS_STREAMING, _width,
+                                         _height);
+            if (_texture)
+                SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+            else
+                Log::Write(std::string("desktop: cannot make the frame texture: ") + SDL_GetError());
+        }
     }
-    engine::Engine::Get().SetScreenSize(_viewport.w, _viewport.h);
-    _force = true;
-}
-
-engine::Vec2 DesktopWindow::ToEngine(float windowX, float windowY) const {
-    EnginePoint p = WindowToEngine(windowX, windowY, _pixelScaleX, _pixelScaleY, _viewport);
-    return {p.x, p.y};
+    _presentAll = true;
 }
 
 void DesktopWindow::ReleasePointer() {
     // Released off screen, so that a press cut short by losing focus clicks nothing.
-    if (_mouseHeld || _fingerHeld) engine::Engine::Get().PointerUp({-1.f, -1.f});
+    if (_mouseHeld || _fingerHeld) _events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerUp, -1.f, -1.f));
     _mouseHeld = _fingerHeld = false;
 }
 
-bool DesktopWindow::Handle(const SDL_Event& ev) {
-    auto& eng = engine::Engine::Get();
+void DesktopWindow::Pointer(InputEvent::Kind kind, float windowX, float windowY) {
+    _events.push_back(
+        InputEvent::Pointer(kind, windowX * _pixelScaleX, float(_height) - windowY * _pixelScaleY));
+}
+
+void DesktopWindow::Handle(const SDL_Event& ev) {
+    using Kind = InputEvent::Kind;
     switch (ev.type) {
         case SDL_QUIT:
             _quit = true;
-            return true;
+            break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     _quit = true;
-                    return true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     Relayout();
-                    return true;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    _force = true;
-                    return true;
+                    _presentAll = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ReleasePointer();
-                    return true;
+                    break;
                 default:
-                    return false;
+                    break;
             }
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             if (_texture) SDL_DestroyTexture(_texture);
             _texture = nullptr;
             Relayout();
-            return true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || _fingerHeld)
-                return false;
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || _fingerHeld) break;
             _mouseHeld = true;
-            eng.PointerDown(ToEngine(float(ev.button.x), float(ev.button.y)));
-            return true;
+            Pointer(Kind::PointerDown, float(ev.button.x), float(ev.button.y));
+            break;
         case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !_mouseHeld)
-                return false;
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !_mouseHeld) break;
             _mouseHeld = false;
-            eng.PointerUp(ToEngine(float(ev.button.x), float(ev.button.y)));
-            return true;
+            Pointer(Kind::PointerUp, float(ev.button.x), float(ev.button.y));
+            break;
         case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID || _fingerHeld) return false;
-            eng.PointerMove(ToEngine(float(ev.motion.x), float(ev.motion.y)));
-            return _mouseHeld;  // hovering changes nothing on screen
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || _fingerHeld) break;
+            Pointer(Kind::PointerMove, float(ev.motion.x), float(ev.motion.y));
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             int ww = 0, wh = 0;
             SDL_GetWindowSize(_window, &ww, &wh);
-            engine::Vec2 p = ToEngine(ev.tfinger.x * float(ww), ev.tfinger.y * float(wh));
+            float x = ev.tfinger.x * float(ww), y = ev.tfinger.y * float(wh);
             if (ev.type == SDL_FINGERDOWN) {
-                if (_fingerHeld || _mouseHeld) return false;
+                if (_fingerHeld || _mouseHeld) break;
                 _fingerHeld = true;
                 _finger = ev.tfinger.fingerId;
-                eng.PointerDown(p);
+                Pointer(Kind::PointerDown, x, y);
             } else if (!_fingerHeld || ev.tfinger.fingerId != _finger) {
-                return false;
+                break;
             } else if (ev.type == SDL_FINGERUP) {
                 _fingerHeld = false;
-                eng.PointerUp(p);
+                Pointer(Kind::PointerUp, x, y);
             } else {
-                eng.PointerMove(p);
+                Pointer(Kind::PointerMove, x, y);
             }
-            return true;
+            break;
         }
         case SDL_KEYDOWN: {
             const SDL_Keysym& k = ev.key.keysym;
@@ -452,85 +395,66 @@ bool DesktopWindow::Handle(const SDL_Event& ev) {
                 bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
-            if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
+            if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) break;
             auto key = KeyFor(k);
-            if (!key || (ev.key.repeat && *key != engine::Key::Backspace)) return false;
-            eng.KeyDown(*key);
-            return true;
+            if (!key || (ev.key.repeat && *key != Key::Backspace)) break;
+            _events.push_back(InputEvent::KeyDown(*key));
+            break;
         }
         case SDL_TEXTINPUT:
-            eng.TextInput(ev.text.text);
-            return true;
+            _events.push_back(InputEvent::Typed(Kind::Text, ev.text.text));
+            break;
         default:
-            return false;
+            break;
     }
 }
 
-void DesktopWindow::SyncTextInput() {
-    engine::InputField* field = engine::Engine::Get().FocusedField();
+void DesktopWindow::SyncTextInput(const FocusedField* field) {
+    bool want = field && field->active;
     bool active = SDL_IsTextInputActive();
-    if (field && !active) {
+    if (want && !active) {
         // Tell an input method where the field is, in window coordinates.
-        engine::Rect r = field->GetElement()->WorldRect();
-        float s = engine::CanvasScale();
-        SDL_Rect rect{int((float(_viewport.x) + r.x * s) / _pixelScaleX),
-                      int((float(_viewport.y + _viewport.h) - (r.y + r.h) * s) / _pixelScaleY),
-                      int(r.w * s / _pixelScaleX), int(r.h * s / _pixelScaleY)};
+        SDL_Rect rect{int(field->rect.x / _pixelScaleX), int(field->rect.y / _pixelScaleY),
+                      int(field->rect.w / _pixelScaleX), int(field->rect.h / _pixelScaleY)};
         SDL_SetTextInputRect(&rect);
         SDL_StartTextInput();
-    } else if (!field && active) {
+    } else if (!want && active) {
         SDL_StopTextInput();
     }
 }
 
-std::optional<uint64_t> DesktopWindow::DrawInto(void* pixels, int pitch, int w, int h, bool fingerprint) {
-    std::optional<uint64_t> hash;
-    bool drawn = false;
-    Guarded("drawing a frame", [&] {
-        TexturePainter painter(_painter, pixels, pitch);
-        engine::Engine::Get().Render(painter, w, h);
-        drawn = true;
-        if (fingerprint) hash = HashPixels(pixels, pitch, w, h);
-    });
-    if (!drawn) _painter.EndFrame();  // a frame cut short: close it before the buffer goes away
-    return hash;
-}
-
-std::optional<uint64_t> DesktopWindow::Draw(bool fingerprint) {
-    if (!_texture) return std::nullopt;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(_texture, nullptr, &pixels, &pitch) != 0) {
-        if (++_errors <= 5)
-            Log::Write(std::string("desktop: cannot lock the frame texture: ") + SDL_GetError());
-        return std::nullopt;
+void DesktopWindow::Present(const std::vector<RectF>& damage, bool all) {
+    cairo_surface_t* cs = _painter.Surface();
+    if (!cs || _painter.Width() != _width || _painter.Height() != _height) return;
+    unsigned char* data = cairo_image_surface_get_data(cs);
+    const int stride = cairo_image_surface_get_stride(cs);
+    _rects.clear();
+    if (all)
+        _rects.push_back({0, 0, _width, _height});
+    else
+        for (const RectF& r : damage) _rects.push_back(ToSdl(r));
+    if (_renderer) {
+        if (!_texture) return;
+        for (const SDL_Rect& r : _rects)
+            SDL_UpdateTexture(_texture, &r, data + size_t(r.y) * size_t(stride) + size_t(r.x) * 4, stride);
+        SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+        SDL_RenderPresent(_renderer);
+        return;
     }
-    std::optional<uint64_t> hash = DrawInto(pixels, pitch, _viewport.w, _viewport.h, fingerprint);
-    SDL_UnlockTexture(_texture);
-    return hash;
-}
-
-std::optional<uint64_t> DesktopWindow::DrawCheck() {
-    int w = std::max(1, _viewport.w / CHECK_DIVISOR), h = std::max(1, _viewport.h / CHECK_DIVISOR);
-    _checkPixels.resize(size_t(w) * size_t(h));
-    return DrawInto(_checkPixels.data(), w * 4, w, h, true);
-}
-
-void DesktopWindow::Present() {
-    SDL_SetRenderDrawColor(_renderer, BAR_R, BAR_G, BAR_B, 255);
-    // Only the bars need paint; the picture covers the rest.
-    int dw = _viewport.x * 2 + _viewport.w, dh = _viewport.y * 2 + _viewport.h;
-    SDL_GetRendererOutputSize(_renderer, &dw, &dh);
-    SDL_Rect bars[4] = {
-        {0, 0, _viewport.x, dh},
-        {_viewport.x + _viewport.w, 0, dw - _viewport.x - _viewport.w, dh},
-        {_viewport.x, 0, _viewport.w, _viewport.y},
-        {_viewport.x, _viewport.y + _viewport.h, _viewport.w, dh - _viewport.y - _viewport.h}};
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_renderer, &bar);
-    SDL_Rect dst{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
-    if (_texture) SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
-    SDL_RenderPresent(_renderer);
+    if (!_windowSurface) return;
+    if (!_frame || _frameData != data || _frame->w != _width || _frame->h != _height) {
+        if (_frame) SDL_FreeSurface(_frame);
+        _frame = SDL_CreateRGBSurfaceWithFormatFrom(data, _width, _height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+        _frameData = data;
+        if (!_frame) return;
+        SDL_SetSurfaceBlendMode(_frame, SDL_BLENDMODE_NONE);
+    }
+    for (SDL_Rect r : _rects) {
+        SDL_Rect dst = r;
+        SDL_BlitSurface(_frame, &r, _windowSurface, &dst);
+    }
+    if (SDL_UpdateWindowSurfaceRects(_window, _rects.data(), int(_rects.size())) != 0 && ++_errors <= 5)
+        Log::Write(std::string("desktop: cannot update the window: ") + SDL_GetError());
 }
 
 double DesktopWindow::RefreshPeriod() const {
@@ -542,100 +466,57 @@ double DesktopWindow::RefreshPeriod() const {
 }
 
 void DesktopWindow::Run() {
-    auto& eng = engine::Engine::Get();
     const double freq = double(SDL_GetPerformanceFrequency());
     auto seconds = [freq](Uint64 ticks) { return double(ticks) / freq; };
     Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 lastCheck = last;
-    double period = RefreshPeriod();
-    bool idle = false, firstShown = false, devicesOpen = false;
-    int stillFrames = 0;
-    std::optional<uint64_t> lastHash;
-    bool haveBaseline = false;
-    uint64_t checkBaseline = 0;
+    const double period = RefreshPeriod();
+    bool firstShown = false, devicesOpen = false;
+    SDL_Event ev;
+    const std::vector<RectF> none;
 
     while (!_quit && !g_quitRequested) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        bool input = false;
-        SDL_Event ev;
-        if (idle) {
-            double untilCheck = IDLE_CHECK_S - seconds(frameStart - lastCheck);
-            // Never longer than the longest frame step, so game time keeps up with real time.
-            int waitMs = eng.PendingDelayCount() > 0 ? int(IDLE_WAIT_MS) : int(untilCheck * 1000.0) + 1;
-            waitMs = std::clamp(waitMs, 1, int(MAX_DT * 1000.f));
-            if (SDL_WaitEventTimeout(&ev, waitMs)) input |= Handle(ev);
-        }
-        while (SDL_PollEvent(&ev)) input |= Handle(ev);
+        while (SDL_PollEvent(&ev)) Handle(ev);
         if (_quit || g_quitRequested) break;
 
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = std::clamp(float(seconds(now - last)), 0.f, MAX_DT);
-        last = now;
-
-        size_t delaysBefore = eng.PendingDelayCount();
-        engine::Scene* sceneBefore = eng.CurrentScene();
-        if (_cfg.beforeFrame) Guarded("the before-frame hook", _cfg.beforeFrame);
-        Guarded("running a frame", [&] { eng.RunFrame(dt); });
-        if (_cfg.afterFrame) Guarded("the after-frame hook", _cfg.afterFrame);
-        SyncTextInput();
+        float dt = std::clamp(float(seconds(frameStart - last)), 0.f, MAX_DT);
+        last = frameStart;
+        FrameOutput out;
+        try {
+            if (_cfg.frame) out = _cfg.frame(_events, dt, _width, _height, _painter);
+        } catch (const std::exception& e) {
+            if (++_errors <= 5) Log::Write(std::string("desktop: a frame failed: ") + e.what());
+        }
+        _events.clear();
+        SyncTextInput(out.field);
         if (g_audio) g_audio->Update();
 
-        bool animating = eng.IsAnimating();
-        bool changedState = eng.PendingDelayCount() != delaysBefore || eng.CurrentScene() != sceneBefore;
-        bool forced = _force;
-        bool wake = !idle || input || forced || animating || changedState;
-        if (!wake && seconds(now - lastCheck) >= IDLE_CHECK_S) {
-            // Idle: a small frame shows whether anything changed since the loop went idle.
-            lastCheck = now;
-            std::optional<uint64_t> check = DrawCheck();
-            if (!check) {
-                wake = true;
-            } else if (!haveBaseline) {
-                haveBaseline = true;
-                checkBaseline = *check;
-            } else {
-                wake = *check != checkBaseline;
-            }
-        }
-        if (wake) {
-            _force = false;
-            // While something animates the picture changes anyway: no fingerprint needed.
-            std::optional<uint64_t> hash = Draw(!animating);
-            bool changed = !hash || !lastHash || *hash != *lastHash;
-            lastHash = hash;
-            if (changed || forced) {
-                Present();
-                if (!firstShown) {
-                    firstShown = true;
-                    if (Verbose()) {
-                        char line[96];
-                        std::snprintf(line, sizeof line, "desktop: first frame on screen %.1f ms after start",
-                                      MsSinceProcessStart());
-                        Log::Write(line);
-                    }
-                    if (_cfg.onFirstFrame) Guarded("the first-frame hook", _cfg.onFirstFrame);
+        const std::vector<RectF>& damage = out.damage ? *out.damage : none;
+        if (!damage.empty() || _presentAll) {
+            Present(damage, _presentAll || !out.damage);
+            _presentAll = false;
+            if (!firstShown) {
+                firstShown = true;
+                if (Verbose()) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, "desktop: first frame on screen %.1f ms after start",
+                                  MsSinceProcessStart());
+                    Log::Write(line);
                 }
+                if (_cfg.onFirstFrame) _cfg.onFirstFrame();
             }
-            bool still = !input && !animating && !changed && !forced && !changedState;
-            stillFrames = still ? stillFrames + 1 : 0;
-            idle = stillFrames >= STILL_FRAMES_TO_IDLE;
-            haveBaseline = false;
-            lastCheck = now;
-            if (forced) period = RefreshPeriod();
         }
         // Sound and controllers start after the first frame is up, so that they never delay it.
         if (firstShown && !devicesOpen) {
             devicesOpen = true;
-            if (g_audio && !g_audio->Open())
-                Log::Write("desktop: " + g_audio->Error() + "; playing silently");
+            if (g_audio && !g_audio->Open()) Log::Write("desktop: " + g_audio->Error() + "; playing silently");
             if (g_rumble) g_rumble->Open();
         }
-        // Vsync paces presented frames; frames that were not presented (or a renderer without vsync)
-        // wait out the rest of the display's refresh period here.
-        if (!idle) {
-            double elapsed = seconds(SDL_GetPerformanceCounter() - frameStart);
-            int waitMs = int((period - elapsed) * 1000.0);
-            if (waitMs >= 1) SDL_Delay(Uint32(waitMs));
+        // The rest of the display's refresh period waits for input, which the next frame takes.
+        for (;;) {
+            double left = period - seconds(SDL_GetPerformanceCounter() - frameStart);
+            if (left < 0.001 || _quit) break;
+            if (SDL_WaitEventTimeout(&ev, std::max(1, int(left * 1000.0)))) Handle(ev);
         }
     }
 }
@@ -670,7 +551,7 @@ int RunDesktop(const DesktopConfig& config) {
                 bool ready = true;
                 if (config.onReady) {
                     try {
-                        config.onReady();
+                        config.onReady(window.Width(), window.Height());
                     } catch (const std::exception& e) {
                         std::fprintf(stderr, "doodle-derby: start-up failed: %s\n", e.what());
                         ready = false;

@@ -1,14 +1,20 @@
-// The desktop front end: an SDL2 window that runs the engine's frame loop and shows its frames.
+// The desktop backend: an SDL2 window that turns SDL's events into plain input events, calls the frame
+// function it is given once per display refresh, and presents the rectangles that frame repainted.
 //
-// The window is resizable and portrait; the game picture keeps 9:16 with bars where the window's shape
-// differs, drawn at the window's full pixel density. The engine's screen is that picture in drawable
-// pixels. Mouse button 1 and the first finger are the primary pointer; the keys the engine knows are passed
-// on; typed text reaches the engine only while an input field has focus. F11 toggles fullscreen.
-// Frames follow the display's refresh; while nothing on screen changes the loop sleeps until input.
+// The game's screen is the whole window in drawable pixels (high-density aware). Mouse button 1 and the
+// first finger are the primary pointer; the keys the game knows are passed on; typed text is passed on
+// only while the frame reports a focused field. F11 toggles fullscreen. Without a GPU the window's own
+// framebuffer is updated rectangle by rectangle; with one, a streaming texture is. A frame that repainted
+// nothing presents nothing.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
+
+#include "platform/FrameOutput.h"
+#include "platform/InputEvent.h"
+#include "platform/Painter.h"
 
 namespace platform {
 
@@ -24,12 +30,13 @@ struct DesktopConfig {
     // them out after). Off: the app sets its own.
     bool installServices = true;
 
-    // The window and devices are up and the engine knows its screen size: load the first scene here.
-    std::function<void()> onReady;
-    // Called every frame after this frame's input reached the engine, just before RunFrame.
-    std::function<void()> beforeFrame;
-    // Called every frame after RunFrame.
-    std::function<void()> afterFrame;
+    // The window is up and its screen has this size in device pixels: load the first scene here.
+    std::function<void(int widthPx, int heightPx)> onReady;
+    // One frame: the input events since the last one, the real seconds since it, the screen's size in
+    // device pixels and the painter that keeps the window's picture.
+    std::function<FrameOutput(std::span<const InputEvent> events, float dt, int widthPx, int heightPx,
+                              Painter& painter)>
+        frame;
     // Called once, when the first frame is on screen.
     std::function<void()> onFirstFrame;
     // Called once before the window closes (save here).
