@@ -39,7 +39,7 @@ RectF Bounds(const DisplayList& list, uint32_t first, uint32_t count) {
 
 }  // namespace
 
-void RetainedRenderer::AddDamage(const RectF& r) {
+void RetainedRenderer::AddDamage(const RectF& r, bool overlay) {
     if (r.w <= 0 || r.h <= 0) return;
     const DisplayList& list = _lists[_cur];
     float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
@@ -47,10 +47,11 @@ void RetainedRenderer::AddDamage(const RectF& r) {
     float y1 = std::min(float(list.Height()), std::ceil(r.y + r.h));
     if (x1 <= x0 || y1 <= y0) return;
     _damage.push_back({x0, y0, x1 - x0, y1 - y0});
+    if (overlay) _overlayDamage.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
 // Changes between the last frame's list and this one's, graphic by graphic, call by call.
-void RetainedRenderer::Diff() {
+void RetainedRenderer::Diff(size_t backdropItems) {
     const DisplayList& prev = _lists[1 - _cur];
     const DisplayList& cur = _lists[_cur];
     const auto& pi = prev.Items();
@@ -62,7 +63,9 @@ void RetainedRenderer::Diff() {
 
     size_t cursor = 0;
     long lastMatched = -1;
-    for (const auto& item : ci) {
+    for (size_t i = 0; i < ci.size(); ++i) {
+        const auto& item = ci[i];
+        const bool above = i >= backdropItems;
         long j = -1;
         if (cursor < pi.size() && pi[cursor].key == item.key) {
             j = long(cursor);
@@ -72,12 +75,13 @@ void RetainedRenderer::Diff() {
             if (it != _prevIndex.end() && it->first == item.key) j = long(it->second);
         }
         if (j < 0) {
-            AddDamage(Bounds(cur, item.first, item.count));
+            AddDamage(Bounds(cur, item.first, item.count), above);
             continue;
         }
         if (j < lastMatched) {
             // Graphics changed their drawing order: what covers what may differ anywhere they overlap.
             _damage.clear();
+            _overlayDamage.clear();
             AddDamage({0, 0, float(cur.Width()), float(cur.Height())});
             return;
         }
@@ -94,17 +98,18 @@ void RetainedRenderer::Diff() {
             if (a.bounds.w > 0 && a.bounds.h > 0) oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
             if (b.bounds.w > 0 && b.bounds.h > 0) newDamage = newDamage.w > 0 ? Union(newDamage, b.bounds) : b.bounds;
         }
-        AddDamage(oldDamage);
-        AddDamage(newDamage);
-        if (old.count > n) AddDamage(Bounds(prev, old.first + n, old.count - n));
-        if (item.count > n) AddDamage(Bounds(cur, item.first + n, item.count - n));
+        AddDamage(oldDamage, above);
+        AddDamage(newDamage, above);
+        if (old.count > n) AddDamage(Bounds(prev, old.first + n, old.count - n), above);
+        if (item.count > n) AddDamage(Bounds(cur, item.first + n, item.count - n), above);
     }
+    // The layers are the same as the last frame's (or everything is repainted), so a graphic that went
+    // away was in the layer its index says.
     for (size_t j = 0; j < pi.size(); ++j)
-        if (!_matched[j]) AddDamage(Bounds(prev, pi[j].first, pi[j].count));
+        if (!_matched[j]) AddDamage(Bounds(prev, pi[j].first, pi[j].count), j >= backdropItems);
 }
 
-void RetainedRenderer::MergeDamage() {
-    auto& d = _damage;
+void RetainedRenderer::MergeDamage(std::vector<RectF>& d) const {
     // Rectangles that overlap, or lie so close that one box costs no more than two, become one.
     for (bool merged = true; merged;) {
         merged = false;
@@ -165,6 +170,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     const bool layered = split > 0 && split < list.Commands().size();
 
     _damage.clear();
+    _overlayDamage.clear();
     _stats = {};
     _stats.commands = list.Commands().size();
     _stats.layered = layered;
@@ -172,40 +178,46 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     if (_invalid)
         AddDamage(whole);
     else
-        Diff();
+        Diff(backdropItems);
     if (_damage.empty()) {
         _cur = 1 - _cur;
         return _damage;
     }
     if (!painter.BeginRetainedFrame(widthPx, heightPx)) {
         _damage.clear();
+        _overlayDamage.clear();
         AddDamage(whole);
     }
     _invalid = false;
-    MergeDamage();
+    MergeDamage(_damage);
+    MergeDamage(_overlayDamage);
 
     const platform::Color transparent{0, 0, 0, 0};
     const size_t total = list.Commands().size();
-    for (const RectF& r : _damage) {
-        _stats.paintedArea += Area(r);
-        for (size_t i = 0; i < total; ++i)
-            if (list.Commands()[i].bounds.w > 0) {
-                const RectF& b = list.Commands()[i].bounds;
-                if (b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h) ++_stats.replayed;
-            }
-        if (layered) {
-            painter.SetTarget(platform::Painter::Target::Overlay);
+    auto count = [&](const RectF& r, size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const RectF& b = list.Commands()[i].bounds;
+            if (b.w > 0 && b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h) ++_stats.replayed;
+        }
+    };
+    if (layered) {
+        // The overlay repaints only what changed in it; the frame takes the backdrops and the overlay
+        // wherever anything changed.
+        painter.SetTarget(platform::Painter::Target::Overlay);
+        for (const RectF& r : _overlayDamage) {
             painter.ClearRect(r, transparent);
             list.Replay(painter, split, total, r);
-            painter.SetTarget(platform::Painter::Target::Frame);
-            painter.ClearRect(r, eng.clearColor);
-            list.Replay(painter, 0, split, r);
-            painter.CompositeOverlay(r);
-        } else {
-            painter.SetTarget(platform::Painter::Target::Frame);
-            painter.ClearRect(r, eng.clearColor);
-            list.Replay(painter, 0, total, r);
+            count(r, split, total);
+            _stats.paintedArea += Area(r);
         }
+        painter.SetTarget(platform::Painter::Target::Frame);
+    }
+    for (const RectF& r : _damage) {
+        painter.ClearRect(r, eng.clearColor);
+        list.Replay(painter, 0, layered ? split : total, r);
+        count(r, 0, layered ? split : total);
+        if (layered) painter.CompositeOverlay(r);
+        _stats.paintedArea += Area(r);
     }
     painter.EndRetainedFrame(_damage.data(), int(_damage.size()));
     _cur = 1 - _cur;

@@ -37,16 +37,18 @@ public:
     const Stats& LastStats() const { return _stats; }
 
 private:
-    void Diff();
-    void AddDamage(const platform::RectF& r);
-    void MergeDamage();
+    void Diff(size_t backdropItems);
+    // Adds a changed rectangle; `overlay` when it changed above the backdrops.
+    void AddDamage(const platform::RectF& r, bool overlay = true);
+    void MergeDamage(std::vector<platform::RectF>& rects) const;
 
     DisplayList _lists[2];
     int _cur = 0;
     bool _invalid = true;
     size_t _backdropItems = 0;  // items drawn beneath the overlay in the last frame
     DrawItemKey _lastBackdrop;
-    std::vector<platform::RectF> _damage;
+    std::vector<platform::RectF> _damage;         // everything to repaint and present
+    std::vector<platform::RectF> _overlayDamage;  // what changed above the backdrops
     std::vector<std::pair<DrawItemKey, uint32_t>> _prevIndex;
     std::vector<uint8_t> _matched;
     Stats _stats;

@@ -2,7 +2,10 @@
 # Measures a windowed binary on a private virtual X server: time from process start to the first frame on
 # screen (median of several starts), CPU use of one core while it runs as started and, optionally, after a
 # click, its peak memory and its stripped size. The binary must use the desktop backend, which reports its
-# timings when DD_DESKTOP_VERBOSE=1.
+# timings when DD_DESKTOP_VERBOSE=1. Beside the CPU figures it measures a reference in the same run:
+# tests/desktop/reference.c, a minimal SDL2 program that re-presents one full-window texture every frame
+# through SDL's software renderer, at the binary's window size (its --size, else 540x960); the ratio to it
+# is what compares across machines.
 #
 # Usage: tests/desktop/measure.sh BINARY [ARGS...]
 # Settings (environment):
@@ -19,7 +22,7 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
 fi
 binary=$1
 shift
-for tool in Xvfb xdotool strip; do
+for tool in Xvfb xdotool strip cc pkg-config; do
     command -v "$tool" >/dev/null 2>&1 || { echo "measure: $tool not found (Debian: xvfb xdotool binutils)" >&2; exit 2; }
 done
 runs=${MEASURE_RUNS:-5}
@@ -75,6 +78,19 @@ cpu_percent() {  # SECONDS: CPU use of one core by the running binary
     awk -v a="$a" -v b="$b" -v t="$tck" -v s="$1" 'BEGIN { printf "%.1f", (b - a) * 100 / (t * s) }'
 }
 
+size=540x960
+prev=""
+for a in "$@"; do
+    [ "$prev" = "--size" ] && size=$a
+    prev=$a
+done
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck disable=SC2046
+cc -O2 "$here/reference.c" $(pkg-config --cflags --libs sdl2) -o "$work/reference" || {
+    echo "measure: cannot build the reference (Debian: libsdl2-dev)" >&2
+    exit 2
+}
+
 times=()
 for _ in $(seq 1 "$runs"); do
     start "$@"
@@ -85,10 +101,22 @@ done
 median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 echo "first frame: median ${median} ms (runs: ${times[*]})"
 
+binary_under_test=$binary
+binary=$work/reference
+start "${size%x*}" "${size#*x}"
+wait_for_line "first frame on screen" || { echo "measure: the reference did not start" >&2; exit 1; }
+sleep "$settle"
+reference=$(cpu_percent "$seconds")
+echo "cpu of the reference at $size (one full-window texture re-presented each frame): $reference % of one core"
+stop
+binary=$binary_under_test
+ratio() { awk -v a="$1" -v r="$reference" 'BEGIN { if (r > 0) printf "%.2f", a / r; else print "-" }'; }
+
 start "$@"
 wait_for_line "first frame on screen" || { echo "measure: no first frame" >&2; exit 1; }
 sleep "$settle"
-echo "cpu as started: $(cpu_percent "$seconds") % of one core"
+started=$(cpu_percent "$seconds")
+echo "cpu as started: $started % of one core ($(ratio "$started") x the reference)"
 if [ -n "${MEASURE_CLICK:-}" ]; then
     win=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -96,7 +124,8 @@ if [ -n "${MEASURE_CLICK:-}" ]; then
     xdotool mousemove --window "$win" "$(awk -v w="$WIDTH" -v f="$fx" 'BEGIN { printf "%d", w * f }')" \
         "$(awk -v h="$HEIGHT" -v f="$fy" 'BEGIN { printf "%d", h * (1 - f) }')" click 1
     sleep 1
-    echo "cpu after the click: $(cpu_percent "$seconds") % of one core"
+    clicked=$(cpu_percent "$seconds")
+    echo "cpu after the click: $clicked % of one core ($(ratio "$clicked") x the reference)"
 fi
 stop
 sed -n 's/.*desktop: \(peak memory .*\)/\1/p' "$work/err"
