@@ -1,6 +1,7 @@
 // Paper pattern: one tile of doodles, repeated over the rectangle and shifted by the texture offset.
 #include "game/content/PaperPattern.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,7 @@ namespace {
 
 const char* const MAIN_TEXTURE = "_MainTex";
 constexpr float TAU = 6.2831853f;
+constexpr float SCROLL_STEP = 2.f;  // layout units
 
 float Fract(float v) {
     return v - std::floor(v);
@@ -100,9 +102,12 @@ void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const std::string& svg = TileSvg();
     // The texture moves against its offset, as a scrolled texture does (y up on screen).
     const engine::Vec2 offset = Offset();
-    // Whole device pixels: a drift below a pixel is invisible, and the paper then changes only when it
-    // moves by one.
-    const float shiftX = std::round(-Fract(offset.x) * side), shiftY = std::round(Fract(offset.y) * side);
+    // The drift moves in steps of two layout units (a pixel at 540 wide, two at 1080): a faint pattern
+    // drifting that slowly looks the same, and the paper then changes about ten times a second at any
+    // size instead of at every pixel.
+    const float step = std::max(1.f, std::round(SCROLL_STEP * ctx.unitsToPx));
+    const float shiftX = std::round(-Fract(offset.x) * side / step) * step;
+    const float shiftY = std::round(Fract(offset.y) * side / step) * step;
     p.Save();
     p.ClipRect(px);
     // Every other row is set half a tile across, so the doodles do not line up in columns. Rows are

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "platform/desktop/CairoShadowCache.h"
@@ -16,6 +17,9 @@ namespace platform {
 namespace {
 
 constexpr const char* FONT_FAMILY = "DejaVu Sans Bold";
+// Bounds of the text caches: bitmaps up to this many bytes in all, widths up to this many lines.
+constexpr size_t TEXT_CACHE_BYTES = 12u << 20;
+constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
 constexpr float MIN_TEXT_PX = 1.f;
 constexpr double PI = std::numbers::pi;
 
@@ -69,6 +73,7 @@ CairoPainter::~CairoPainter() {
     UnwindSaves();
     _svg.reset();
     _shadows.reset();
+    for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
     if (_frameCr) cairo_destroy(_frameCr);
@@ -155,12 +160,26 @@ void ResetContext(cairo_t* cr) {
 
 }  // namespace
 
+void CairoPainter::SetRetainedBuffer(void* pixels, int widthPx, int heightPx, int strideBytes) {
+    if (pixels != _retainedPixels || widthPx != _retainedW || heightPx != _retainedH || strideBytes != _retainedStride)
+        _kept = false;
+    _retainedPixels = pixels;
+    _retainedW = widthPx;
+    _retainedH = heightPx;
+    _retainedStride = strideBytes;
+}
+
 bool CairoPainter::BeginRetainedFrame(int widthPx, int heightPx) {
     widthPx = std::max(widthPx, 1);
     heightPx = std::max(heightPx, 1);
-    bool kept = _kept && !_external && _surface && widthPx == _width && heightPx == _height;
+    const bool intoBuffer = _retainedPixels && widthPx == _retainedW && heightPx == _retainedH;
+    bool kept = _kept && _surface && widthPx == _width && heightPx == _height &&
+                (intoBuffer ? _external && _externalPixels == _retainedPixels : !_external);
     if (!kept) {
-        BeginFrame(widthPx, heightPx, Color{0, 0, 0, 1});
+        if (intoBuffer)
+            BeginFrameInto(_retainedPixels, widthPx, heightPx, _retainedStride, Color{0, 0, 0, 1});
+        else
+            BeginFrame(widthPx, heightPx, Color{0, 0, 0, 1});
     } else {
         UnwindSaves();
         _cr = _frameCr;
@@ -449,6 +468,183 @@ CairoPainter::TextExtent CairoPainter::LayOut(PangoLayout* layout, std::string_v
 void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
     const float alpha = style.color.a * _alpha;
     if (!_cr || utf8.empty() || style.sizePx <= 0 || alpha <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    // Lines drawn without a turn come from the bitmap cache. Unscaled they are placed on whole pixels;
+    // scaled (a pulse, a punch) they are drawn from a bitmap made at the next eighth of a step up, so
+    // that an animation reuses a few bitmaps instead of laying the line out every frame.
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy) {
+        float near = 1.f;
+        if (TextBitmap* t = NearestText(utf8, box, style, near)) {
+            // The element itself is scaled by an animation: its line drawn from a neighbouring size.
+            const double s = m.xx * near;
+            cairo_save(_cr);
+            cairo_identity_matrix(_cr);
+            cairo_translate(_cr, m.x0 + m.xx * box.x + t->dx * s, m.y0 + m.xx * (box.y + box.h / 2) + t->dy * s);
+            cairo_scale(_cr, s, s);
+            cairo_set_source_surface(_cr, t->surface, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_GOOD);
+            cairo_rectangle(_cr, 0, 0, cairo_image_surface_get_width(t->surface),
+                            cairo_image_surface_get_height(t->surface));
+            cairo_clip(_cr);
+            cairo_paint_with_alpha(_cr, alpha);
+            cairo_restore(_cr);
+            return;
+        }
+        const double s = m.xx;
+        const double q = s == 1 ? 1 : std::ceil(s * 8.0) / 8.0;
+        TextStyle scaled = style;
+        scaled.sizePx = float(style.sizePx * q);
+        const RectF qbox{0, 0, float(box.w * q), float(box.h * q)};
+        if (TextBitmap* t = CachedText(utf8, qbox, scaled)) {
+            const double left = m.x0 + s * box.x, middle = m.y0 + s * (box.y + box.h / 2);
+            cairo_save(_cr);
+            cairo_identity_matrix(_cr);
+            const int bw = cairo_image_surface_get_width(t->surface), bh = cairo_image_surface_get_height(t->surface);
+            if (s == 1) {
+                const double x = std::round(left + t->dx), y = std::round(middle + t->dy);
+                cairo_set_source_surface(_cr, t->surface, x, y);
+                cairo_rectangle(_cr, x, y, bw, bh);
+            } else {
+                cairo_translate(_cr, left + t->dx * (s / q), middle + t->dy * (s / q));
+                cairo_scale(_cr, s / q, s / q);
+                cairo_set_source_surface(_cr, t->surface, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_GOOD);
+                cairo_rectangle(_cr, 0, 0, bw, bh);
+            }
+            cairo_clip(_cr);
+            cairo_paint_with_alpha(_cr, alpha);
+            cairo_restore(_cr);
+            return;
+        }
+    }
+    DrawTextNow(utf8, box, style, alpha);
+}
+
+namespace {
+
+// A line's cache key without its size and box: what stays the same while an animation scales it.
+std::string LineKey(std::string_view utf8, const TextStyle& style) {
+    auto byte = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255); };
+    char head[48];
+    const int n = std::snprintf(head, sizeof head, "%d|%d|%02x%02x%02x|", int(style.align), int(style.shrinkToFit),
+                                byte(style.color.r), byte(style.color.g), byte(style.color.b));
+    std::string key(head, size_t(std::max(n, 0)));
+    key.append(utf8);
+    return key;
+}
+
+}  // namespace
+
+CairoPainter::TextBitmap* CairoPainter::NearestText(std::string_view utf8, RectF box, const TextStyle& style,
+                                                    float& scale) {
+    auto it = _textSizes.find(LineKey(utf8, style));
+    if (it == _textSizes.end() || it->second.misses < 2 || style.sizePx <= 0) return nullptr;
+    // Only a line drawn in proportion (its box scaled with its size) can be drawn scaled.
+    TextBitmap* best = nullptr;
+    float bestRatio = 0;
+    for (auto& [size, key] : it->second.sizes) {
+        auto t = _texts.find(key);
+        if (t == _texts.end()) continue;
+        const float ratio = style.sizePx / size;
+        if (ratio < 0.85f || ratio > 1.15f || std::abs(t->second.boxW * ratio - box.w) > 1.f) continue;
+        if (!best || std::abs(ratio - 1.f) < std::abs(bestRatio - 1.f)) {
+            best = &t->second;
+            bestRatio = ratio;
+        }
+    }
+    if (!best) return nullptr;
+    best->used = ++_textClock;
+    scale = bestRatio;
+    return best;
+}
+
+CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF box, const TextStyle& style) {
+    auto byte = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255); };
+    char head[96];
+    const int n = std::snprintf(head, sizeof head, "%.3f|%.2f|%d|%d|%02x%02x%02x|", double(style.sizePx),
+                                double(box.w), int(style.align), int(style.shrinkToFit), byte(style.color.r),
+                                byte(style.color.g), byte(style.color.b));
+    std::string key(head, size_t(std::max(n, 0)));
+    key.append(utf8);
+    ++_textClock;
+    TextSizes& sizes = _textSizes[LineKey(utf8, style)];
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.used = _textClock;
+        sizes.misses = 0;
+        return &it->second;
+    }
+    ++sizes.misses;
+    // Lay the line out once to learn its extent, then draw it into a bitmap of that size.
+    cairo_t* saved = _cr;
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    _cr = cairo_create(probe);
+    pango_cairo_update_layout(_cr, _drawLayout);
+    float size = style.sizePx;
+    TextExtent e = LayOut(_drawLayout, utf8, size);
+    if (style.shrinkToFit && box.w > 0)
+        for (int i = 0; i < 8 && e.right - e.left > box.w && size > MIN_TEXT_PX; ++i) {
+            size = std::max(MIN_TEXT_PX, size * box.w / (e.right - e.left) * (i == 0 ? 0.995f : 0.97f));
+            e = LayOut(_drawLayout, utf8, size);
+        }
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(_drawLayout, &ink, &logical);
+    cairo_destroy(_cr);
+    cairo_surface_destroy(probe);
+    _cr = saved;
+    const int x0 = std::min(ink.x, logical.x) - 2, y0 = std::min(ink.y, logical.y) - 2;
+    const int x1 = std::max(ink.x + ink.width, logical.x + logical.width) + 2;
+    const int y1 = std::max(ink.y + ink.height, logical.y + logical.height) + 2;
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || size_t(w) * size_t(h) * 4 > TEXT_CACHE_BYTES / 8) return nullptr;
+
+    // Where the layout's origin goes relative to the box, exactly as a direct draw places it.
+    const float width = e.right - e.left;
+    float ox = -e.left;
+    if (style.align == TextAlign::Center) ox = (box.w - width) / 2 - e.left;
+    if (style.align == TextAlign::Right) ox = box.w - e.right;
+    const float baselineFromMiddle = _baselineFromCentre * size;
+    const float top = baselineFromMiddle - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
+
+    TextBitmap t;
+    t.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(t.surface);
+    pango_cairo_update_layout(cr, _drawLayout);
+    cairo_set_source_rgba(cr, style.color.r, style.color.g, style.color.b, 1.0);
+    cairo_move_to(cr, -x0, -y0);
+    pango_cairo_show_layout(cr, _drawLayout);
+    cairo_destroy(cr);
+    cairo_surface_flush(t.surface);
+    t.dx = ox + float(x0);
+    t.dy = top + float(y0);
+    t.used = _textClock;
+    t.boxW = box.w;
+    if (sizes.sizes.size() >= 8) sizes.sizes.erase(sizes.sizes.begin());
+    sizes.sizes.emplace_back(style.sizePx, key);
+
+    // Over the bound, the least recently used half goes.
+    _textBytes += size_t(w) * size_t(h) * 4;
+    if (_textBytes > TEXT_CACHE_BYTES) {
+        std::vector<uint64_t> ages;
+        for (auto& [k, v] : _texts) ages.push_back(v.used);
+        std::nth_element(ages.begin(), ages.begin() + long(ages.size() / 2), ages.end());
+        const uint64_t cut = ages.empty() ? 0 : ages[ages.size() / 2];
+        for (auto it = _texts.begin(); it != _texts.end();) {
+            if (it->second.used <= cut) {
+                _textBytes -= size_t(cairo_image_surface_get_width(it->second.surface)) *
+                              size_t(cairo_image_surface_get_height(it->second.surface)) * 4;
+                cairo_surface_destroy(it->second.surface);
+                it = _texts.erase(it);
+                _textSizes.clear();  // its entries may name bitmaps just dropped: they are looked up anew
+            } else {
+                ++it;
+            }
+        }
+    }
+    return &_texts.emplace(std::move(key), t).first->second;
+}
+
+void CairoPainter::DrawTextNow(std::string_view utf8, RectF box, const TextStyle& style, float alpha) {
     pango_cairo_update_layout(_cr, _drawLayout);
 
     float size = style.sizePx;
@@ -496,10 +692,18 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
 
 float CairoPainter::MeasureText(std::string_view utf8, float sizePx) {
     if (utf8.empty() || sizePx <= 0) return 0.f;
+    char head[24];
+    const int n = std::snprintf(head, sizeof head, "%.3f|", double(sizePx));
+    std::string key(head, size_t(std::max(n, 0)));
+    key.append(utf8);
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
     LayOut(_measureLayout, utf8, sizePx);
     PangoRectangle logical;
     pango_layout_get_extents(_measureLayout, nullptr, &logical);
-    return static_cast<float>(logical.width) / PANGO_SCALE;
+    const float width = static_cast<float>(logical.width) / PANGO_SCALE;
+    if (_widths.size() >= WIDTH_CACHE_ENTRIES) _widths.clear();
+    _widths.emplace(std::move(key), width);
+    return width;
 }
 
 void CairoPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Painter.h"
@@ -35,7 +36,12 @@ class CairoPainter final : public Painter {
     void BeginFrameInto(void* pixels, int widthPx, int heightPx, int strideBytes, Color clear);
     void EndFrame() override;
 
-    // Retained frames on the painter's own surface, with an overlay layer of the same size.
+    // Retained frames are drawn into `pixels` (ARGB32 or XRGB32 native-endian, the layout of a window's
+    // framebuffer) from now on; null goes back to the painter's own surface. A new buffer loses the kept
+    // frame.
+    void SetRetainedBuffer(void* pixels, int widthPx, int heightPx, int strideBytes);
+    // Retained frames on the painter's own surface (or the buffer above), with an overlay layer of the
+    // same size.
     bool BeginRetainedFrame(int widthPx, int heightPx) override;
     void EndRetainedFrame(const RectF* damage, int count) override;
     void SetTarget(Target target) override;
@@ -93,6 +99,8 @@ class CairoPainter final : public Painter {
     cairo_surface_t* _overlay = nullptr;
     cairo_t* _overlayCr = nullptr;
     bool _kept = false;  // the surface holds the last retained frame
+    void* _retainedPixels = nullptr;
+    int _retainedW = 0, _retainedH = 0, _retainedStride = 0;
     bool _external = false;
     void* _externalPixels = nullptr;
     int _width = 0;
@@ -110,8 +118,31 @@ class CairoPainter final : public Painter {
     // Baseline offset below the box centre that centres the face's ascent+descent, per pixel of em size.
     float _baselineFromCentre = 0.35f;
 
+    // Lays the text out and draws it at the current transform.
+    void DrawTextNow(std::string_view utf8, RectF box, const TextStyle& style, float alpha);
+    // A line of text drawn once into a bitmap and then copied: laying text out is the costliest call there
+    // is, and the same lines come back frame after frame.
+    struct TextBitmap {
+        cairo_surface_t* surface = nullptr;
+        float dx = 0, dy = 0;  // the bitmap's corner from the box's left edge and vertical centre
+        float boxW = 0;        // the box width it was laid out for
+        uint64_t used = 0;
+    };
+    TextBitmap* CachedText(std::string_view utf8, RectF box, const TextStyle& style);
+    // A line whose size changes from frame to frame (a pulse): the bitmap of the nearest size already made
+    // and the scale to draw it at, or null.
+    TextBitmap* NearestText(std::string_view utf8, RectF box, const TextStyle& style, float& scale);
+    struct TextSizes {
+        std::vector<std::pair<float, std::string>> sizes;  // size -> key of a bitmap made at it
+        int misses = 0;                                     // misses in a row
+    };
+    std::unordered_map<std::string, TextSizes> _textSizes;  // the line without its size -> sizes made
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
+    std::unordered_map<std::string, TextBitmap> _texts;
+    size_t _textBytes = 0;
+    uint64_t _textClock = 0;
+    std::unordered_map<std::string, float> _widths;  // text and size -> MeasureText
 };
 
 }  // namespace platform

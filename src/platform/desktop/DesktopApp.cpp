@@ -442,16 +442,18 @@ void DesktopWindow::Present(const std::vector<RectF>& damage, bool all) {
         return;
     }
     if (!_windowSurface) return;
-    if (!_frame || _frameData != data || _frame->w != _width || _frame->h != _height) {
+    if (data != static_cast<unsigned char*>(_windowSurface->pixels)) {
+        if (!_frame || _frameData != data || _frame->w != _width || _frame->h != _height) {
         if (_frame) SDL_FreeSurface(_frame);
         _frame = SDL_CreateRGBSurfaceWithFormatFrom(data, _width, _height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
         _frameData = data;
         if (!_frame) return;
         SDL_SetSurfaceBlendMode(_frame, SDL_BLENDMODE_NONE);
     }
-    for (SDL_Rect r : _rects) {
-        SDL_Rect dst = r;
-        SDL_BlitSurface(_frame, &r, _windowSurface, &dst);
+        for (SDL_Rect r : _rects) {
+            SDL_Rect dst = r;
+            SDL_BlitSurface(_frame, &r, _windowSurface, &dst);
+        }
     }
     if (SDL_UpdateWindowSurfaceRects(_window, _rects.data(), int(_rects.size())) != 0 && ++_errors <= 5)
         Log::Write(std::string("desktop: cannot update the window: ") + SDL_GetError());
@@ -481,6 +483,17 @@ void DesktopWindow::Run() {
 
         float dt = std::clamp(float(seconds(frameStart - last)), 0.f, MAX_DT);
         last = frameStart;
+        // Without a GPU the painter draws straight into the window's framebuffer where its pixels are laid
+        // out as cairo's; presenting is then only telling the window which rectangles changed.
+        const bool direct = _windowSurface && _windowSurface->format->BytesPerPixel == 4 &&
+                            (_windowSurface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                             _windowSurface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+                            !SDL_MUSTLOCK(_windowSurface);
+        if (direct)
+            _painter.SetRetainedBuffer(_windowSurface->pixels, _windowSurface->w, _windowSurface->h,
+                                       _windowSurface->pitch);
+        else
+            _painter.SetRetainedBuffer(nullptr, 0, 0, 0);
         FrameOutput out;
         try {
             if (_cfg.frame) out = _cfg.frame(_events, dt, _width, _height, _painter);
