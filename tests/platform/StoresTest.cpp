@@ -118,7 +118,7 @@ TEST(FilePreferenceStore, ValuesSurviveReopeningBitForBit) {
     }
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(store.GetString("t" + std::to_string(i), "?"), texts[i]);
-    EXPECT_EQ(FileNames(data), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(FileNames(data), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 
     store.DeleteAll();
     EXPECT_FALSE(FilePreferenceStore(data).HasKey("CurrentLevel"));
@@ -276,7 +276,7 @@ TEST(FilePreferenceStore, RefusedSavesKeepValuesInMemoryAndSaySoOnce) {
         EXPECT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(CountContaining(log.lines, "progress cannot be saved"), 1);
         if (std::filesystem::is_directory(data)) {
-            EXPECT_EQ(FileNames(data), std::vector<std::string>{"prefs.json"});
+            EXPECT_EQ(FileNames(data), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
             EXPECT_EQ(FilePreferenceStore(data).GetInt("CurrentLevel", 1), 2);
         }
     }
