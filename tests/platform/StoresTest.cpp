@@ -1,5 +1,5 @@
-// The file-backed stores: values survive reopening, damaged files are moved aside, refused saves keep
-// values in memory and say so once, saves are atomic.
+// The stores: values survive reopening, damaged files are moved aside, refused saves keep values in memory
+// and say so once, saves are atomic, and two copies of the game on one document lose nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,6 +15,8 @@
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/MemoryNotificationCenter.h"
+#include "platform/MemoryPreferenceStore.h"
 
 using platform::FilePreferenceStore;
 using testutil::FileNames;
@@ -382,4 +384,107 @@ TEST(FileAnalyticsKit, AppendsOneLinePerEventAndReportsAFailureOnce) {
     kit.GameFinished(true, 1, "1");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(Contains(log.lines[0], "analytics.jsonl")) << log.lines[0];
+}
+
+namespace {
+
+// Two copies of the game on one document: in files of one folder, or on one document in memory.
+struct Medium {
+    const char* name;
+    std::function<std::unique_ptr<platform::SlotPreferenceStore>()> prefs;
+    std::function<std::unique_ptr<platform::SlotNotificationCenter>(platform::Clock*)> notes;
+    std::function<std::string()> notesText;  // the reminders document as stored
+};
+
+std::vector<Medium> Media(const std::filesystem::path& dir) {
+    auto prefsDoc = std::make_shared<platform::MemorySlot::Shared>();
+    auto notesDoc = std::make_shared<platform::MemorySlot::Shared>();
+    return {
+        {"files", [dir] { return std::make_unique<FilePreferenceStore>(dir); },
+         [dir](platform::Clock* clock) { return std::make_unique<platform::FileNotificationCenter>(dir, clock); },
+         [dir] { return ReadText(dir / "notifications.json"); }},
+        {"memory", [prefsDoc] { return std::make_unique<platform::MemoryPreferenceStore>(prefsDoc); },
+         [notesDoc](platform::Clock* clock) {
+             return std::make_unique<platform::MemoryNotificationCenter>(notesDoc, clock);
+         },
+         [notesDoc] { return notesDoc->text.value_or(""); }},
+    };
+}
+
+}  // namespace
+
+TEST(SharedDocument, TwoCopiesKeepEachOthersSetsAndDeletes) {
+    TempDir dir;
+    for (const auto& medium : Media(dir.path)) {
+        SCOPED_TRACE(medium.name);
+        medium.prefs()->SetInt("MoneyAmount", 5);
+        medium.prefs()->SetInt("gone", 1);
+        auto first = medium.prefs();
+        auto second = medium.prefs();
+
+        // A race won in one copy, then a name typed in the other: both reach the document.
+        EXPECT_TRUE(first->SetInt("CurrentLevel", 2));
+        EXPECT_TRUE(second->SetString("PlayerPseudo", "Ada"));
+        // A key deleted in one copy stays deleted when the other, which still had it, saves.
+        EXPECT_TRUE(second->HasKey("gone"));
+        first->DeleteKey("gone");
+        EXPECT_TRUE(second->SetInt("questionIndex", 3));
+        // The same key in both: the later save wins.
+        EXPECT_TRUE(first->SetString("PlayerPseudo", "Bea"));
+
+        auto reopened = medium.prefs();
+        EXPECT_EQ(reopened->Snapshot(), (FilePreferenceStore::Entries{{"CurrentLevel", 2},
+                                                                       {"MoneyAmount", 5},
+                                                                       {"PlayerPseudo", std::string("Bea")},
+                                                                       {"questionIndex", 3}}));
+        // Reads pick up the other copy's saves without a save of their own.
+        EXPECT_EQ(second->GetString("PlayerPseudo", "Player"), "Bea");
+        EXPECT_FALSE(second->HasKey("gone"));
+
+        // Deleting everything deletes what the other copy added since this one last read.
+        first->SetInt("late", 1);
+        second->DeleteAll();
+        EXPECT_TRUE(medium.prefs()->Snapshot().empty());
+        EXPECT_FALSE(first->HasKey("CurrentLevel"));
+    }
+}
+
+TEST(SharedDocument, TwoCopiesScheduleAndCancelRemindersTogether) {
+    TempDir dir;
+    const platform::LocalDateTime start{2027, 3, 10, 9, 15, 0};
+    platform::FixedClock clock(start);
+    platform::NotificationChannel channel;
+    channel.id = "doodlederbychannel";
+    for (const auto& medium : Media(dir.path)) {
+        SCOPED_TRACE(medium.name);
+        clock.Set(start);
+        auto first = medium.notes(&clock);
+        auto second = medium.notes(&clock);
+        first->RegisterChannel(channel);
+        const int a = first->Schedule(Note("Win the race", "first", start.AddDays(1)), channel.id);
+        const int b = second->Schedule(Note("Win the race", "second", start.AddDays(3)), channel.id);
+        const int c = first->Schedule(Note("Win the race", "first again", start.AddDays(7)), channel.id);
+        EXPECT_TRUE(a < b && b < c) << a << " " << b << " " << c;
+        auto reopened = medium.notes(&clock);
+        ASSERT_EQ(reopened->Pending().size(), 3u);
+        EXPECT_EQ(reopened->Channels().size(), 1u);
+        EXPECT_EQ(second->Pending().size(), 3u);
+
+        // Cancelling in one copy cancels what the other scheduled too.
+        second->CancelAll();
+        EXPECT_TRUE(first->Pending().empty());
+        EXPECT_TRUE(medium.notes(&clock)->Pending().empty());
+
+        // A reminder whose time has come is delivered: off the pending list at once, out of the
+        // document at the next save.
+        first->Schedule(Note("Win the race", "soon", start.AddDays(1)), channel.id);
+        first->Schedule(Note("Win the race", "later", start.AddDays(3)), channel.id);
+        clock.Set(start.AddDays(1));
+        ASSERT_EQ(second->Pending().size(), 1u);
+        EXPECT_EQ(second->Pending()[0].notification.text, "later");
+        EXPECT_TRUE(Contains(medium.notesText(), "soon"));
+        second->RegisterChannel(channel);
+        EXPECT_FALSE(Contains(medium.notesText(), "soon"));
+        EXPECT_TRUE(Contains(medium.notesText(), "later"));
+    }
 }
