@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileAnalyticsKit.h"
+#include "platform/FileSlot.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/MemoryNotificationCenter.h"
@@ -487,4 +489,25 @@ TEST(SharedDocument, TwoCopiesScheduleAndCancelRemindersTogether) {
         EXPECT_FALSE(Contains(medium.notesText(), "soon"));
         EXPECT_TRUE(Contains(medium.notesText(), "later"));
     }
+}
+
+TEST(SharedDocument, AnotherProcessSavesOnlyOnceTheLockIsFree) {
+    TempDir dir;
+    platform::FileSlot slot(dir.path / "prefs.json");
+    slot.Lock();
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = FilePreferenceStore(dir.path).SetInt("CurrentLevel", 2);
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    // While the lock is held the other process waits before it even reads the file.
+    ::usleep(200 * 1000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the save went ahead under another copy's lock";
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.json"));
+    slot.Unlock();
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FilePreferenceStore(dir.path).GetInt("CurrentLevel", 1), 2);
 }
