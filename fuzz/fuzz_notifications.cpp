@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         FileNotificationCenter::State merged;
         std::vector<std::string> skippedMerged;
-        if (!document->text || !FileNotificationCenter::Parse(*document->text, merged, error, skippedMerged) ||
+        if (!document->text ||
+            !FileNotificationCenter::Parse(*document->text, merged, error, skippedMerged) ||
             !skippedMerged.empty())
             __builtin_trap();
         int withId = 0;

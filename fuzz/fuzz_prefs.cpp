@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     if (!whole) return 0;
     for (const auto& [key, entry] : entries)
-        if (key != "fuzz.saved" && (!merged.count(key) || !SameEntry(entry, merged.at(key)))) __builtin_trap();
+        if (key != "fuzz.saved" && (!merged.count(key) || !SameEntry(entry, merged.at(key))))
+            __builtin_trap();
 
     std::string saved =
         FilePreferenceStore::ToJson(entries).dump(1, '\t', false, nlohmann::json::error_handler_t::replace);

@@ -12,9 +12,11 @@ namespace platform {
 
 class MemoryNotificationCenter final : public SlotNotificationCenter {
   public:
-    explicit MemoryNotificationCenter(std::shared_ptr<MemorySlot::Shared> document = std::make_shared<MemorySlot::Shared>(),
-                                      Clock* clock = nullptr)
-        : SlotNotificationCenter(std::make_unique<MemorySlot>(std::move(document), "memory notifications"), clock) {}
+    explicit MemoryNotificationCenter(
+        std::shared_ptr<MemorySlot::Shared> document = std::make_shared<MemorySlot::Shared>(),
+        Clock* clock = nullptr)
+        : SlotNotificationCenter(std::make_unique<MemorySlot>(std::move(document), "memory notifications"),
+                                 clock) {}
 
     void RegisterChannel(const NotificationChannel& channel) override {
         ++registrations;

@@ -11,7 +11,8 @@ namespace platform {
 
 class MemoryPreferenceStore final : public SlotPreferenceStore {
   public:
-    explicit MemoryPreferenceStore(std::shared_ptr<MemorySlot::Shared> document = std::make_shared<MemorySlot::Shared>())
+    explicit MemoryPreferenceStore(
+        std::shared_ptr<MemorySlot::Shared> document = std::make_shared<MemorySlot::Shared>())
         : SlotPreferenceStore(std::make_unique<MemorySlot>(std::move(document), "memory prefs")) {}
 };
 

@@ -14,8 +14,8 @@ namespace platform {
 class MemorySlot final : public DocumentSlot {
   public:
     struct Shared {
-        std::optional<std::string> text;  // nothing until the first write
-        uint64_t version = 0;             // goes up with every write
+        std::optional<std::string> text;           // nothing until the first write
+        uint64_t version = 0;                      // goes up with every write
         std::map<std::string, std::string> aside;  // documents moved or copied aside, by name
     };
 

@@ -106,10 +106,11 @@ void SlotDocument::ReportSkipped(const std::string& text, const std::vector<std:
     // The next save drops what was left out, so the document as it was is kept beside it.
     std::optional<std::string> copy = _slot->CopyAside(text);
     std::string line = _naming.title + " " + _slot->Name() + ": left out " + std::to_string(skipped.size()) +
-                       " malformed " + (skipped.size() == 1 ? _naming.item : _naming.items) + ", ";
+                       " malformed " + (skipped.size() == 1 ? _naming.item : _naming.items) + " (";
     for (size_t i = 0; i < skipped.size() && i < NAMED_SKIPPED; ++i) line += (i ? "; " : "") + skipped[i];
-    if (skipped.size() > NAMED_SKIPPED) line += "; and " + std::to_string(skipped.size() - NAMED_SKIPPED) + " more";
-    line += copy ? "; as it was it is kept as " + *copy : "; no copy of it could be kept";
+    if (skipped.size() > NAMED_SKIPPED)
+        line += "; and " + std::to_string(skipped.size() - NAMED_SKIPPED) + " more";
+    line += copy ? "); a copy as it was is kept as " + *copy : "); no copy of it could be kept";
     Log::Write(line);
 }
 

@@ -20,13 +20,14 @@ class SlotDocument {
     // Reads `text` into the store's copy of the document. False with a one-line `error` when the text
     // is unusable as a whole, leaving the copy as it was; items of a wrong shape are left out and
     // described in `skipped`.
-    using Load = std::function<bool(const std::string& text, std::string& error, std::vector<std::string>& skipped)>;
+    using Load =
+        std::function<bool(const std::string& text, std::string& error, std::vector<std::string>& skipped)>;
 
     struct Naming {
-        std::string what;      // the contents in log lines: "preferences"
-        std::string title;     // the same at the start of a line: "Preferences"
-        std::string item;      // one part: "entry"
-        std::string items;     // several: "entries"
+        std::string what;   // the contents in log lines: "preferences"
+        std::string title;  // the same at the start of a line: "Preferences"
+        std::string item;   // one part: "entry"
+        std::string items;  // several: "entries"
     };
 
     // `load` takes every new version of the document; `clear` empties the store's copy when there is
@@ -49,7 +50,8 @@ class SlotDocument {
     // Parses `text` as one JSON document; false with a one-line reason on anything else.
     static bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
     // Parse, then checks that the document is an object whose integer "version" is `formatVersion`.
-    static bool ParseVersioned(const std::string& text, int formatVersion, nlohmann::json& out, std::string& error);
+    static bool ParseVersioned(const std::string& text, int formatVersion, nlohmann::json& out,
+                               std::string& error);
 
   private:
     // Reads the slot and hands a new version to the store; called with the slot locked.
@@ -62,9 +64,9 @@ class SlotDocument {
     Load _load;
     std::function<void()> _clear;
     bool _opened = false;
-    bool _loadedAny = false;                 // the store's copy holds a document read at some point
-    std::optional<std::string> _lastText;    // the document as last read or written; nothing when missing
-    std::string _lastUnreadable;             // why it could last not be read, while it stays in place
+    bool _loadedAny = false;               // the store's copy holds a document read at some point
+    std::optional<std::string> _lastText;  // the document as last read or written; nothing when missing
+    std::string _lastUnreadable;           // why it could last not be read, while it stays in place
 };
 
 }  // namespace platform

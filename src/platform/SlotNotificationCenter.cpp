@@ -176,7 +176,8 @@ SlotNotificationCenter::State SlotNotificationCenter::Merged() const {
         }
     }
     if (!_changes.removed.empty()) {
-        std::erase_if(s.pending, [&](const PendingNotification& p) { return _changes.removed.count(p.id) != 0; });
+        std::erase_if(s.pending,
+                      [&](const PendingNotification& p) { return _changes.removed.count(p.id) != 0; });
     }
     for (PendingNotification p : _changes.added) {
         // Another copy took the id while this one could not save: the reminder gets the next free one.

@@ -66,7 +66,7 @@ class SlotPreferenceStore : public PreferenceStore {
 
     // Reads pick up another copy's saves, so the document is kept up to date from const calls too.
     mutable SlotDocument _doc;
-    Entries _base;  // the document as last read or written
+    Entries _base;                                             // the document as last read or written
     std::map<std::string, std::optional<PrefEntry>> _changes;  // set (a value) or deleted (nothing)
 };
 

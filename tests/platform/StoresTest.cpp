@@ -14,9 +14,9 @@
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileAnalyticsKit.h"
-#include "platform/FileSlot.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/FileSlot.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "platform/MemoryPreferenceStore.h"
 
@@ -403,7 +403,9 @@ std::vector<Medium> Media(const std::filesystem::path& dir) {
     auto notesDoc = std::make_shared<platform::MemorySlot::Shared>();
     return {
         {"files", [dir] { return std::make_unique<FilePreferenceStore>(dir); },
-         [dir](platform::Clock* clock) { return std::make_unique<platform::FileNotificationCenter>(dir, clock); },
+         [dir](platform::Clock* clock) {
+             return std::make_unique<platform::FileNotificationCenter>(dir, clock);
+         },
          [dir] { return ReadText(dir / "notifications.json"); }},
         {"memory", [prefsDoc] { return std::make_unique<platform::MemoryPreferenceStore>(prefsDoc); },
          [notesDoc](platform::Clock* clock) {
@@ -436,9 +438,9 @@ TEST(SharedDocument, TwoCopiesKeepEachOthersSetsAndDeletes) {
 
         auto reopened = medium.prefs();
         EXPECT_EQ(reopened->Snapshot(), (FilePreferenceStore::Entries{{"CurrentLevel", 2},
-                                                                       {"MoneyAmount", 5},
-                                                                       {"PlayerPseudo", std::string("Bea")},
-                                                                       {"questionIndex", 3}}));
+                                                                      {"MoneyAmount", 5},
+                                                                      {"PlayerPseudo", std::string("Bea")},
+                                                                      {"questionIndex", 3}}));
         // Reads pick up the other copy's saves without a save of their own.
         EXPECT_EQ(second->GetString("PlayerPseudo", "Player"), "Bea");
         EXPECT_FALSE(second->HasKey("gone"));

@@ -72,10 +72,10 @@ class SecondCopy {
         : _trace(work / "second.trace") {
         WriteText(work / "second.script", script);
         const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
-        std::vector<std::string> args = {program,   "--headless",  "--seed",       "49",
-                                         "--size",  "540x960",     "--data-dir",   data.string(),
-                                         "--script", (work / "second.script").string(), "--trace",
-                                         _trace.string()};
+        std::vector<std::string> args = {
+            program,   "--headless",   "--seed",      "49",       "--size",
+            "540x960", "--data-dir",   data.string(), "--script", (work / "second.script").string(),
+            "--trace", _trace.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -127,8 +127,8 @@ void ExpectFiveReminders(const std::filesystem::path& data) {
     platform::FileNotificationCenter::State state;
     std::string error;
     std::vector<std::string> skipped;
-    ASSERT_TRUE(platform::FileNotificationCenter::Parse(ReadText(data / "notifications.json"), state, error,
-                                                        skipped))
+    ASSERT_TRUE(
+        platform::FileNotificationCenter::Parse(ReadText(data / "notifications.json"), state, error, skipped))
         << error;
     EXPECT_TRUE(skipped.empty());
     EXPECT_EQ(state.pending.size(), 5u);
@@ -153,10 +153,10 @@ TEST(TwoCopies, ARaceWonInASecondCopyThenANameTypedInTheFirstKeepsBoth) {
     first.runner->Type("Ada");
     first.runner->Key("Enter");
 
-    EXPECT_EQ(PrefsOnDisk(data), (platform::FilePreferenceStore::Entries{{Constants::CURRENT_LEVEL_KEY, 2},
-                                                                         {Constants::PLAYER_PSEUDO_KEY,
-                                                                          std::string("Ada")},
-                                                                         {Constants::QUESTION_INDEX_KEY, 3}}));
+    EXPECT_EQ(PrefsOnDisk(data),
+              (platform::FilePreferenceStore::Entries{{Constants::CURRENT_LEVEL_KEY, 2},
+                                                      {Constants::PLAYER_PSEUDO_KEY, std::string("Ada")},
+                                                      {Constants::QUESTION_INDEX_KEY, 3}}));
     // The first copy reads the level the second one won.
     EXPECT_EQ(PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1), 2);
     ExpectFiveReminders(data);

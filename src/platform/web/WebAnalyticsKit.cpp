@@ -35,8 +35,8 @@ void WebAnalyticsKit::Append(json event) {
     list.push_back(std::move(event));
     while (list.size() > _maxEvents) list.erase(list.begin());
     if (web::StorageSet(_storageKey, list.dump(-1, ' ', false, json::error_handler_t::replace))) return;
-    SaveRefusal::Report(WebStorageSlot::PLACE,
-                        "the browser refused to save localStorage \"" + _storageKey + "\": storage full or disabled");
+    SaveRefusal::Report(WebStorageSlot::PLACE, "the browser refused to save localStorage \"" + _storageKey +
+                                                   "\": storage full or disabled");
 }
 
 }  // namespace platform
