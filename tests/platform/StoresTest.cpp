@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
@@ -512,4 +513,44 @@ TEST(SharedDocument, AnotherProcessSavesOnlyOnceTheLockIsFree) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(FilePreferenceStore(dir.path).GetInt("CurrentLevel", 1), 2);
+}
+
+// Copies saving at the same moment, in processes of their own: every key and every reminder of each
+// reaches the files, and no two reminders share an id.
+TEST(SharedDocument, ProcessesSavingAtOnceLoseNothing) {
+    constexpr int COPIES = 4, KEYS = 200, REMINDERS = 5;
+    TempDir dir;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < COPIES; ++copy) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            FilePreferenceStore prefs(dir.path);
+            platform::FixedClock clock({2027, 3, 10, 9, 15, 0});
+            platform::FileNotificationCenter notes(dir.path, &clock);
+            platform::NotificationChannel channel;
+            channel.id = "c";
+            notes.RegisterChannel(channel);
+            bool ok = true;
+            for (int k = 0; k < KEYS; ++k) {
+                ok = prefs.SetInt("copy" + std::to_string(copy) + "." + std::to_string(k), k) && ok;
+                if (k % (KEYS / REMINDERS) == 0)
+                    notes.Schedule(Note("Win the race", std::to_string(copy), {2027, 4, 1, 9, 0, 0}), "c");
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(FilePreferenceStore(dir.path).Snapshot().size(), size_t(COPIES * KEYS));
+    platform::FixedClock clock({2027, 3, 10, 9, 15, 0});
+    auto pending = platform::FileNotificationCenter(dir.path, &clock).Pending();
+    ASSERT_EQ(pending.size(), size_t(COPIES * REMINDERS));
+    std::set<int> ids;
+    for (const auto& p : pending) ids.insert(p.id);
+    EXPECT_EQ(ids.size(), pending.size());
 }
