@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             const int id = 3 * (*u / 4) + *u % 4;
             n.title = std::to_string(id);
             n.text = savestress::NoteText(id);
-            n.fireTime = {2030, 1, 1, 9, 0, 0};
+            n.fireTime = {2099, 1, 1, 9, 0, 0};
             if (notes.Schedule(n, savestress::Channel().id) != id) return 3;
         }
         if (complained) return 4;

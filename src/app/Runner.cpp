@@ -17,6 +17,8 @@
 #include "platform/FilePreferenceStore.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "platform/MemoryNotificationCenter.h"
+#include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/desktop/CairoPainter.h"

@@ -5,6 +5,7 @@
 
 #include "app/AssetCheckCommand.h"
 #include "app/DataDir.h"
+#include "app/NotificationsCommand.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
@@ -166,9 +167,8 @@ int main(int argc, char** argv) {
     }
     if (opts->notifications) {
         auto dir = opts->dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(opts->dataDir);
-        platform::FileNotificationCenter center(dir);
-        std::cout << platform::FileNotificationCenter::FormatPending(center.Pending());
-        return 0;
+        platform::SystemClock clock;
+        return app::RunNotificationsCommand(dir, clock, std::cout);
     }
     if (opts->checkAssets) {
         // The report says everything; the loaders' own log lines would only repeat it.

@@ -68,7 +68,7 @@ void FileAnalyticsKit::Append(const std::string& line) {
         ::close(fd);
     }
     if (err != 0) {
-        SaveRefusal::Report(_path,
+        SaveRefusal::Report(SaveRefusal::FolderOf(_path),
                             "cannot " + std::string(step) + " " + _path.string() + ": " + std::strerror(err));
     }
 }

@@ -1,7 +1,6 @@
 // Scheduled local notifications: channels by id, scheduling at a local date and time, cancel-all.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,38 +47,6 @@ public:
     virtual void CancelAll() = 0;
     // The pending notifications in time order.
     virtual std::vector<PendingNotification> Pending() const = 0;
-};
-
-// Keeps channels and pending notifications in memory, for tests and simulations.
-class MemoryNotificationCenter final : public NotificationCenter {
-public:
-    std::vector<NotificationChannel> Channels() const override { return channels; }
-    void RegisterChannel(const NotificationChannel& c) override {
-        ++registrations;
-        channels.push_back(c);
-    }
-    int Schedule(const Notification& n, const std::string& channelId) override {
-        pending.push_back({++_nextId, channelId, n});
-        return _nextId;
-    }
-    void CancelAll() override {
-        ++cancellations;
-        pending.clear();
-    }
-    std::vector<PendingNotification> Pending() const override {
-        auto out = pending;
-        std::stable_sort(out.begin(), out.end(), [](const PendingNotification& a, const PendingNotification& b) {
-            return a.notification.fireTime < b.notification.fireTime;
-        });
-        return out;
-    }
-
-    std::vector<NotificationChannel> channels;
-    std::vector<PendingNotification> pending;
-    int registrations = 0, cancellations = 0;
-
-private:
-    int _nextId = 0;
 };
 
 }  // namespace platform

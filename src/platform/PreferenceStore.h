@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <variant>
 
@@ -28,33 +27,6 @@ public:
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
-};
-
-// Store kept in memory only, for unit tests.
-class MemoryPreferenceStore final : public PreferenceStore {
-public:
-    bool HasKey(const std::string& key) const override { return entries.count(key) != 0; }
-    int32_t GetInt(const std::string& key, int32_t d) const override { return Read<int32_t>(key, d); }
-    float GetFloat(const std::string& key, float d) const override { return Read<float>(key, d); }
-    std::string GetString(const std::string& key, const std::string& d) const override {
-        return Read<std::string>(key, d);
-    }
-    bool SetInt(const std::string& key, int32_t v) override { return entries[key] = v, true; }
-    bool SetFloat(const std::string& key, float v) override { return entries[key] = v, true; }
-    bool SetString(const std::string& key, const std::string& v) override { return entries[key] = v, true; }
-    void DeleteKey(const std::string& key) override { entries.erase(key); }
-    void DeleteAll() override { entries.clear(); }
-
-    std::map<std::string, PrefEntry> entries;
-
-private:
-    template <class T>
-    T Read(const std::string& key, const T& d) const {
-        auto it = entries.find(key);
-        if (it == entries.end()) return d;
-        if (auto* v = std::get_if<T>(&it->second)) return *v;
-        return d;
-    }
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Once-per-folder notice of refused saves.
+// Once-per-place notice of refused saves.
 #include "platform/SaveRefusal.h"
 
 #include <mutex>
@@ -8,18 +8,22 @@
 
 namespace platform {
 
-bool SaveRefusal::Report(const std::filesystem::path& file, const std::string& reason) {
+bool SaveRefusal::Report(const std::string& place, const std::string& reason) {
     static std::mutex mutex;
     static std::set<std::string> reported;
-    std::filesystem::path folder = file.parent_path().lexically_normal();
-    if (folder.empty()) folder = ".";
     {
         std::lock_guard lock(mutex);
-        if (!reported.insert(folder.string()).second) return false;
+        if (!reported.insert(place).second) return false;
     }
-    Log::Write("Cannot save in the data folder " + folder.string() + " (" + reason +
+    Log::Write("Cannot save in " + place + " (" + reason +
                "): progress cannot be saved in this run; changes are kept in memory");
     return true;
+}
+
+std::string SaveRefusal::FolderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path().lexically_normal();
+    if (folder.empty()) folder = ".";
+    return "the data folder " + folder.string();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// The one notice a run gives when its data folder refuses saves (read-only, full, not a folder): the
-// first refused save of any file there logs one line; later refusals in that folder stay quiet.
+// The one notice a run gives when a place refuses saves (a read-only, full or missing data folder, a
+// browser's full or disabled localStorage): the first refused save there logs one line; later refusals
+// in that place stay quiet.
 #pragma once
 
 #include <filesystem>
@@ -9,8 +10,11 @@ namespace platform {
 
 class SaveRefusal {
   public:
-    // Reports that saving `file` failed for `reason`, once per folder and run; true when it logged.
-    static bool Report(const std::filesystem::path& file, const std::string& reason);
+    // Reports that a save in `place` ("the data folder /data") failed for `reason`, once per place and
+    // run; true when it logged.
+    static bool Report(const std::string& place, const std::string& reason);
+    // The place of a file of the data folder: "the data folder <its folder>".
+    static std::string FolderOf(const std::filesystem::path& file);
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 #include "engine/Random.h"
 #include "game/core/GameStatics.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
 

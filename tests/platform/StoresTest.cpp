@@ -1,20 +1,25 @@
-// The file-backed stores: values survive reopening, damaged files are moved aside, refused saves keep
-// values in memory and say so once, saves are atomic.
+// The stores: values survive reopening, damaged files are moved aside, refused saves keep values in memory
+// and say so once, saves are atomic, and two copies of the game on one document lose nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/FileSlot.h"
+#include "platform/MemoryNotificationCenter.h"
+#include "platform/MemoryPreferenceStore.h"
 
 using platform::FilePreferenceStore;
 using testutil::FileNames;
@@ -118,7 +123,7 @@ TEST(FilePreferenceStore, ValuesSurviveReopeningBitForBit) {
     }
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(store.GetString("t" + std::to_string(i), "?"), texts[i]);
-    EXPECT_EQ(FileNames(data), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(FileNames(data), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 
     store.DeleteAll();
     EXPECT_FALSE(FilePreferenceStore(data).HasKey("CurrentLevel"));
@@ -276,7 +281,7 @@ TEST(FilePreferenceStore, RefusedSavesKeepValuesInMemoryAndSaySoOnce) {
         EXPECT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(CountContaining(log.lines, "progress cannot be saved"), 1);
         if (std::filesystem::is_directory(data)) {
-            EXPECT_EQ(FileNames(data), std::vector<std::string>{"prefs.json"});
+            EXPECT_EQ(FileNames(data), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
             EXPECT_EQ(FilePreferenceStore(data).GetInt("CurrentLevel", 1), 2);
         }
     }
@@ -382,4 +387,170 @@ TEST(FileAnalyticsKit, AppendsOneLinePerEventAndReportsAFailureOnce) {
     kit.GameFinished(true, 1, "1");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(Contains(log.lines[0], "analytics.jsonl")) << log.lines[0];
+}
+
+namespace {
+
+// Two copies of the game on one document: in files of one folder, or on one document in memory.
+struct Medium {
+    const char* name;
+    std::function<std::unique_ptr<platform::SlotPreferenceStore>()> prefs;
+    std::function<std::unique_ptr<platform::SlotNotificationCenter>(platform::Clock*)> notes;
+    std::function<std::string()> notesText;  // the reminders document as stored
+};
+
+std::vector<Medium> Media(const std::filesystem::path& dir) {
+    auto prefsDoc = std::make_shared<platform::MemorySlot::Shared>();
+    auto notesDoc = std::make_shared<platform::MemorySlot::Shared>();
+    return {
+        {"files", [dir] { return std::make_unique<FilePreferenceStore>(dir); },
+         [dir](platform::Clock* clock) {
+             return std::make_unique<platform::FileNotificationCenter>(dir, clock);
+         },
+         [dir] { return ReadText(dir / "notifications.json"); }},
+        {"memory", [prefsDoc] { return std::make_unique<platform::MemoryPreferenceStore>(prefsDoc); },
+         [notesDoc](platform::Clock* clock) {
+             return std::make_unique<platform::MemoryNotificationCenter>(notesDoc, clock);
+         },
+         [notesDoc] { return notesDoc->text.value_or(""); }},
+    };
+}
+
+}  // namespace
+
+TEST(SharedDocument, TwoCopiesKeepEachOthersSetsAndDeletes) {
+    TempDir dir;
+    for (const auto& medium : Media(dir.path)) {
+        SCOPED_TRACE(medium.name);
+        medium.prefs()->SetInt("MoneyAmount", 5);
+        medium.prefs()->SetInt("gone", 1);
+        auto first = medium.prefs();
+        auto second = medium.prefs();
+
+        // A race won in one copy, then a name typed in the other: both reach the document.
+        EXPECT_TRUE(first->SetInt("CurrentLevel", 2));
+        EXPECT_TRUE(second->SetString("PlayerPseudo", "Ada"));
+        // A key deleted in one copy stays deleted when the other, which still had it, saves.
+        EXPECT_TRUE(second->HasKey("gone"));
+        first->DeleteKey("gone");
+        EXPECT_TRUE(second->SetInt("questionIndex", 3));
+        // The same key in both: the later save wins.
+        EXPECT_TRUE(first->SetString("PlayerPseudo", "Bea"));
+
+        auto reopened = medium.prefs();
+        EXPECT_EQ(reopened->Snapshot(), (FilePreferenceStore::Entries{{"CurrentLevel", 2},
+                                                                      {"MoneyAmount", 5},
+                                                                      {"PlayerPseudo", std::string("Bea")},
+                                                                      {"questionIndex", 3}}));
+        // Reads pick up the other copy's saves without a save of their own.
+        EXPECT_EQ(second->GetString("PlayerPseudo", "Player"), "Bea");
+        EXPECT_FALSE(second->HasKey("gone"));
+
+        // Deleting everything deletes what the other copy added since this one last read.
+        first->SetInt("late", 1);
+        second->DeleteAll();
+        EXPECT_TRUE(medium.prefs()->Snapshot().empty());
+        EXPECT_FALSE(first->HasKey("CurrentLevel"));
+    }
+}
+
+TEST(SharedDocument, TwoCopiesScheduleAndCancelRemindersTogether) {
+    TempDir dir;
+    const platform::LocalDateTime start{2027, 3, 10, 9, 15, 0};
+    platform::FixedClock clock(start);
+    platform::NotificationChannel channel;
+    channel.id = "doodlederbychannel";
+    for (const auto& medium : Media(dir.path)) {
+        SCOPED_TRACE(medium.name);
+        clock.Set(start);
+        auto first = medium.notes(&clock);
+        auto second = medium.notes(&clock);
+        first->RegisterChannel(channel);
+        const int a = first->Schedule(Note("Win the race", "first", start.AddDays(1)), channel.id);
+        const int b = second->Schedule(Note("Win the race", "second", start.AddDays(3)), channel.id);
+        const int c = first->Schedule(Note("Win the race", "first again", start.AddDays(7)), channel.id);
+        EXPECT_TRUE(a < b && b < c) << a << " " << b << " " << c;
+        auto reopened = medium.notes(&clock);
+        ASSERT_EQ(reopened->Pending().size(), 3u);
+        EXPECT_EQ(reopened->Channels().size(), 1u);
+        EXPECT_EQ(second->Pending().size(), 3u);
+
+        // Cancelling in one copy cancels what the other scheduled too.
+        second->CancelAll();
+        EXPECT_TRUE(first->Pending().empty());
+        EXPECT_TRUE(medium.notes(&clock)->Pending().empty());
+
+        // A reminder whose time has come is delivered: off the pending list at once, out of the
+        // document at the next save.
+        first->Schedule(Note("Win the race", "soon", start.AddDays(1)), channel.id);
+        first->Schedule(Note("Win the race", "later", start.AddDays(3)), channel.id);
+        clock.Set(start.AddDays(1));
+        ASSERT_EQ(second->Pending().size(), 1u);
+        EXPECT_EQ(second->Pending()[0].notification.text, "later");
+        EXPECT_TRUE(Contains(medium.notesText(), "soon"));
+        second->RegisterChannel(channel);
+        EXPECT_FALSE(Contains(medium.notesText(), "soon"));
+        EXPECT_TRUE(Contains(medium.notesText(), "later"));
+    }
+}
+
+TEST(SharedDocument, AnotherProcessSavesOnlyOnceTheLockIsFree) {
+    TempDir dir;
+    platform::FileSlot slot(dir.path / "prefs.json");
+    slot.Lock();
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = FilePreferenceStore(dir.path).SetInt("CurrentLevel", 2);
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    // While the lock is held the other process waits before it even reads the file.
+    ::usleep(200 * 1000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the save went ahead under another copy's lock";
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.json"));
+    slot.Unlock();
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FilePreferenceStore(dir.path).GetInt("CurrentLevel", 1), 2);
+}
+
+// Copies saving at the same moment, in processes of their own: every key and every reminder of each
+// reaches the files, and no two reminders share an id.
+TEST(SharedDocument, ProcessesSavingAtOnceLoseNothing) {
+    constexpr int COPIES = 4, KEYS = 200, REMINDERS = 5;
+    TempDir dir;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < COPIES; ++copy) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            FilePreferenceStore prefs(dir.path);
+            platform::FixedClock clock({2027, 3, 10, 9, 15, 0});
+            platform::FileNotificationCenter notes(dir.path, &clock);
+            platform::NotificationChannel channel;
+            channel.id = "c";
+            notes.RegisterChannel(channel);
+            bool ok = true;
+            for (int k = 0; k < KEYS; ++k) {
+                ok = prefs.SetInt("copy" + std::to_string(copy) + "." + std::to_string(k), k) && ok;
+                if (k % (KEYS / REMINDERS) == 0)
+                    notes.Schedule(Note("Win the race", std::to_string(copy), {2027, 4, 1, 9, 0, 0}), "c");
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(FilePreferenceStore(dir.path).Snapshot().size(), size_t(COPIES * KEYS));
+    platform::FixedClock clock({2027, 3, 10, 9, 15, 0});
+    auto pending = platform::FileNotificationCenter(dir.path, &clock).Pending();
+    ASSERT_EQ(pending.size(), size_t(COPIES * REMINDERS));
+    std::set<int> ids;
+    for (const auto& p : pending) ids.insert(p.id);
+    EXPECT_EQ(ids.size(), pending.size());
 }

@@ -143,9 +143,10 @@ std::optional<int> NotesOnDisk(const std::filesystem::path& dir, std::string& wh
         why);
 }
 
-// True for the names a save may leave in the folder: the two files and their temporaries.
+// True for the names a save may leave in the folder: the two files, their lock files and temporaries.
 bool ExpectedName(const std::string& name, int& temporaries) {
-    if (name == "prefs.json" || name == "notifications.json") return true;
+    for (std::string file : {"prefs.json", "notifications.json"})
+        if (name == file || name == file + ".lock") return true;
     for (std::string base : {"prefs.json.tmp-", "notifications.json.tmp-"}) {
         if (name.size() == base.size() + 6 && name.rfind(base, 0) == 0) return ++temporaries, true;
     }

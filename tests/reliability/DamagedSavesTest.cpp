@@ -17,6 +17,7 @@
 #include "game/services/PreferenceService.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/MemoryPreferenceStore.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
@@ -120,7 +121,9 @@ TEST(DamagedSaves, GameStartsWithOneLineKeepsACopyAndPlaysAWholeRace) {
         LogCapture reopen;
         platform::FilePreferenceStore prefs(dir.path);
         EXPECT_EQ(prefs.GetInt(Constants::CURRENT_LEVEL_KEY, 1), c.level + 1);
-        platform::FileNotificationCenter notes(dir.path);
+        // Seen on the day of the race, when the five reminders are still to come.
+        platform::FixedClock raceDay{platform::LocalDateTime{2026, 3, 10, 9, 15, 0}};
+        platform::FileNotificationCenter notes(dir.path, &raceDay);
         EXPECT_EQ(notes.Pending().size(), 5u);
         EXPECT_TRUE(reopen.lines.empty()) << Joined(reopen.lines);
     }
@@ -250,10 +253,12 @@ TEST(DamagedSaves, RefusedSavesKeepTheGamePlayableWithOneMessageAndValuesInMemor
             // Nothing on disk changed and nothing was left behind.
             EXPECT_EQ(ReadText(data / "prefs.json"), prefsBefore);
             EXPECT_EQ(ReadText(data / "notifications.json"), notesBefore);
-            // The one file that may appear is an empty analytics log (created, then its line refused).
-            if (std::filesystem::exists(data / "analytics.jsonl")) {
-                EXPECT_EQ(std::filesystem::file_size(data / "analytics.jsonl"), 0u);
-                std::filesystem::remove(data / "analytics.jsonl");
+            // The files that may appear are empty: the analytics log (created, then its line refused) and
+            // the stores' lock files.
+            for (const char* name : {"analytics.jsonl", "prefs.json.lock", "notifications.json.lock"}) {
+                if (!std::filesystem::exists(data / name)) continue;
+                EXPECT_EQ(std::filesystem::file_size(data / name), 0u) << name;
+                std::filesystem::remove(data / name);
             }
             EXPECT_EQ(FileNames(data), (std::vector<std::string>{"notifications.json", "prefs.json"}));
         }

@@ -1,5 +1,6 @@
 // The browser build played in headless Chromium: a round of the real game, the name field's text box,
-// bad saved data, offline start through the service worker, and the painter check page.
+// bad saved data, two tabs on one origin, offline start through the service worker, and the painter check
+// page.
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -92,6 +93,55 @@ test('bad saved data is reported by key and the game still starts', {timeout: 60
   assert.doesNotMatch(logs(), /"GOOD"/);
   assert.match(logs(), /DoodleDerby\.notifications/);
   assert.deepEqual(trace.errors, []);
+  await context.close();
+});
+
+test('two tabs on one origin keep each other\'s saves and pick them up', {timeout: 90000}, async () => {
+  // Pages of one context share the origin's localStorage, as two tabs of one browser do.
+  const context = await env.browser.newContext(PHONE);
+  const tab = async () => {
+    const page = await context.newPage();
+    const trace = new Trace(page);
+    await page.goto(env.url + '?trace=1');
+    await firstFrame(page);
+    return {page, trace};
+  };
+  const first = await tab();
+  const second = await tab();
+  const prefWrites = (t, key) => t.events.filter((e) => e.ev === 'pref' && e.key === key);
+  const stored = async () => JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.prefs'))).entries;
+  const flipVibration = async ({page, trace}) => {
+    const writes = prefWrites(trace, 'VIBRATE_KEY').length;
+    await page.bringToFront();
+    await tap(page, await settledCenter(page, 'SettingsButton'));
+    await tap(page, await settledCenter(page, 'VibrateButton'));
+    const end = Date.now() + 10000;
+    while (prefWrites(trace, 'VIBRATE_KEY').length === writes && Date.now() < end) await page.waitForTimeout(100);
+    return prefWrites(trace, 'VIBRATE_KEY').at(-1);
+  };
+
+  // The second tab takes a name, then the first, which read the preferences before it, switches
+  // vibration off: the first tab's save keeps the second tab's name.
+  await second.page.bringToFront();
+  await tap(second.page, await settledCenter(second.page, 'pseudoField'));
+  await second.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'name-field');
+  await second.page.keyboard.press('Control+A');
+  await second.page.keyboard.type('Bea');
+  await second.page.keyboard.press('Enter');
+  await second.trace.waitFor(ev('pref', (e) => e.key === 'PlayerPseudo' && e.value === 'Bea'), 10000, 'name saved');
+  const off = await flipVibration(first);
+  assert.equal(off && off.value, 0, 'the first tab switched vibration off');
+  assert.deepEqual(await stored(), {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}});
+
+  // The second tab learnt of the first tab's switch from the storage event: flipping it turns it back on.
+  const on = await flipVibration(second);
+  assert.equal(on && on.value, 1, 'the second tab read the switch the first tab saved');
+  assert.deepEqual(await stored(), {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}});
+
+  // Each tab's game scene replaced the reminders; the document holds one set of five.
+  const notes = JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.notifications')));
+  assert.equal(notes.pending.length, 5);
+  assert.deepEqual([...first.trace.errors, ...second.trace.errors], []);
   await context.close();
 });
 

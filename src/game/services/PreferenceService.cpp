@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Log.h"
+#include "platform/MemoryPreferenceStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"

@@ -3,8 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
+#include "platform/SaveRefusal.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebStorageSlot.h"
 
 namespace platform {
 
@@ -33,11 +34,9 @@ void WebAnalyticsKit::Append(json event) {
     }
     list.push_back(std::move(event));
     while (list.size() > _maxEvents) list.erase(list.begin());
-    if (web::StorageSet(_storageKey, list.dump(-1, ' ', false, json::error_handler_t::replace)) ||
-        _reportedSaveFailure)
-        return;
-    _reportedSaveFailure = true;
-    Log::Write("localStorage \"" + _storageKey + "\": the browser refused to save the analytics events");
+    if (web::StorageSet(_storageKey, list.dump(-1, ' ', false, json::error_handler_t::replace))) return;
+    SaveRefusal::Report(WebStorageSlot::PLACE, "the browser refused to save localStorage \"" + _storageKey +
+                                                   "\": storage full or disabled");
 }
 
 }  // namespace platform

@@ -23,7 +23,6 @@ class WebAnalyticsKit final : public AnalyticsKit {
 
     std::string _storageKey;
     size_t _maxEvents;
-    bool _reportedSaveFailure = false;
 };
 
 }  // namespace platform

@@ -1,34 +1,18 @@
-// Notifications in the browser: channels and pending reminders kept in localStorage in the desktop's
-// notifications.json form (a page cannot fire them while closed, but they survive visits the way a
-// device's scheduled notifications do).
+// Notifications in the browser: channels and pending reminders kept in one localStorage entry in the
+// desktop's notifications.json form, shared with the game's other tabs (a page cannot fire them while
+// closed, but they survive visits the way a device's scheduled notifications do, and leave the pending
+// list once due).
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "platform/FileNotificationCenter.h"
-#include "platform/NotificationCenter.h"
+#include "platform/SlotNotificationCenter.h"
 
 namespace platform {
 
-class WebNotificationCenter final : public NotificationCenter {
+class WebNotificationCenter final : public SlotNotificationCenter {
   public:
     explicit WebNotificationCenter(std::string storageKey = "DoodleDerby.notifications");
-
-    std::vector<NotificationChannel> Channels() const override { return _state.channels; }
-    // Registering an id again replaces that channel's settings.
-    void RegisterChannel(const NotificationChannel& channel) override;
-    int Schedule(const Notification& n, const std::string& channelId) override;
-    void CancelAll() override;
-    // Sorted by fire time, then by id.
-    std::vector<PendingNotification> Pending() const override;
-
-  private:
-    void Save();
-
-    std::string _storageKey;
-    FileNotificationCenter::State _state;
-    bool _reportedSaveFailure = false;
 };
 
 }  // namespace platform

@@ -75,6 +75,27 @@ EM_JS(int, dd_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+
+EM_JS(void, dd_storage_remove, (const char* key), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {
+    }
+});
+
+// How many times another tab changed `key` (or cleared the storage); the listener starts with the first call.
+EM_JS(int, dd_storage_generation, (const char* key), {
+    const dd = Module.dd = Module.dd || {};
+    if (!dd.storageChanges) {
+        dd.storageChanges = {};
+        dd.storageClears = 0;
+        window.addEventListener('storage', (e) => {
+            if (e.key === null) dd.storageClears++;
+            else dd.storageChanges[e.key] = (dd.storageChanges[e.key] || 0) + 1;
+        });
+    }
+    return dd.storageClears + (dd.storageChanges[UTF8ToString(key)] || 0);
+});
 // clang-format on
 
 namespace platform::web {
@@ -108,6 +129,14 @@ std::optional<std::string> StorageGet(const std::string& key) {
 
 bool StorageSet(const std::string& key, const std::string& value) {
     return dd_storage_set(key.c_str(), value.c_str()) != 0;
+}
+
+void StorageRemove(const std::string& key) {
+    dd_storage_remove(key.c_str());
+}
+
+int StorageGeneration(const std::string& key) {
+    return dd_storage_generation(key.c_str());
 }
 
 }  // namespace platform::web

@@ -18,5 +18,8 @@ void ConsoleLine(const std::string& line);
 // Reads and writes localStorage; a missing key or storage the browser refuses gives nullopt / false.
 std::optional<std::string> StorageGet(const std::string& key);
 bool StorageSet(const std::string& key, const std::string& value);
+void StorageRemove(const std::string& key);
+// A count that goes up each time another tab of the origin changes `key` (the page's `storage` event).
+int StorageGeneration(const std::string& key);
 
 }  // namespace platform::web

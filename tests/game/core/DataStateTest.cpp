@@ -18,7 +18,7 @@ namespace {
 
 class DataStateTest : public GameFixture {
   protected:
-    int32_t SavedPosition() const { return std::get<int32_t>(store.entries.at("questionIndex")); }
+    int32_t SavedPosition() const { return std::get<int32_t>(store.Snapshot().at("questionIndex")); }
 };
 
 TEST_F(DataStateTest, FreshInstallStartsWithBearThenCrown) {
@@ -92,7 +92,7 @@ TEST_F(DataStateTest, CurrentLoopLevelFoldsTheSavedLevel) {
         store.SetInt("CurrentLevel", c.saved);
         EXPECT_EQ(DataState::GetCurrentLoopLevel(), c.loop) << "saved level " << c.saved;
     }
-    store.entries.clear();
+    store.DeleteAll();
     EXPECT_EQ(DataState::GetCurrentLoopLevel(), 1);
 }
 

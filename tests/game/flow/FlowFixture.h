@@ -22,6 +22,8 @@
 #include "game/services/PreferenceService.h"
 #include "platform/AnalyticsKit.h"
 #include "platform/Clock.h"
+#include "platform/MemoryNotificationCenter.h"
+#include "platform/MemoryPreferenceStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"

@@ -33,11 +33,12 @@ TEST_F(NotificationsTest, EveryGameSceneStartReplacesTheFiveReminders) {
         EXPECT_EQ(p.notification.text, "Find the drawing before your opponents!");
         EXPECT_EQ(p.channelId, "doodlederbychannel");
     }
-    ASSERT_EQ(center.channels.size(), 1u);
-    EXPECT_EQ(center.channels[0].name, "DoodleDerbyChannel");
-    EXPECT_EQ(center.channels[0].description, "DoodleDerby notifications");
-    EXPECT_EQ(center.channels[0].importance, 3);
-    EXPECT_EQ(center.channels[0].lockScreenVisibility, 0);
+    const auto channels = center.Channels();
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0].name, "DoodleDerbyChannel");
+    EXPECT_EQ(channels[0].description, "DoodleDerby notifications");
+    EXPECT_EQ(channels[0].importance, 3);
+    EXPECT_EQ(channels[0].lockScreenVisibility, 0);
     EXPECT_EQ(runner->EventsNamed("notify").size(), 6u);  // cancel_all, then five reminders
 
     // An hour later the game scene starts again (through the loading scene).
@@ -55,11 +56,12 @@ TEST_F(NotificationsTest, EveryGameSceneStartReplacesTheFiveReminders) {
 struct PlanCase {
     int type;
     bool cancelExisting;
-    std::vector<std::string> expected;  // pending fire dates after the plan, one old reminder before it
+    std::vector<std::string> expected;  // pending fire dates after the plan, one earlier reminder before it
 };
 
 TEST(NotificationServiceTest, PlansScheduleTheirDayOffsetsAndCancelOnlyWhenAsked) {
-    const std::string old = "2026-01-01T08:00:00";
+    // Pending already, due later on the day of the plan.
+    const std::string old = "2026-03-10T20:00:00";
     const std::vector<PlanCase> cases = {
         {0, true, {"2026-03-11T09:15:00", "2026-03-13T09:15:00", "2026-03-17T09:15:00"}},
         {1, true, {"2026-03-13T09:15:00", "2026-03-17T09:15:00", "2026-04-09T09:15:00"}},
@@ -93,16 +95,18 @@ TEST(NotificationServiceTest, PlansScheduleTheirDayOffsetsAndCancelOnlyWhenAsked
 }
 
 TEST(NotificationServiceTest, AChannelAlreadyRegisteredUnderTheIdIsKeptAsItIs) {
-    platform::MemoryNotificationCenter center;
+    platform::FixedClock clock({2026, 3, 10, 9, 15, 0});
+    platform::MemoryNotificationCenter center(std::make_shared<platform::MemorySlot::Shared>(), &clock);
     platform::NotificationChannel existing;
     existing.id = "doodlederbychannel";
     existing.name = "Old name";
     existing.importance = 5;
-    center.channels.push_back(existing);
+    center.RegisterChannel(existing);
     // Ids compare exactly: another case is another channel.
     platform::NotificationChannel other;
     other.id = "DoodleDerbychannel";
-    center.channels.push_back(other);
+    center.RegisterChannel(other);
+    center.registrations = 0;
 
     auto& services = platform::GetServices();
     auto saved = services;
@@ -111,11 +115,11 @@ TEST(NotificationServiceTest, AChannelAlreadyRegisteredUnderTheIdIsKeptAsItIs) {
     NotificationService::CreateNotification("T", "B", {2030, 1, 2, 3, 4, 5});
     services = saved;
     EXPECT_EQ(center.registrations, 0);
-    ASSERT_EQ(center.channels.size(), 2u);
-    EXPECT_EQ(center.channels[0].name, "Old name");
-    ASSERT_EQ(center.pending.size(), 1u);
-    EXPECT_EQ(center.pending[0].channelId, "doodlederbychannel");
-    EXPECT_EQ(center.pending[0].notification.fireTime.ToIso(), "2030-01-02T03:04:05");
+    ASSERT_EQ(center.Channels().size(), 2u);
+    EXPECT_EQ(center.Channels()[0].name, "Old name");
+    ASSERT_EQ(center.Pending().size(), 1u);
+    EXPECT_EQ(center.Pending()[0].channelId, "doodlederbychannel");
+    EXPECT_EQ(center.Pending()[0].notification.fireTime.ToIso(), "2030-01-02T03:04:05");
 }
 
 }  // namespace

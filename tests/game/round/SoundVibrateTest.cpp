@@ -20,7 +20,7 @@ class SoundVibrateTest : public RoundFixture {
             n += e->name == "Sound";
         return n;
     }
-    platform::PrefEntry Stored(const std::string& key) { return store.entries.at(key); }
+    platform::PrefEntry Stored(const std::string& key) { return store.Snapshot().at(key); }
 };
 
 TEST_F(SoundVibrateTest, FreshInstallPlaysAndVibrates) {

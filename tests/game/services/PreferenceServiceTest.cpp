@@ -23,7 +23,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SavedRecord, level, name)
 
 class PreferenceServiceTest : public GameFixture {
   protected:
-    const PrefEntry& Entry(const std::string& key) const { return store.entries.at(key); }
+    PrefEntry Entry(const std::string& key) const { return store.Snapshot().at(key); }
 };
 
 TEST_F(PreferenceServiceTest, FreshInstallReadsTheDefaultsAndWritesNothing) {
@@ -34,7 +34,7 @@ TEST_F(PreferenceServiceTest, FreshInstallReadsTheDefaultsAndWritesNothing) {
     EXPECT_FALSE(PreferenceService::Get<bool>("VIBRATE_KEY", false));
     EXPECT_EQ(PreferenceService::Get<int64_t>("long", 5), 5);
     EXPECT_DOUBLE_EQ(PreferenceService::Get<double>("double", 0.1), double(0.1f));
-    EXPECT_TRUE(store.entries.empty());
+    EXPECT_TRUE(store.Snapshot().empty());
     EXPECT_TRUE(TracesNamed("pref").empty());
 }
 

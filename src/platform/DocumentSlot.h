@@ -1,0 +1,68 @@
+// Where one stored document lives (a file, a localStorage entry, memory), as the stores see it: read
+// and written whole, locked against other copies of the game while a save merges, moved aside when
+// damaged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class DocumentSlot {
+  public:
+    // Larger documents are treated as damaged, and documents this large are never written.
+    static constexpr std::uintmax_t MAX_BYTES = 1024 * 1024;
+
+    struct Reading {
+        enum class Kind { Missing, Text, Unreadable };
+        Kind kind = Kind::Missing;
+        std::string text;   // the document, for Text
+        std::string error;  // why it cannot be read, for Unreadable
+    };
+
+    virtual ~DocumentSlot() = default;
+
+    // The slot in log lines: `file /data/prefs.json`, `localStorage "DoodleDerby.prefs"`.
+    virtual std::string Name() const = 0;
+    // Where a refused save is reported, once for every slot there: "the data folder /data".
+    virtual std::string Place() const = 0;
+    // True for slots that keep documents on one line (localStorage), false for tab-indented files.
+    virtual bool Compact() const { return false; }
+
+    // Keeps other copies of the game from saving the slot until Unlock. Best effort: a slot that cannot
+    // be locked (a read-only folder) goes on unlocked.
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+
+    // A cheap hint that another copy may have written the slot since this one last read or wrote it.
+    virtual bool MayHaveChanged() = 0;
+    // The document as it is now.
+    virtual Reading Read() = 0;
+    // Replaces the document whole, atomically; false with `error` naming the slot and the reason.
+    virtual bool Write(const std::string& text, std::string& error) = 0;
+
+    // Moves the document aside as "<name>.corrupt-<local timestamp>"; `result` is the new name, or the
+    // reason it could not be moved.
+    virtual bool MoveAside(std::string& result) = 0;
+    // Keeps a copy of `text` beside the document under such a name; returns it, or nothing.
+    virtual std::optional<std::string> CopyAside(const std::string& text) = 0;
+
+  protected:
+    // "<local timestamp>" of an aside name, e.g. "20270103T091500".
+    static std::string AsideStamp();
+};
+
+// Locks a slot for one scope.
+class SlotLock {
+  public:
+    explicit SlotLock(DocumentSlot& slot) : _slot(slot) { _slot.Lock(); }
+    ~SlotLock() { _slot.Unlock(); }
+    SlotLock(const SlotLock&) = delete;
+    SlotLock& operator=(const SlotLock&) = delete;
+
+  private:
+    DocumentSlot& _slot;
+};
+
+}  // namespace platform
