@@ -111,7 +111,9 @@ TEST_P(RetainedDrawing, EveryCheckedFrameMatchesAFullRepaint) {
     config.memoryStores = true;
     app::HeadlessRunner runner(config);
     game::RegisterContent();
-    platform::CairoPainter kept, whole;
+    // One painter for both pictures, so that both draw with the same caches (a line of text that an
+    // animation scales is drawn from the bitmap of a neighbouring size once it has been seen to change).
+    platform::CairoPainter kept;
     runner.DrawEveryFrame(&kept);
     runner.Start();
 
@@ -122,17 +124,25 @@ TEST_P(RetainedDrawing, EveryCheckedFrameMatchesAFullRepaint) {
     while (std::getline(lines, line)) {
         if (line.rfind("check ", 0) == 0) {
             SCOPED_TRACE(line.substr(6) + " at " + std::to_string(width) + "x" + std::to_string(height));
-            engine::Engine::Get().Render(whole, width, height);
             ASSERT_NE(kept.Surface(), nullptr);
-            Difference d = Compare(kept.Surface(), whole.Surface(), 40);
+            cairo_surface_t* snapshot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            cairo_t* cr = cairo_create(snapshot);
+            cairo_set_source_surface(cr, kept.Surface(), 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            // The whole frame drawn anew; the next frame then starts the retained drawing over.
+            engine::Engine::Get().Render(kept, width, height);
+            Difference d = Compare(snapshot, kept.Surface(), 40);
             // Antialiased edges composited through the overlay may round a little differently.
             EXPECT_LE(d.pixels, long(width) * height / 2000) << "worst channel difference " << d.worst;
             if (d.pixels > long(width) * height / 2000 && std::getenv("DD_RETAINED_PNG")) {
                 std::string base = std::string(std::getenv("DD_RETAINED_PNG")) + "/" + line.substr(6) + "-" +
                                    std::to_string(width);
-                kept.WritePng(base + "-kept.png", nullptr);
-                whole.WritePng(base + "-whole.png", nullptr);
+                cairo_surface_write_to_png(snapshot, (base + "-kept.png").c_str());
+                kept.WritePng(base + "-whole.png", nullptr);
             }
+            cairo_surface_destroy(snapshot);
             ++checks;
             continue;
         }

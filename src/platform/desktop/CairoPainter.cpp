@@ -470,48 +470,22 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
     if (!_cr || utf8.empty() || style.sizePx <= 0 || alpha <= 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(_cr, &m);
-    // Lines drawn without a turn come from the bitmap cache. Unscaled they are placed on whole pixels;
-    // scaled (a pulse, a punch) they are drawn from a bitmap made at the next eighth of a step up, so
-    // that an animation reuses a few bitmaps instead of laying the line out every frame.
+    // Lines drawn without a turn come from the bitmap cache, made at the device size rounded to half a
+    // pixel and placed on whole pixels: a line that an animation scales then reuses a few bitmaps instead
+    // of being laid out every frame.
     if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy) {
-        float near = 1.f;
-        if (TextBitmap* t = NearestText(utf8, box, style, near)) {
-            // The element itself is scaled by an animation: its line drawn from a neighbouring size.
-            const double s = m.xx * near;
-            cairo_save(_cr);
-            cairo_identity_matrix(_cr);
-            cairo_translate(_cr, m.x0 + m.xx * box.x + t->dx * s, m.y0 + m.xx * (box.y + box.h / 2) + t->dy * s);
-            cairo_scale(_cr, s, s);
-            cairo_set_source_surface(_cr, t->surface, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_GOOD);
-            cairo_rectangle(_cr, 0, 0, cairo_image_surface_get_width(t->surface),
-                            cairo_image_surface_get_height(t->surface));
-            cairo_clip(_cr);
-            cairo_paint_with_alpha(_cr, alpha);
-            cairo_restore(_cr);
-            return;
-        }
         const double s = m.xx;
-        const double q = s == 1 ? 1 : std::ceil(s * 8.0) / 8.0;
-        TextStyle scaled = style;
-        scaled.sizePx = float(style.sizePx * q);
-        const RectF qbox{0, 0, float(box.w * q), float(box.h * q)};
-        if (TextBitmap* t = CachedText(utf8, qbox, scaled)) {
-            const double left = m.x0 + s * box.x, middle = m.y0 + s * (box.y + box.h / 2);
+        TextStyle device = style;
+        device.sizePx = float(std::max(1.0, std::round(style.sizePx * s * 2.0) / 2.0));
+        const RectF deviceBox{0, 0, float(std::round(box.w * s)), float(box.h * s)};
+        if (TextBitmap* t = CachedText(utf8, deviceBox, device)) {
+            const double x = std::round(m.x0 + s * box.x + t->dx);
+            const double y = std::round(m.y0 + s * (box.y + box.h / 2) + t->dy);
             cairo_save(_cr);
             cairo_identity_matrix(_cr);
-            const int bw = cairo_image_surface_get_width(t->surface), bh = cairo_image_surface_get_height(t->surface);
-            if (s == 1) {
-                const double x = std::round(left + t->dx), y = std::round(middle + t->dy);
-                cairo_set_source_surface(_cr, t->surface, x, y);
-                cairo_rectangle(_cr, x, y, bw, bh);
-            } else {
-                cairo_translate(_cr, left + t->dx * (s / q), middle + t->dy * (s / q));
-                cairo_scale(_cr, s / q, s / q);
-                cairo_set_source_surface(_cr, t->surface, 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_GOOD);
-                cairo_rectangle(_cr, 0, 0, bw, bh);
-            }
+            cairo_set_source_surface(_cr, t->surface, x, y);
+            cairo_rectangle(_cr, x, y, cairo_image_surface_get_width(t->surface),
+                            cairo_image_surface_get_height(t->surface));
             cairo_clip(_cr);
             cairo_paint_with_alpha(_cr, alpha);
             cairo_restore(_cr);
@@ -519,44 +493,6 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
         }
     }
     DrawTextNow(utf8, box, style, alpha);
-}
-
-namespace {
-
-// A line's cache key without its size and box: what stays the same while an animation scales it.
-std::string LineKey(std::string_view utf8, const TextStyle& style) {
-    auto byte = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255); };
-    char head[48];
-    const int n = std::snprintf(head, sizeof head, "%d|%d|%02x%02x%02x|", int(style.align), int(style.shrinkToFit),
-                                byte(style.color.r), byte(style.color.g), byte(style.color.b));
-    std::string key(head, size_t(std::max(n, 0)));
-    key.append(utf8);
-    return key;
-}
-
-}  // namespace
-
-CairoPainter::TextBitmap* CairoPainter::NearestText(std::string_view utf8, RectF box, const TextStyle& style,
-                                                    float& scale) {
-    auto it = _textSizes.find(LineKey(utf8, style));
-    if (it == _textSizes.end() || it->second.misses < 2 || style.sizePx <= 0) return nullptr;
-    // Only a line drawn in proportion (its box scaled with its size) can be drawn scaled.
-    TextBitmap* best = nullptr;
-    float bestRatio = 0;
-    for (auto& [size, key] : it->second.sizes) {
-        auto t = _texts.find(key);
-        if (t == _texts.end()) continue;
-        const float ratio = style.sizePx / size;
-        if (ratio < 0.85f || ratio > 1.15f || std::abs(t->second.boxW * ratio - box.w) > 1.f) continue;
-        if (!best || std::abs(ratio - 1.f) < std::abs(bestRatio - 1.f)) {
-            best = &t->second;
-            bestRatio = ratio;
-        }
-    }
-    if (!best) return nullptr;
-    best->used = ++_textClock;
-    scale = bestRatio;
-    return best;
 }
 
 CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF box, const TextStyle& style) {
@@ -568,13 +504,10 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     std::string key(head, size_t(std::max(n, 0)));
     key.append(utf8);
     ++_textClock;
-    TextSizes& sizes = _textSizes[LineKey(utf8, style)];
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.used = _textClock;
-        sizes.misses = 0;
         return &it->second;
     }
-    ++sizes.misses;
     // Lay the line out once to learn its extent, then draw it into a bitmap of that size.
     cairo_t* saved = _cr;
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -618,9 +551,7 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     t.dx = ox + float(x0);
     t.dy = top + float(y0);
     t.used = _textClock;
-    t.boxW = box.w;
-    if (sizes.sizes.size() >= 8) sizes.sizes.erase(sizes.sizes.begin());
-    sizes.sizes.emplace_back(style.sizePx, key);
+
 
     // Over the bound, the least recently used half goes.
     _textBytes += size_t(w) * size_t(h) * 4;
@@ -635,7 +566,6 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
                               size_t(cairo_image_surface_get_height(it->second.surface)) * 4;
                 cairo_surface_destroy(it->second.surface);
                 it = _texts.erase(it);
-                _textSizes.clear();  // its entries may name bitmaps just dropped: they are looked up anew
             } else {
                 ++it;
             }

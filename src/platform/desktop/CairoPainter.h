@@ -125,18 +125,9 @@ class CairoPainter final : public Painter {
     struct TextBitmap {
         cairo_surface_t* surface = nullptr;
         float dx = 0, dy = 0;  // the bitmap's corner from the box's left edge and vertical centre
-        float boxW = 0;        // the box width it was laid out for
         uint64_t used = 0;
     };
     TextBitmap* CachedText(std::string_view utf8, RectF box, const TextStyle& style);
-    // A line whose size changes from frame to frame (a pulse): the bitmap of the nearest size already made
-    // and the scale to draw it at, or null.
-    TextBitmap* NearestText(std::string_view utf8, RectF box, const TextStyle& style, float& scale);
-    struct TextSizes {
-        std::vector<std::pair<float, std::string>> sizes;  // size -> key of a bitmap made at it
-        int misses = 0;                                     // misses in a row
-    };
-    std::unordered_map<std::string, TextSizes> _textSizes;  // the line without its size -> sizes made
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
     std::unordered_map<std::string, TextBitmap> _texts;
