@@ -10,10 +10,12 @@ if(NOT DD_NODE)
   message(FATAL_ERROR "node not found: install the Debian package nodejs")
 endif()
 
-# The assets as the page gets them (see web/pack-assets.mjs), packed into doodle-derby.data.
+# The assets as the page gets them (see web/pack-assets.mjs): packed into doodle-derby.data, except the
+# sound clips, which the page fetches after the first frame from dist/assets/.
 set(DD_WEB_PACKED ${CMAKE_BINARY_DIR}/packed-assets)
 add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
   COMMAND ${DD_NODE} ${CMAKE_SOURCE_DIR}/web/pack-assets.mjs ${DD_ASSETS_DIR}/Resources ${DD_WEB_PACKED}/Resources
+          ${DD_WEB_PACKED}/streamed
   COMMAND ${CMAKE_COMMAND} -E touch ${DD_WEB_PACKED}/stamp
   DEPENDS ${DD_WEB_ASSETS} ${CMAKE_SOURCE_DIR}/web/pack-assets.mjs
   COMMENT "Packing the assets for the browser"
@@ -35,7 +37,8 @@ target_link_options(doodle-derby PRIVATE
 # Copies the page's files next to the program and stamps the service worker with a hash of what it
 # caches, so that a new build replaces the old offline copy. Runs on every build (it is cheap).
 add_custom_target(web-dist ALL
-  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DDIST=${DD_WEB_DIST} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DDIST=${DD_WEB_DIST} -DSTREAMED=${DD_WEB_PACKED}/streamed
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
   DEPENDS doodle-derby
   SOURCES ${DD_WEB_STATIC}
   VERBATIM)

@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr int RATE = 48000;  // Opus always decodes at 48 kHz
-
 // Walks the file's Ogg pages: they must follow one another to the last byte, the last one ending its
 // stream. A file cut short would otherwise decode as a shorter clip without complaint.
 bool PagesAreWhole(const std::string& b, std::string* why) {
@@ -48,6 +46,8 @@ bool PagesAreWhole(const std::string& b, std::string* why) {
 }
 
 #if DD_HAVE_OPUS
+constexpr int RATE = 48000;  // Opus always decodes at 48 kHz
+
 std::string OpusError(int code) {
     switch (code) {
         case OP_ENOTFORMAT:
