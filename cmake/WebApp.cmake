@@ -28,6 +28,8 @@ add_dependencies(doodle-derby web-assets)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
                       LINK_DEPENDS ${DD_WEB_PACKED}/stamp)
 target_link_options(doodle-derby PRIVATE
+  # The whole program is optimised for size at link time: the download is what a phone waits for.
+  -Oz
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
