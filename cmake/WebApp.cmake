@@ -10,10 +10,12 @@ if(NOT DD_NODE)
   message(FATAL_ERROR "node not found: install the Debian package nodejs")
 endif()
 
-# The assets as the page gets them (see web/pack-assets.mjs), packed into doodle-derby.data.
+# The assets as the page gets them (see web/pack-assets.mjs): packed into doodle-derby.data, except the
+# sound clips, which the page fetches after the first frame from dist/assets/.
 set(DD_WEB_PACKED ${CMAKE_BINARY_DIR}/packed-assets)
 add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
   COMMAND ${DD_NODE} ${CMAKE_SOURCE_DIR}/web/pack-assets.mjs ${DD_ASSETS_DIR}/Resources ${DD_WEB_PACKED}/Resources
+          ${DD_WEB_PACKED}/streamed
   COMMAND ${CMAKE_COMMAND} -E touch ${DD_WEB_PACKED}/stamp
   DEPENDS ${DD_WEB_ASSETS} ${CMAKE_SOURCE_DIR}/web/pack-assets.mjs
   COMMENT "Packing the assets for the browser"
@@ -26,6 +28,8 @@ add_dependencies(doodle-derby web-assets)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
                       LINK_DEPENDS ${DD_WEB_PACKED}/stamp)
 target_link_options(doodle-derby PRIVATE
+  # The whole program is optimised for size at link time: the download is what a phone waits for.
+  -Oz
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
@@ -48,7 +52,7 @@ add_custom_target(web-icons DEPENDS ${DD_WEB_ICONS}/icon-192.png ${DD_WEB_ICONS}
 # offline copy. Runs on every build (it is cheap).
 add_custom_target(web-dist ALL
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DICONS=${DD_WEB_ICONS} -DDIST=${DD_WEB_DIST}
-          -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
+          -DSTREAMED=${DD_WEB_PACKED}/streamed -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
   DEPENDS doodle-derby web-icons
   SOURCES ${DD_WEB_STATIC}
   VERBATIM)

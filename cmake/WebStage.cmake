@@ -1,9 +1,9 @@
-# Stages the page's static files and icons into the dist folder
-# (cmake -DSRC=web -DICONS=build/web/icons -DDIST=build/web/dist -DVERSION=1.2.3 -P WebStage.cmake).
-# The manifest gets the game's version; the service worker gets the list of files to keep offline and
-# a cache name made from their hash.
+# Stages the page's static files and icons into the dist folder (cmake -DSRC=web -DICONS=build/web/icons
+# -DDIST=build/web/dist -DSTREAMED=build/web/packed-assets/streamed -DVERSION=1.2.3 -P WebStage.cmake).
+# The manifest gets the game's version; index.html gets the sizes of the files it loads (for its progress
+# bar); the streamed sound clips go to dist/assets/; the service worker gets the list of files to keep
+# offline and a cache name made from their hash.
 file(MAKE_DIRECTORY ${DIST}/icons)
-configure_file(${SRC}/index.html ${DIST}/index.html COPYONLY)
 set(DD_VERSION ${VERSION})
 configure_file(${SRC}/manifest.webmanifest ${DIST}/manifest.webmanifest @ONLY)
 file(GLOB icons RELATIVE ${ICONS} ${ICONS}/*)
@@ -11,9 +11,38 @@ foreach(f ${icons})
   configure_file(${ICONS}/${f} ${DIST}/icons/${f} COPYONLY)
 endforeach()
 
+file(GLOB_RECURSE streamed RELATIVE ${STREAMED} ${STREAMED}/*)
+list(SORT streamed)
+foreach(f ${streamed})
+  configure_file(${STREAMED}/${f} ${DIST}/assets/${f} COPYONLY)
+endforeach()
+# A clip removed from the assets leaves the dist folder too.
+file(GLOB_RECURSE staged RELATIVE ${DIST}/assets ${DIST}/assets/*)
+foreach(f ${staged})
+  list(FIND streamed ${f} at)
+  if(at EQUAL -1)
+    file(REMOVE ${DIST}/assets/${f})
+  endif()
+endforeach()
+
+# The bytes index.html loads before the game starts: program, glue and packed data (served compressed or
+# not, these are the sizes the page reads).
+foreach(part js wasm data)
+  if(NOT EXISTS ${DIST}/doodle-derby.${part})
+    message(FATAL_ERROR "${DIST}/doodle-derby.${part} is missing: build the doodle-derby target first")
+  endif()
+  file(SIZE ${DIST}/doodle-derby.${part} size)
+  string(TOUPPER ${part} name)
+  set(DD_${name}_BYTES ${size})
+endforeach()
+configure_file(${SRC}/index.html ${DIST}/index.html @ONLY)
+
 set(cached ./ index.html manifest.webmanifest doodle-derby.js doodle-derby.wasm doodle-derby.data)
 foreach(f ${icons})
   list(APPEND cached icons/${f})
+endforeach()
+foreach(f ${streamed})
+  list(APPEND cached assets/${f})
 endforeach()
 set(digest "")
 foreach(f ${cached})

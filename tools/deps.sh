@@ -21,7 +21,9 @@ dd_ensure_packages() {
 }
 
 DD_BUILD_PACKAGES=(cmake make g++ pkg-config nlohmann-json3-dev libglm-dev libcairo2-dev libpango1.0-dev
-    librsvg2-dev librsvg2-bin libsdl2-dev fonts-dejavu-core fonts-noto-color-emoji)
+    librsvg2-dev librsvg2-bin libsdl2-dev libopusfile-dev fonts-dejavu-core fonts-noto-color-emoji)
+# tools/make-sounds encodes the synthesised clips with opusenc.
+DD_SOUND_PACKAGES=(opus-tools)
 # The last line builds and checks the Debian package (cpack's dependency list, the desktop entry, the
 # AppStream metadata and the manual page).
 DD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev

@@ -1,4 +1,5 @@
-// Synthesises the game's sound clips as 16-bit mono 44.1 kHz WAV files.
+// Synthesises the game's sound clips as 16-bit mono 44.1 kHz WAV files (tools/make-sounds encodes them
+// to the Ogg Opus files the game ships).
 // Usage: make_sounds OUTPUT_FOLDER. The output is the same on every run (noise uses fixed seeds).
 
 #include <algorithm>

@@ -11,9 +11,11 @@
 
 #include "app/KeyboardShortcuts.h"
 #include "app/web/DemoScene.h"
+#include "app/web/StreamedSounds.h"
 #include "app/web/WebInput.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "game/content/AssetCheck.h"
 #include "game/content/Content.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -91,6 +93,7 @@ int main() {
     services.clock = &webApp->clock;
 
     engine::Resources::SetRoot("/assets");
+    app::web::InstallStreamedSounds(webApp->audio, game::GameSoundPaths());
     auto& eng = engine::Engine::Get();
     if (platform::web::QueryFlag("demo")) {
         app::web::RegisterDemoScene();

@@ -1,4 +1,4 @@
-// Resource registry and the sprite and WAV loaders.
+// Resource registry and the sprite and sound clip loaders.
 #include "engine/Resources.h"
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "engine/OpusDecoder.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ struct Registry {
     std::map<std::string, std::function<std::shared_ptr<AnimatorController>()>> controllers;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites;  // null entries cache misses
     std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+    Resources::AudioClipSource clipSource;
 };
 
 Registry& Reg() {
@@ -76,6 +78,14 @@ std::filesystem::path Resources::Root() {
 
 std::filesystem::path Resources::FileFor(const std::string& path, const std::string& ext) {
     return Root() / "Resources" / (path + ext);
+}
+
+std::filesystem::path Resources::AudioFileFor(const std::string& path) {
+    std::error_code ec;
+    auto opus = FileFor(path, ".opus");
+    if (std::filesystem::exists(opus, ec)) return opus;
+    auto wav = FileFor(path, ".wav");
+    return std::filesystem::exists(wav, ec) ? wav : opus;
 }
 
 void Resources::RegisterTemplate(const std::string& path, std::function<std::unique_ptr<Element>()> build) {
@@ -203,6 +213,26 @@ std::shared_ptr<const AudioClip> Resources::ParseWav(const std::string& path, co
     return fail("no data chunk");
 }
 
+std::shared_ptr<const AudioClip> Resources::ParseOpus(const std::string& path, const std::string& bytes,
+                                                      std::string* error) {
+    auto clip = std::make_shared<AudioClip>();
+    std::string why;
+    if (!OpusDecoder::Decode(bytes, clip->pcm, &why)) {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    }
+    clip->path = path;
+    clip->pcm.key = path;
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> Resources::ParseAudioFile(const std::string& path,
+                                                           const std::filesystem::path& file,
+                                                           const std::string& bytes, std::string* error) {
+    if (file.extension() == ".wav") return ParseWav(path, bytes, error);
+    return ParseOpus(path, bytes, error);
+}
+
 std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
     auto& cache = Reg().sprites;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -221,14 +251,20 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(const std::string& pat
     auto& cache = Reg().clips;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::shared_ptr<const AudioClip> clip;
-    auto file = FileFor(path, ".wav");
-    if (std::filesystem::exists(file)) {
+    if (Reg().clipSource) {
+        clip = Reg().clipSource(path);
+    } else if (auto file = AudioFileFor(path); std::filesystem::exists(file)) {
         std::string error;
-        if (auto bytes = ReadFile(file, &error)) clip = ParseWav(path, *bytes, &error);
+        if (auto bytes = ReadFile(file, &error)) clip = ParseAudioFile(path, file, *bytes, &error);
         if (!clip) platform::Log::Write("audio clip " + error);
     }
     cache[path] = clip;
     return clip;
+}
+
+void Resources::SetAudioClipSource(AudioClipSource source) {
+    Reg().clipSource = std::move(source);
+    Reg().clips.clear();
 }
 
 std::vector<std::string> Resources::TemplatePaths() {

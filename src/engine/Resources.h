@@ -1,6 +1,6 @@
 // Resources by path: templates and animation controllers registered by the game's content, and files
-// under assets/Resources/ (sprites as .svg, audio clips as .wav, data such as drawings as .json).
-// A path with nothing behind it yields nothing.
+// under assets/Resources/ (sprites as .svg, audio clips as .opus or else .wav, data such as drawings as
+// .json). A path with nothing behind it yields nothing.
 #pragma once
 
 #include <filesystem>
@@ -37,11 +37,15 @@ struct AudioClip {
 
 class Resources {
 public:
+    using AudioClipSource = std::function<std::shared_ptr<const AudioClip>(const std::string& path)>;
+
     // The folder that holds Resources/ (defaults to the assets folder next to the program or the source tree).
     static void SetRoot(const std::filesystem::path& root);
     static std::filesystem::path Root();
-    // The file behind a resource path with the given extension (".svg", ".wav", ".json").
+    // The file behind a resource path with the given extension (".svg", ".opus", ".json").
     static std::filesystem::path FileFor(const std::string& path, const std::string& ext);
+    // The file of an audio clip: the .opus file, else a .wav file; the .opus name when neither exists.
+    static std::filesystem::path AudioFileFor(const std::string& path);
 
     static void RegisterTemplate(const std::string& path, std::function<std::unique_ptr<Element>()> build);
     static void RegisterController(const std::string& path, std::function<std::shared_ptr<AnimatorController>()> make);
@@ -50,10 +54,19 @@ public:
     // Loaded once and cached; a missing or malformed file gives null (malformed ones are logged once).
     static std::shared_ptr<const Sprite> LoadSprite(const std::string& path);
     static std::shared_ptr<const AudioClip> LoadAudioClip(const std::string& path);
+    // Makes LoadAudioClip ask `source` instead of reading files (the browser fetches and decodes its
+    // clips itself); an empty function goes back to the files. Clears the clips already loaded.
+    static void SetAudioClipSource(AudioClipSource source);
 
     // Parses a sprite or clip; on failure returns null and says why.
     static std::shared_ptr<const Sprite> ParseSprite(const std::string& path, std::string text, std::string* error);
     static std::shared_ptr<const AudioClip> ParseWav(const std::string& path, const std::string& bytes, std::string* error);
+    static std::shared_ptr<const AudioClip> ParseOpus(const std::string& path, const std::string& bytes,
+                                                      std::string* error);
+    // ParseOpus or ParseWav, by the extension of `file`; `path` names the clip.
+    static std::shared_ptr<const AudioClip> ParseAudioFile(const std::string& path,
+                                                           const std::filesystem::path& file,
+                                                           const std::string& bytes, std::string* error);
     static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error,
                                                size_t maxBytes = 8u << 20);
 

@@ -26,8 +26,9 @@ class BrokenAssetsTest : public FlowFixture {
         Write("Images/gear.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64"><path d="M0 0" fill=></svg>)");
         Write("Images/hand.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><circle r="4"/></svg>)");
-        Write("Sounds/pick-up.wav", "RIFF....WAVEjunk");
-        fs::remove(dir.path / "Resources" / "Sounds" / "door.wav");
+        const std::string clip = testutil::ReadText(dir.path / "Resources" / "Sounds" / "pick-up.opus");
+        Write("Sounds/pick-up.opus", clip.substr(0, clip.size() - 100));
+        fs::remove(dir.path / "Resources" / "Sounds" / "door.opus");
         engine::Resources::SetRoot(dir.path);
         _logSink = platform::Log::AddSink([this](std::string_view line) { logLines.emplace_back(line); });
         FlowFixture::SetUp();
@@ -67,8 +68,8 @@ TEST_F(BrokenAssetsTest, EachBrokenResourceIsReportedByPathFileAndReason) {
         {"Drawings/Bear", File("Drawings/Bear.json"), "not valid JSON"},
         {"Images/hand", File("Images/hand.svg"), "no usable viewBox or size"},
         {"Images/gear", File("Images/gear.svg"), "parse error"},
-        {"Sounds/pick-up", File("Sounds/pick-up.wav"), "chunk"},
-        {"Sounds/door", File("Sounds/door.wav"), "does not exist"},
+        {"Sounds/pick-up", File("Sounds/pick-up.opus"), "cut short"},
+        {"Sounds/door", File("Sounds/door.opus"), "does not exist"},
     };
     ASSERT_EQ(report.problems.size(), std::size(expected));
     for (const auto& e : expected) {

@@ -99,6 +99,8 @@ TEST(FuzzRegression, CorpusReplaysThroughEveryReader) {
             ok = app::ParseScript(text, error).has_value();
         } else if (kind == "wav") {
             ok = engine::Resources::ParseWav("corpus", text, &error) != nullptr;
+        } else if (kind == "opus") {
+            ok = engine::Resources::ParseOpus("corpus", text, &error) != nullptr;
         } else {
             ADD_FAILURE() << "no reader for the corpus folder " << kind;
             continue;

@@ -1,6 +1,6 @@
-// The browser build played in headless Chromium: a round of the real game, the name field's text box,
-// bad saved data, two tabs on one origin, offline start through the service worker, and the painter check
-// page.
+// The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
+// of the real game, the name field's text box, bad saved data, two tabs on one origin, offline start
+// through the service worker, and the painter check page.
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -40,6 +40,78 @@ async function tapUntil(page, trace, target, done, what, {everyMs = 1000, ms = 3
   }
   return trace.events.find(done);
 }
+
+// What the loading screen shows at every animation frame, from the first one the page gets.
+function recordLoadingScreen() {
+  window.loadingSamples = [];
+  (function sample() {
+    const screen = document.getElementById('loading');
+    if (screen) {
+      const style = getComputedStyle(screen);
+      window.loadingSamples.push({
+        shown: style.display !== 'none', title: screen.querySelector('h1').textContent,
+        progress: Number(document.getElementById('progress').getAttribute('aria-valuenow')),
+        firstFrame: !!(window.Module && Module.dd && Module.dd.firstFrameMs),
+      });
+    }
+    if (!window.Module || !Module.dd || !Module.dd.firstFrameMs || window.loadingSamples.at(-1).shown)
+      requestAnimationFrame(sample);
+  })();
+}
+
+test('a first load on a slow connection shows the title and a filling progress bar until the first frame',
+  {timeout: 60000}, async () => {
+    const context = await env.browser.newContext(PHONE);
+    await context.addInitScript(recordLoadingScreen);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+    // 1.6 Mbit/s down, 150 ms round trips.
+    await cdp.send('Network.emulateNetworkConditions',
+      {offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 100000});
+    await page.goto(env.url);
+    const style = await page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('loading')), t = getComputedStyle(document.querySelector('h1'));
+      return {background: s.backgroundColor, colour: t.color, weight: t.fontWeight};
+    });
+    assert.deepEqual(style, {background: 'rgb(255, 246, 233)', colour: 'rgb(30, 42, 68)', weight: '700'});
+    await firstFrame(page, 30000);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).display === 'none');
+    const samples = await page.evaluate(() => window.loadingSamples);
+    const before = samples.filter((s) => !s.firstFrame);
+    assert.ok(before.length > 10, `the loading screen was up for ${before.length} frames`);
+    assert.ok(before.every((s) => s.shown && s.title === 'Doodle Derby'), 'title shown on every frame before the game');
+    assert.equal(before[0].progress, 0);
+    const progress = before.map((s) => s.progress);
+    assert.ok(progress.every((p, i) => i === 0 || p >= progress[i - 1]), `progress never goes back: ${progress}`);
+    const steps = new Set(progress.filter((p) => p > 0 && p < 100));
+    assert.ok(steps.size >= 5, `the bar fills in steps: ${[...steps]}`);
+    assert.equal(progress.at(-1), 100, 'full once everything has arrived');
+    await context.close();
+  });
+
+test('a first load that loses the connection says so and loads again on retry', {timeout: 60000}, async () => {
+  const context = await env.browser.newContext(PHONE);
+  const page = await context.newPage();
+  const trace = new Trace(page);
+  // The page itself arrives, then the connection is gone: every other request fails as it does offline.
+  const offline = (route) => (route.request().url() === env.url ? route.continue() : route.abort('internetdisconnected'));
+  await page.route('**/*', offline);
+  await page.goto(env.url);
+  const message = page.locator('#load-message');
+  await message.waitFor({state: 'visible', timeout: 10000});
+  assert.match(await message.textContent(), /The game could not be loaded\. Check the internet connection/);
+  assert.ok(await page.locator('#retry').isVisible(), 'a button to try again');
+  assert.ok(!(await page.locator('#progress').isVisible()), 'no progress bar left behind');
+  assert.equal(await page.evaluate(() => !!(window.Module && Module.dd)), false, 'the game did not start');
+  await page.unroute('**/*', offline);
+  await page.locator('#retry').click();
+  await firstFrame(page);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).display === 'none');
+  assert.deepEqual(trace.errors, []);
+  await context.close();
+});
 
 test('a round plays in the browser: tap to start, the drawing begins, a pick and a reveal', {timeout: 150000},
   async () => {
@@ -155,6 +227,9 @@ test('after one visit the game starts offline from the service worker', {timeout
   assert.ok(response.fromServiceWorker(), 'the page came from the offline copy');
   await firstFrame(page);
   await trace.waitFor(ev('scene', (e) => e.name === 'WebDemo'), 10000, 'scene while offline');
+  // The sound clips, fetched after the first frame, were kept too.
+  await page.waitForFunction(() => Module.dd.clips.length === 7 && Module.dd.clips.every((c) => c.state === 'ready'),
+    null, {timeout: 10000});
   assert.deepEqual(trace.errors, []);
   await context.close();
 });
@@ -162,10 +237,22 @@ test('after one visit the game starts offline from the service worker', {timeout
 test('painter check page: taps and keys reach buttons, the text box edits the field within its limit', {timeout: 60000},
   async () => {
     const {context, page, trace} = await open('?trace=1&demo=1');
+    // The sound clips are fetched once the first frame is up, and decoded before any gesture.
+    await page.waitForFunction(() => Module.dd.clips.length === 7 && Module.dd.clips.every((c) => c.state === 'ready'),
+      null, {timeout: 10000});
+    const fetched = await page.evaluate(() => {
+      const frame = performance.getEntriesByName('dd-first-frame')[0].startTime;
+      return performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.opus'))
+        .map((e) => ({clip: e.name, afterFirstFrame: e.startTime >= frame}));
+    });
+    assert.equal(fetched.length, 7, 'each clip is fetched once');
+    assert.ok(fetched.every((f) => f.afterFirstFrame), `clips fetched before the first frame: ${JSON.stringify(fetched)}`);
+    const plays = () => page.evaluate(() => Module.dd.clips.find((c) => c.key === 'Sounds/pick-up').plays);
     await tap(page, await elementCenter(page, 'answer2'));
     await trace.waitFor(ev('demo-tap', (e) => e.button === 2), 5000, 'tap on answer2');
-    // The tap started Web Audio, and the button's clip went to it.
-    assert.deepEqual(await page.evaluate(() => [Module.dd.audio.state, Module.dd.clips.length]), ['running', 1]);
+    // The tap started Web Audio, and the button's clip played on it.
+    await page.waitForFunction(() => Module.dd.audio && Module.dd.audio.state === 'running', null, {timeout: 5000});
+    const firstPlays = await plays();
     await tap(page, await elementCenter(page, 'pseudoField'));
     await page.waitForFunction(() => document.activeElement.id === 'name-field');
     await page.keyboard.type('Zoé the great racer');
@@ -183,7 +270,8 @@ test('painter check page: taps and keys reach buttons, the text box edits the fi
     // and the number keys tap the answer buttons, as on the desktop.
     await page.keyboard.press('4');
     await trace.waitFor(ev('demo-tap', (e) => e.button === 4), 5000, 'key 4 on answer4');
-    assert.equal(await page.evaluate(() => Module.dd.clips.length), 1, 'a clip is decoded once, however often played');
+    assert.equal(await plays(), firstPlays + 3, 'the clip plays at every tap once audio runs');
+    assert.equal(await page.evaluate(() => Module.dd.clips.length), 7, 'a clip is fetched once, however often played');
     const shot = await screenshotColours(page);
     assert.ok(shot.colours > 8 && shot.dominantShare < 0.97, `screenshot looks blank: ${JSON.stringify(shot)}`);
     assert.deepEqual(trace.errors, []);

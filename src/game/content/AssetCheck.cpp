@@ -117,14 +117,16 @@ void CheckSprites(AssetReport& report, const SpriteRenderCheck& renderCheck) {
     }
 }
 
+// Every clip is decoded whole, as the game would load it (its .opus file, or else a .wav file).
 void CheckSounds(AssetReport& report) {
     for (const std::string& path : GameSoundPaths()) {
         ++report.sounds;
-        auto bytes = ReadResource(path, ".wav", 8u << 20, report);
+        const auto audioFile = engine::Resources::AudioFileFor(path);
+        auto bytes = ReadResource(path, audioFile.extension().string(), 8u << 20, report);
         if (!bytes) continue;
-        const std::string file = engine::Resources::FileFor(path, ".wav").string();
+        const std::string file = audioFile.string();
         std::string error;
-        auto clip = engine::Resources::ParseWav(file, *bytes, &error);
+        auto clip = engine::Resources::ParseAudioFile(file, audioFile, *bytes, &error);
         if (!clip)
             report.problems.push_back({path, error});
         else if (clip->pcm.samples.empty())

@@ -14,7 +14,8 @@ namespace platform {
 
 class SdlAudioDevice final : public AudioDevice {
   public:
-    static constexpr int SAMPLE_RATE = 44100;
+    // The rate the clips decode at (Opus is always 48 kHz), so that they play without resampling.
+    static constexpr int SAMPLE_RATE = 48000;
     static constexpr int CHANNELS = 2;
 
     SdlAudioDevice();
