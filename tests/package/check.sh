@@ -87,9 +87,9 @@ zcat "$man" | grep -q "^\.TH DOODLE-DERBY 6 .*doodle-derby $version" || fail "th
 unset DD_ASSETS
 [ "$("$bin" --version)" = "doodle-derby $version" ] || fail "--version prints '$("$bin" --version)'"
 "$bin" --check-assets >"$tmp/check.log" 2>&1 || fail "--check-assets of the unpacked game: $(cat "$tmp/check.log")"
-rm "$usr/share/doodle-derby/Resources/Sounds/add-coin.wav"
+rm "$usr/share/doodle-derby/Resources/Sounds/add-coin.opus"
 if "$bin" --check-assets >"$tmp/check.log" 2>&1; then
-    fail "--check-assets passed without Sounds/add-coin.wav: the game read another copy of its resources"
+    fail "--check-assets passed without Sounds/add-coin.opus: the game read another copy of its resources"
 elif ! grep -q "resources under $usr/share/doodle-derby/Resources\$" "$tmp/check.log"; then
     fail "--check-assets did not read the unpacked resources: $(cat "$tmp/check.log")"
 fi
