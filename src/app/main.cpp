@@ -8,11 +8,11 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/Seed.h"
 #include "app/Version.h"
 #include "game/content/Content.h"
 #include "app/KeyboardShortcuts.h"
 #include "engine/Engine.h"
-#include "engine/Random.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
@@ -94,7 +94,8 @@ int RunHeadless(const app::Options& o) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.fps = o.fps;
-    cfg.seed = o.seed;
+    // A script replays the same game unless it is given a seed; any other launch meets new opponents.
+    if (o.seed || o.script.empty()) cfg.seed = app::SeedSharedRandom(o.seed);
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
     app::HeadlessRunner runner(cfg);
@@ -126,7 +127,7 @@ int RunWindow(const app::Options& o) {
     services.notifications = &notifications;
     services.analytics = &analytics;
     services.clock = &clock;
-    if (o.seed) engine::Random::Seed(*o.seed);
+    app::SeedSharedRandom(o.seed);
 
     platform::DesktopConfig cfg;
     cfg.width = o.width;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/KeyboardShortcuts.h"
+#include "app/Seed.h"
 #include "app/web/DemoScene.h"
 #include "app/web/WebInput.h"
 #include "engine/Engine.h"
@@ -97,6 +98,7 @@ int main() {
         eng.LoadScene("WebDemo");
     } else {
         engine::Engine::Get().ambientIdleSeconds = 8.f;  // let a still menu stop drawing
+        app::SeedSharedRandom(app::PageSeed(), "?seed=");  // index.html?seed=N replays a run
         game::RegisterContent();
         eng.LoadScene("Loading");
     }
