@@ -2,6 +2,7 @@
 // typed, the field keeps at most 16 code points, drops control characters and invalid UTF-8, stores
 // only valid UTF-8 in prefs.json, and the player's card shows the name cut to 4 code points and "..."
 // when it is longer than 8, in a picture that renders.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/core/Constants.h"
 #include "game/core/Player.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/headless/RecordingPainter.h"
 
 namespace {
 
@@ -155,3 +157,36 @@ TEST(NameFieldInput, FieldKeepsSixteenCleanCodePointsAndTheCardShowsTheCut) {
 }
 
 }  // namespace
+
+// A cleared name is kept as the empty text: the next start shows an empty field, with no grey name in
+// it, while a fresh install shows "Player" (the key has never been written).
+TEST(NameFieldInput, AnEmptyNameSurvivesARestartAsEmpty) {
+    TempDir dir;
+    auto drawnTexts = [] {
+        platform::RecordingPainter painter;
+        engine::Engine::Get().Render(painter, GameRun::WIDTH, GameRun::HEIGHT);
+        return painter.Texts();
+    };
+    auto contains = [](const std::vector<std::string>& texts, const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    {
+        GameRun run(dir.path);
+        ASSERT_TRUE(run.Open());
+        EXPECT_EQ(run.Menu()->pseudoField->Text(), "Player");
+        EXPECT_TRUE(contains(drawnTexts(), "Player"));
+        ASSERT_TRUE(run.runner->TapElement("pseudoField"));
+        for (int i = 0; i < 6; ++i) run.runner->Key("Backspace");
+        run.runner->Key("Enter");
+        ASSERT_EQ(run.Menu()->pseudoField->Text(), "");
+    }
+    platform::FilePreferenceStore store(dir.path);
+    ASSERT_TRUE(store.HasKey(Constants::PLAYER_PSEUDO_KEY));
+    EXPECT_EQ(store.GetString(Constants::PLAYER_PSEUDO_KEY, "Player"), "");
+
+    GameRun run(dir.path);
+    ASSERT_TRUE(run.Open());
+    EXPECT_EQ(run.Menu()->pseudoField->Text(), "");
+    EXPECT_FALSE(contains(drawnTexts(), "Player"));
+    EXPECT_TRUE(contains(drawnTexts(), "YOUR NAME"));
+}

@@ -498,7 +498,6 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
     menu->pseudoField->color = Theme::WHITE;
     menu->pseudoField->textColor = Theme::NAVY;
     menu->pseudoField->fontSize = Theme::BODY_SIZE;
-    menu->pseudoField->placeholder = "Player";
     menu->pseudoField->characterLimit = Theme::NAME_CHARACTER_LIMIT;
     BuildShowcase(player);
 
