@@ -20,6 +20,7 @@
 #ifdef DD_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFiles.h"
+#include "platform/desktop/SdlClipboard.h"
 #endif
 #include "platform/Log.h"
 #include "platform/Trace.h"
@@ -122,11 +123,13 @@ int RunWindow(const app::Options& o) {
     platform::FileNotificationCenter notifications(dir);
     platform::FileAnalyticsKit analytics(dir);
     platform::SystemClock clock;
+    platform::SdlClipboard clipboard;
     auto& services = platform::GetServices();
     services.prefs = &prefs;
     services.notifications = &notifications;
     services.analytics = &analytics;
     services.clock = &clock;
+    services.clipboard = &clipboard;
     app::SeedSharedRandom(o.seed);
 
     platform::DesktopConfig cfg;

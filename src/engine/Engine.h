@@ -21,7 +21,29 @@ namespace engine {
 
 class Behaviour;
 
-enum class Key { None, Num1, Num2, Num3, Num4, F, Space, Enter, Escape, Backspace, F11 };
+// Keys the engine knows. The last four are the editing commands (Ctrl+A, C, V and X on a keyboard).
+enum class Key {
+    None,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    F,
+    Space,
+    Enter,
+    Escape,
+    Backspace,
+    F11,
+    Left,
+    Right,
+    Home,
+    End,
+    Delete,
+    SelectAll,
+    Copy,
+    Paste,
+    Cut
+};
 
 struct InputState {
     bool primaryHeld = false;

@@ -175,9 +175,41 @@ std::optional<engine::Key> KeyFor(const SDL_Keysym& k) {
             return engine::Key::Backspace;
         case SDLK_F11:
             return engine::Key::F11;
+        case SDLK_LEFT:
+            return engine::Key::Left;
+        case SDLK_RIGHT:
+            return engine::Key::Right;
+        case SDLK_HOME:
+            return engine::Key::Home;
+        case SDLK_END:
+            return engine::Key::End;
+        case SDLK_DELETE:
+            return engine::Key::Delete;
         default:
             return std::nullopt;
     }
+}
+
+// The editing commands of Ctrl with a letter (select all, copy, paste, cut).
+std::optional<engine::Key> CtrlKeyFor(const SDL_Keysym& k) {
+    switch (k.sym) {
+        case SDLK_a:
+            return engine::Key::SelectAll;
+        case SDLK_c:
+            return engine::Key::Copy;
+        case SDLK_v:
+            return engine::Key::Paste;
+        case SDLK_x:
+            return engine::Key::Cut;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Keys that act again while held down.
+bool Repeats(engine::Key k) {
+    return k == engine::Key::Backspace || k == engine::Key::Delete || k == engine::Key::Left ||
+           k == engine::Key::Right;
 }
 
 // True when the machine has a graphics device node that a hardware renderer could use.
@@ -451,9 +483,9 @@ bool DesktopWindow::Handle(const SDL_Event& ev) {
                 bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
-            if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
-            auto key = KeyFor(k);
-            if (!key || (ev.key.repeat && *key != engine::Key::Backspace)) return false;
+            if (k.mod & (KMOD_ALT | KMOD_GUI)) return false;
+            auto key = (k.mod & KMOD_CTRL) ? CtrlKeyFor(k) : KeyFor(k);
+            if (!key || (ev.key.repeat && !Repeats(*key))) return false;
             eng.KeyDown(*key);
             return true;
         }
