@@ -7,7 +7,8 @@ namespace app {
 std::string UsageText() {
     return "usage: doodle-derby [options]\n"
            "  --headless           no window; fixed-step frames as fast as possible\n"
-           "  --seed N             seed the shared random generator\n"
+           "  --seed N             seed the shared random generator (default: a new seed each launch,\n"
+           "                       logged; a script without --seed plays the same game every time)\n"
            "  --data-dir DIR       where saves live\n"
            "  --script FILE        drive the game from a script ('-' reads standard input)\n"
            "  --trace FILE         write traced events as JSON lines ('-' is standard output)\n"

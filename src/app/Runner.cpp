@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "platform/AnalyticsKit.h"
 #include "platform/AudioDevice.h"
+#include "platform/Clipboard.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
@@ -29,10 +30,16 @@ namespace {
 
 std::optional<engine::Key> KeyByName(const std::string& n) {
     using engine::Key;
-    static const std::pair<const char*, Key> keys[] = {
-        {"1", Key::Num1},  {"2", Key::Num2},         {"3", Key::Num3},          {"4", Key::Num4},
-        {"F", Key::F},     {"Space", Key::Space},    {"Enter", Key::Enter},     {"Escape", Key::Escape},
-        {"F11", Key::F11}, {"Backspace", Key::Backspace}};
+    static const std::pair<const char*, Key> keys[] = {{"1", Key::Num1},        {"2", Key::Num2},
+                                                       {"3", Key::Num3},        {"4", Key::Num4},
+                                                       {"F", Key::F},           {"Space", Key::Space},
+                                                       {"Enter", Key::Enter},   {"Escape", Key::Escape},
+                                                       {"F11", Key::F11},       {"Backspace", Key::Backspace},
+                                                       {"Left", Key::Left},     {"Right", Key::Right},
+                                                       {"Home", Key::Home},     {"End", Key::End},
+                                                       {"Delete", Key::Delete}, {"Ctrl+A", Key::SelectAll},
+                                                       {"Ctrl+C", Key::Copy},   {"Ctrl+V", Key::Paste},
+                                                       {"Ctrl+X", Key::Cut}};
     for (auto& [name, k] : keys)
         if (n == name) return k;
     return std::nullopt;
@@ -46,6 +53,7 @@ struct HeadlessRunner::Impl {
     std::unique_ptr<platform::AnalyticsKit> analytics;
     platform::RecordingAudioDevice audio;
     platform::RecordingJavaBridge bridge;
+    platform::MemoryClipboard clipboard;
     platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
     std::unique_ptr<platform::CairoPainter> painter;
     app::FrameStep step;
@@ -79,6 +87,7 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config) : _impl(std::make_unique<Imp
     s.audio = &_impl->audio;
     s.bridge = &_impl->bridge;
     s.clock = &_impl->clock;
+    s.clipboard = &_impl->clipboard;
 
     auto& eng = engine::Engine::Get();
     eng.SetScreenSize(_config.width, _config.height);

@@ -7,7 +7,9 @@
 namespace app {
 namespace {
 
-const char* KNOWN_KEYS[] = {"1", "2", "3", "4", "F", "Space", "Enter", "Escape", "Backspace", "F11"};
+const char* KNOWN_KEYS[] = {"1",      "2",         "3",      "4",      "F",     "Space", "Enter",
+                            "Escape", "Backspace", "F11",    "Left",   "Right", "Home",  "End",
+                            "Delete", "Ctrl+A",    "Ctrl+C", "Ctrl+V", "Ctrl+X"};
 
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -78,7 +80,10 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
             c.text = words[1];
             bool known = false;
             for (const char* k : KNOWN_KEYS) known = known || c.text == k;
-            if (!known) return fail("unknown key '" + c.text + "' (1-4, F, Space, Enter, Escape, Backspace, F11)");
+            if (!known)
+                return fail("unknown key '" + c.text +
+                            "' (1-4, F, Space, Enter, Escape, Backspace, F11, Left, Right, Home, End, "
+                            "Delete, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X)");
         } else if (cmd == "screenshot") {
             c.op = ScriptOp::Screenshot;
             if (args != 1) return fail("screenshot needs one file name");

@@ -9,11 +9,11 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/Seed.h"
 #include "app/Version.h"
 #include "game/content/Content.h"
 #include "app/FrameStep.h"
 #include "engine/Engine.h"
-#include "engine/Random.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
@@ -21,6 +21,7 @@
 #ifdef DD_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFiles.h"
+#include "platform/desktop/SdlClipboard.h"
 #endif
 #include "platform/Log.h"
 #include "platform/Trace.h"
@@ -95,7 +96,8 @@ int RunHeadless(const app::Options& o) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.fps = o.fps;
-    cfg.seed = o.seed;
+    // A script replays the same game unless it is given a seed; any other launch meets new opponents.
+    if (o.seed || o.script.empty()) cfg.seed = app::SeedSharedRandom(o.seed);
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
     app::HeadlessRunner runner(cfg);
@@ -122,12 +124,14 @@ int RunWindow(const app::Options& o) {
     platform::FileNotificationCenter notifications(dir);
     platform::FileAnalyticsKit analytics(dir);
     platform::SystemClock clock;
+    platform::SdlClipboard clipboard;
     auto& services = platform::GetServices();
     services.prefs = &prefs;
     services.notifications = &notifications;
     services.analytics = &analytics;
     services.clock = &clock;
-    if (o.seed) engine::Random::Seed(*o.seed);
+    services.clipboard = &clipboard;
+    app::SeedSharedRandom(o.seed);
 
     platform::DesktopConfig cfg;
     cfg.width = o.width;

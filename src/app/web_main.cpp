@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/KeyboardShortcuts.h"
+#include "app/Seed.h"
 #include "app/web/DemoScene.h"
 #include "app/web/StreamedSounds.h"
 #include "app/web/WebInput.h"
@@ -99,6 +100,7 @@ int main() {
         app::web::RegisterDemoScene();
         eng.LoadScene("WebDemo");
     } else {
+        app::SeedSharedRandom(app::PageSeed(), "?seed=");  // index.html?seed=N replays a run
         game::RegisterContent();
         eng.LoadScene("Loading");
     }

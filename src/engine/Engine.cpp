@@ -9,7 +9,9 @@
 #include "engine/DisplayList.h"
 #include "engine/Resources.h"
 #include "engine/Ui.h"
+#include "platform/Clipboard.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "platform/Trace.h"
 
 namespace engine {
@@ -238,6 +240,13 @@ void Engine::DispatchInput() {
         if (field) {
             field->SetFocused(true);
             _focused = target->Id();
+            Rect r;
+            Affine a;
+            if (Placement(target, r, a)) {
+                Rect onScreen = a.Apply(r);
+                float s = CanvasScale();
+                if (onScreen.w > 0) field->PlaceCaretAt((_input.pointer.x / s - onScreen.x) / onScreen.w);
+            }
         } else {
             _focused = {};
         }
@@ -251,8 +260,42 @@ void Engine::DispatchInput() {
     if (InputField* f = FocusedField()) {
         // Text typed during the frame goes in before the frame's keys act on it.
         if (!_input.text.empty()) f->Type(_input.text);
+        platform::Clipboard* clipboard = platform::GetServices().clipboard;
         for (Key k : _input.keys) {
-            if (k == Key::Backspace) f->Backspace();
+            switch (k) {
+                case Key::Backspace:
+                    f->Backspace();
+                    break;
+                case Key::Delete:
+                    f->Delete();
+                    break;
+                case Key::Left:
+                    f->MoveLeft();
+                    break;
+                case Key::Right:
+                    f->MoveRight();
+                    break;
+                case Key::Home:
+                    f->MoveHome();
+                    break;
+                case Key::End:
+                    f->MoveEnd();
+                    break;
+                case Key::SelectAll:
+                    f->SelectAll();
+                    break;
+                case Key::Copy:
+                    if (clipboard && f->HasSelection()) clipboard->SetText(f->SelectedText());
+                    break;
+                case Key::Cut:
+                    if (clipboard && f->HasSelection()) clipboard->SetText(f->Cut());
+                    break;
+                case Key::Paste:
+                    if (clipboard) f->Type(clipboard->GetText());
+                    break;
+                default:
+                    break;
+            }
             if (k == Key::Escape || k == Key::Enter) {
                 f->SetFocused(false);
                 _focused = {};

@@ -195,18 +195,92 @@ void InputField::SetText(const std::string& text) {
     std::string clean = utf8::Clean(text);
     if (characterLimit > 0 && utf8::Length(clean) > size_t(characterLimit))
         clean = utf8::Prefix(clean, size_t(characterLimit));
+    _caret = _anchor = clean.size();
     if (clean == _text) return;
     _text = std::move(clean);
     onValueChanged.Invoke(_text);
 }
 
-void InputField::Type(const std::string& text) { SetText(_text + text); }
+void InputField::Replace(size_t from, size_t to, const std::string& with) {
+    std::string next = _text.substr(0, from) + with + _text.substr(to);
+    _caret = _anchor = from + with.size();
+    if (next == _text) return;
+    _text = std::move(next);
+    onValueChanged.Invoke(_text);
+}
+
+void InputField::Type(const std::string& text) {
+    std::string clean = utf8::Clean(text);
+    if (characterLimit > 0) {
+        size_t kept = utf8::Length(_text) - utf8::Length(SelectedText());
+        size_t room = kept < size_t(characterLimit) ? size_t(characterLimit) - kept : 0;
+        if (utf8::Length(clean) > room) clean = utf8::Prefix(clean, room);
+    }
+    // Nothing that can be kept leaves the text and the selection as they were.
+    if (clean.empty()) return;
+    Replace(SelectionStart(), SelectionEnd(), clean);
+}
 
 void InputField::Backspace() {
-    if (_text.empty()) return;
-    std::string t = _text;
-    utf8::PopBack(t);
-    SetText(t);
+    if (HasSelection())
+        Replace(SelectionStart(), SelectionEnd(), "");
+    else if (_caret > 0)
+        Replace(utf8::PreviousBoundary(_text, _caret), _caret, "");
+}
+
+void InputField::Delete() {
+    if (HasSelection())
+        Replace(SelectionStart(), SelectionEnd(), "");
+    else if (_caret < _text.size())
+        Replace(_caret, utf8::NextBoundary(_text, _caret), "");
+}
+
+std::string InputField::SelectedText() const {
+    return _text.substr(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+void InputField::MoveLeft() {
+    _caret = _anchor = HasSelection() ? SelectionStart() : utf8::PreviousBoundary(_text, _caret);
+}
+
+void InputField::MoveRight() {
+    _caret = _anchor = HasSelection() ? SelectionEnd() : utf8::NextBoundary(_text, _caret);
+}
+
+void InputField::MoveHome() {
+    _caret = _anchor = 0;
+}
+
+void InputField::MoveEnd() {
+    _caret = _anchor = _text.size();
+}
+
+void InputField::SelectAll() {
+    _anchor = 0;
+    _caret = _text.size();
+}
+
+std::string InputField::Cut() {
+    std::string cut = SelectedText();
+    if (!cut.empty()) Replace(SelectionStart(), SelectionEnd(), "");
+    return cut;
+}
+
+void InputField::PlaceCaretAt(float x) {
+    if (_layoutText != _text || _stops.size() != _boundaries.size() || _stops.empty()) {
+        MoveEnd();
+        return;
+    }
+    size_t best = 0;
+    for (size_t i = 1; i < _stops.size(); ++i)
+        if (std::fabs(_stops[i] - x) < std::fabs(_stops[best] - x)) best = i;
+    _caret = _anchor = _boundaries[best];
+}
+
+float InputField::PrefixWidth(size_t i) const {
+    for (size_t k = 0; k < _boundaries.size(); ++k)
+        if (_boundaries[k] == i) return _prefixWidths[k];
+    return 0.f;
 }
 
 void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
@@ -217,13 +291,54 @@ void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.FillRoundedRect(px, radius, color);
     if (_focused)
         p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
-    bool empty = _text.empty();
-    std::string shown = empty ? placeholder : _text;
-    if (_focused) shown += "|";
-    platform::TextStyle style{fontSize * ctx.unitsToPx, empty ? textColor.WithAlpha(0.45f) : textColor,
-                              platform::TextAlign::Center, true};
-    platform::RectF inner{px.x + radius * 0.6f, px.y, px.w - radius * 1.2f, px.h};
+    const bool empty = _text.empty();
+    const std::string& shown = empty ? placeholder : _text;
+    const platform::RectF inner{px.x + radius * 0.6f, px.y, px.w - radius * 1.2f, px.h};
+
+    // The text shrinks to fit the box; the caret is placed by the same measurements.
+    const float base = fontSize * ctx.unitsToPx;
+    if (shown != _layoutText || base != _layoutBaseSize || inner.w != _layoutBoxWidth) {
+        _layoutText = shown;
+        _layoutBaseSize = base;
+        _layoutBoxWidth = inner.w;
+        float size = base, width = shown.empty() ? 0.f : p.MeasureText(shown, size);
+        for (int i = 0; i < 8 && width > inner.w && inner.w > 0 && size > 1.f; ++i) {
+            size = std::max(1.f, size * inner.w / width * (i == 0 ? 0.995f : 0.97f));
+            width = p.MeasureText(shown, size);
+        }
+        _layoutSize = size;
+        _layoutWidth = width;
+        _boundaries.clear();
+        _prefixWidths.clear();
+        if (!empty)
+            for (size_t i = 0;; i = utf8::NextBoundary(_text, i)) {
+                _boundaries.push_back(i);
+                _prefixWidths.push_back(i == 0 ? 0.f
+                                               : p.MeasureText(std::string_view(_text).substr(0, i), size));
+                if (i >= _text.size()) break;
+            }
+    }
+    const float textLeft = inner.x + (inner.w - _layoutWidth) * 0.5f;
+    _stops.resize(_prefixWidths.size());
+    for (size_t k = 0; k < _prefixWidths.size(); ++k)
+        _stops[k] = px.w > 0 ? (textLeft + _prefixWidths[k] - px.x) / px.w : 0.f;
+
+    const float lineHeight = _layoutSize * 1.15f;
+    const float top = px.y + (px.h - lineHeight) * 0.5f;
+    if (_focused && HasSelection() && !empty) {
+        const float x0 = textLeft + PrefixWidth(SelectionStart()),
+                    x1 = textLeft + PrefixWidth(SelectionEnd());
+        p.FillRoundedRect({x0, top, x1 - x0, lineHeight}, 4.f * ctx.unitsToPx,
+                          Color::FromBytes(0x3D, 0x8B, 0xFF).WithAlpha(0.3f));
+    }
+    platform::TextStyle style{_layoutSize, empty ? textColor.WithAlpha(0.45f) : textColor,
+                              platform::TextAlign::Center, false};
     p.DrawText(shown, inner, style);
+    if (_focused) {
+        const float x = empty ? inner.x + inner.w * 0.5f : textLeft + PrefixWidth(_caret);
+        const float w = std::max(1.f, 4.f * ctx.unitsToPx);
+        p.FillRoundedRect({x - w * 0.5f, top, w, lineHeight}, w * 0.5f, textColor);
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Element.h"
 #include "engine/Event.h"
@@ -139,7 +140,10 @@ public:
     bool interactable = true;
 };
 
-// A one-line text editor. Typed text is kept valid UTF-8, without control characters, within the limit.
+// A one-line text editor with a caret and a selection. Its text is kept valid UTF-8, without control
+// characters, within the limit; onValueChanged fires on every change of the text (not of the caret).
+// The caret and the selection's other end (the anchor) are byte offsets into the text, always on code
+// point boundaries; the selection is the text between them.
 class InputField : public Graphic {
 public:
     Event<const std::string&> onValueChanged;
@@ -149,20 +153,57 @@ public:
     Color textColor{0, 0, 0, 1};
 
     const std::string& Text() const { return _text; }
-    // Replaces the text (cleaned and cut to the limit); fires onValueChanged when it changed.
+    // Replaces the text (cleaned and cut to the limit) with the caret at its end; fires onValueChanged
+    // when it changed.
     void SetText(const std::string& text);
-    // Adds typed text at the end, as a keyboard would.
+    // Puts typed or pasted text in place of the selection, or at the caret: cleaned, and only as much as
+    // the limit leaves room for. The caret ends after it.
     void Type(const std::string& text);
-    // Removes the last code point.
+    // Removes the selection, or else the code point before the caret.
     void Backspace();
+    // Removes the selection, or else the code point after the caret.
+    void Delete();
+
+    size_t Caret() const { return _caret; }
+    bool HasSelection() const { return _anchor != _caret; }
+    std::string SelectedText() const;
+    // One code point left or right; with a selection, the caret goes to that edge of it instead.
+    void MoveLeft();
+    void MoveRight();
+    void MoveHome();
+    void MoveEnd();
+    void SelectAll();
+    // Removes the selection and returns it (empty without one).
+    std::string Cut();
+    // Puts the caret at the code point boundary nearest to `x`, a share of the field's width from its
+    // left edge, as the text was last drawn (at the end when this text has not been drawn yet).
+    void PlaceCaretAt(float x);
+
     bool IsFocused() const { return _focused; }
     void SetFocused(bool f) { _focused = f; }
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 
 private:
+    // Replaces bytes [from, to) of the text with `with` (already clean) and puts the caret after it.
+    void Replace(size_t from, size_t to, const std::string& with);
+    size_t SelectionStart() const { return _anchor < _caret ? _anchor : _caret; }
+    size_t SelectionEnd() const { return _anchor < _caret ? _caret : _anchor; }
+
     std::string _text;
+    size_t _caret = 0, _anchor = 0;
     bool _focused = false;
+    // The last drawing's layout, measured again only when the shown text, its size or the box changes:
+    // the fitted size, the text's width, and the width of the text up to each code point boundary
+    // (byte offsets in `_boundaries`).
+    std::string _layoutText;
+    float _layoutBaseSize = 0, _layoutBoxWidth = 0, _layoutSize = 0, _layoutWidth = 0;
+    std::vector<size_t> _boundaries;
+    std::vector<float> _prefixWidths;
+    // Each boundary's x as a share of the field's width, from the last drawing of the text.
+    std::vector<float> _stops;
+    // Pixels from the text's left edge to the boundary at byte `i` (0 when unknown).
+    float PrefixWidth(size_t i) const;
 };
 
 }  // namespace engine

@@ -87,4 +87,19 @@ void PopBack(std::string& s) {
     s.erase(i);
 }
 
+size_t NextBoundary(std::string_view s, size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && (uint8_t(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+
+size_t PreviousBoundary(std::string_view s, size_t i) {
+    if (i > s.size()) i = s.size();
+    if (i == 0) return 0;
+    --i;
+    while (i > 0 && (uint8_t(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
 }  // namespace engine::utf8

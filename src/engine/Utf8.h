@@ -15,5 +15,9 @@ std::string Prefix(std::string_view s, size_t n);
 std::string Clean(std::string_view s);
 // Removes the last code point.
 void PopBack(std::string& s);
+// The byte offset of the code point boundary after / before byte `i` of a valid string (clamped to its
+// ends).
+size_t NextBoundary(std::string_view s, size_t i);
+size_t PreviousBoundary(std::string_view s, size_t i);
 
 }  // namespace engine::utf8

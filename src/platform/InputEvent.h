@@ -7,8 +7,29 @@
 
 namespace platform {
 
-// The keys the game reacts to.
-enum class Key { None, Num1, Num2, Num3, Num4, F, Space, Enter, Escape, Backspace, F11 };
+// The keys the game reacts to. The last four are the editing commands (Ctrl+A, C, V and X on a keyboard).
+enum class Key {
+    None,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    F,
+    Space,
+    Enter,
+    Escape,
+    Backspace,
+    F11,
+    Left,
+    Right,
+    Home,
+    End,
+    Delete,
+    SelectAll,
+    Copy,
+    Paste,
+    Cut
+};
 
 struct InputEvent {
     enum class Kind {

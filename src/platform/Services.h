@@ -10,6 +10,7 @@ class NotificationCenter;
 class JavaBridge;
 class AnalyticsKit;
 class Clock;
+class Clipboard;
 
 struct Services {
     AudioDevice* audio = nullptr;
@@ -18,9 +19,11 @@ struct Services {
     JavaBridge* bridge = nullptr;
     AnalyticsKit* analytics = nullptr;
     Clock* clock = nullptr;
+    // Null where input fields edit through the system's own text box (the browser): no copy and paste.
+    Clipboard* clipboard = nullptr;
 };
 
-// The process-wide services; every pointer must be set before the first scene loads.
+// The process-wide services; every pointer but the clipboard must be set before the first scene loads.
 Services& GetServices();
 
 }  // namespace platform

@@ -34,6 +34,16 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
     EXPECT_EQ(s->commands[10].line, 13);
 }
 
+TEST(Script, AcceptsTheTextEditingKeys) {
+    for (const char* key :
+         {"Left", "Right", "Home", "End", "Delete", "Ctrl+A", "Ctrl+C", "Ctrl+V", "Ctrl+X"}) {
+        std::string error;
+        auto s = ParseScript(std::string("key ") + key + "\n", error);
+        ASSERT_TRUE(s) << key << ": " << error;
+        EXPECT_EQ(s->commands.at(0).text, key);
+    }
+}
+
 TEST(Script, ErrorsNameTheLine) {
     struct Case {
         const char* source;

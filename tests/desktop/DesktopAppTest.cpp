@@ -21,6 +21,7 @@
 #include "platform/Services.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/SdlAudioDevice.h"
+#include "platform/desktop/SdlClipboard.h"
 
 using namespace engine;
 
@@ -207,6 +208,41 @@ TEST_F(DesktopAppTest, KeysReachTheEngineAndTextOnlyWhileTheFieldHasFocus) {
     std::vector<Key> want{Key::Num1,      Key::Num4,      Key::Space, Key::Enter,
                           Key::Backspace, Key::Backspace, Key::Escape};
     EXPECT_EQ(keysSeen, want);
+}
+
+// Caret keys (repeating while held) and Ctrl+A, C, V, X reach the field; copy and paste go through SDL's
+// clipboard.
+TEST_F(DesktopAppTest, EditingKeysAndTheClipboardReachTheFocusedField) {
+    platform::SdlClipboard clipboard;
+    platform::GetServices().clipboard = &clipboard;
+    steps[2] = [] { Click(270, 960 - 384); };
+    steps[4] = [] { PushText("Ada"); };
+    steps[5] = [] {
+        PushKey(SDLK_LEFT);
+        PushKey(SDLK_LEFT, 0, 1);  // held: repeats
+        PushKey(SDLK_DELETE);      // the "d"
+    };
+    steps[6] = [] { PushKey(SDLK_HOME); };
+    steps[7] = [] { PushText("L"); };
+    steps[8] = [] {
+        PushKey(SDLK_a, KMOD_LCTRL);
+        PushKey(SDLK_c, KMOD_RCTRL);
+        PushKey(SDLK_END);
+        PushKey(SDLK_v, KMOD_LCTRL);
+    };
+    steps[9] = [&] {
+        EXPECT_EQ(field->Text(), "LAaLAa");
+        PushKey(SDLK_a, KMOD_LCTRL);
+        PushKey(SDLK_x, KMOD_LCTRL);
+        PushKey(SDLK_v, KMOD_LALT);  // Alt is no editing command
+    };
+    steps[10] = [&] {
+        EXPECT_EQ(field->Text(), "");
+        EXPECT_EQ(clipboard.GetText(), "LAaLAa");
+        platform::RequestDesktopQuit();
+    };
+    EXPECT_EQ(Run(540, 960), 0);
+    platform::GetServices().clipboard = nullptr;
 }
 
 TEST_F(DesktopAppTest, QuitRunsTheHookAndPutsTheServicesBack) {

@@ -138,7 +138,8 @@ TEST(DamagedSaves, OutOfRangeQuestionIndexIsReportedAndTheSequenceStartsOver) {
     ASSERT_TRUE(run.Open());
     auto race = run.PlayRace(true);
     EXPECT_TRUE(race.finished && race.win);
-    EXPECT_GE(CountContaining(log.lines, "questionIndex 999 is outside"), 1) << Joined(log.lines);
+    // Once for the load, not at every read of a round.
+    EXPECT_EQ(CountContaining(log.lines, "questionIndex 999 is outside"), 1) << Joined(log.lines);
     EXPECT_EQ(run.runner->EventsNamed("question").front()["draw"],
               game::DrawTypeHelper::GetLabelByDrawType(game::DataState::GetSequence()[0]));
 }

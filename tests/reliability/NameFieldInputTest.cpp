@@ -2,7 +2,9 @@
 // typed, the field keeps at most 16 code points, drops control characters and invalid UTF-8, stores
 // only valid UTF-8 in prefs.json, and the player's card shows the name cut to 4 code points and "..."
 // when it is longer than 8, in a picture that renders.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,15 @@
 #include "engine/Utf8.h"
 #include "game/core/Constants.h"
 #include "game/core/Player.h"
+#include "game/services/PreferenceService.h"
+#include "platform/Clipboard.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/headless/RecordingPainter.h"
 
 namespace {
 
 using game::Constants;
+using Kestrune::Storage::PreferenceService;
 using reliability::GameRun;
 using testutil::ReadText;
 using testutil::TempDir;
@@ -155,3 +161,168 @@ TEST(NameFieldInput, FieldKeepsSixteenCleanCodePointsAndTheCardShowsTheCut) {
 }
 
 }  // namespace
+
+// A cleared name is kept as the empty text: the next start shows an empty field, with no grey name in
+// it, while a fresh install shows "Player" (the key has never been written).
+TEST(NameFieldInput, AnEmptyNameSurvivesARestartAsEmpty) {
+    TempDir dir;
+    auto drawnTexts = [] {
+        platform::RecordingPainter painter;
+        engine::Engine::Get().Render(painter, GameRun::WIDTH, GameRun::HEIGHT);
+        return painter.Texts();
+    };
+    auto contains = [](const std::vector<std::string>& texts, const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    {
+        GameRun run(dir.path);
+        ASSERT_TRUE(run.Open());
+        EXPECT_EQ(run.Menu()->pseudoField->Text(), "Player");
+        EXPECT_TRUE(contains(drawnTexts(), "Player"));
+        ASSERT_TRUE(run.runner->TapElement("pseudoField"));
+        run.runner->Key("End");  // the tap put the caret in the middle of the drawn name
+        for (int i = 0; i < 6; ++i) run.runner->Key("Backspace");
+        run.runner->Key("Enter");
+        ASSERT_EQ(run.Menu()->pseudoField->Text(), "");
+    }
+    platform::FilePreferenceStore store(dir.path);
+    ASSERT_TRUE(store.HasKey(Constants::PLAYER_PSEUDO_KEY));
+    EXPECT_EQ(store.GetString(Constants::PLAYER_PSEUDO_KEY, "Player"), "");
+
+    GameRun run(dir.path);
+    ASSERT_TRUE(run.Open());
+    EXPECT_EQ(run.Menu()->pseudoField->Text(), "");
+    EXPECT_FALSE(contains(drawnTexts(), "Player"));
+    EXPECT_TRUE(contains(drawnTexts(), "YOUR NAME"));
+}
+
+// The name field edits like a text field, driven through the real field with the runner's keys: the
+// caret moves by code points (Left, Right, Home, End), Backspace and Delete act at it, Ctrl+A selects
+// everything, and Ctrl+C, X and V go through the clipboard, all within the field's limits.
+TEST(NameFieldInput, CaretKeysSelectionAndClipboardEditAtTheCaret) {
+    GameRun run({});
+    ASSERT_TRUE(run.Open());
+    auto* field = run.Menu()->pseudoField;
+    platform::Clipboard& clipboard = *platform::GetServices().clipboard;
+    ASSERT_TRUE(run.runner->TapElement("pseudoField"));
+
+    struct Step {
+        const char* keyOrText;  // a key name, or text to type after "type "
+        std::string text;       // the field afterwards
+        size_t caret;           // in bytes
+    };
+    const std::vector<Step> steps = {
+        {"Ctrl+A", "Player", 6},
+        {"type Zo\u00eb Smith", "Zo\u00eb Smith", 10},  // typing replaces the selection
+        {"Home", "Zo\u00eb Smith", 0},
+        {"type Dr ", "Dr Zo\u00eb Smith", 3},
+        {"Right", "Dr Zo\u00eb Smith", 4},
+        {"Right", "Dr Zo\u00eb Smith", 5},
+        {"Right", "Dr Zo\u00eb Smith", 7},  // over the two bytes of one code point
+        {"Delete", "Dr Zo\u00ebSmith", 7},
+        {"Backspace", "Dr ZoSmith", 5},
+        {"Left", "Dr ZoSmith", 4},
+        {"Backspace", "Dr oSmith", 3},
+        {"End", "Dr oSmith", 9},
+        {"Delete", "Dr oSmith", 9},  // nothing after the caret
+        {"Backspace", "Dr oSmit", 8},
+        {"Home", "Dr oSmit", 0},
+        {"Left", "Dr oSmit", 0},  // nothing before it
+        {"Backspace", "Dr oSmit", 0},
+        // The limit counts what stays: 8 kept, room for 8 more; controls are dropped first.
+        {"type A\tB\nCDEFGHIJKL", "ABCDEFGHDr oSmit", 8},
+        {"type Z", "ABCDEFGHDr oSmit", 8},  // full
+        {"Ctrl+A", "ABCDEFGHDr oSmit", 16},
+        {"Ctrl+C", "ABCDEFGHDr oSmit", 16},
+        {"type Mia", "Mia", 3},              // a full field takes typing over a selection
+        {"Ctrl+V", "MiaABCDEFGHDr oS", 16},  // pasted up to the limit
+        {"Ctrl+A", "MiaABCDEFGHDr oS", 16},
+        {"Ctrl+X", "", 0},
+        {"Ctrl+V", "MiaABCDEFGHDr oS", 16},
+        {"Left", "MiaABCDEFGHDr oS", 15},
+        {"Ctrl+C", "MiaABCDEFGHDr oS", 15},  // nothing selected: the clipboard keeps its text
+        {"Ctrl+X", "MiaABCDEFGHDr oS", 15},
+        {"Ctrl+A", "MiaABCDEFGHDr oS", 16},
+        {"Right", "MiaABCDEFGHDr oS", 16},  // a move ends the selection at its edge
+        {"Ctrl+A", "MiaABCDEFGHDr oS", 16},
+        {"Left", "MiaABCDEFGHDr oS", 0},
+        {"Ctrl+A", "MiaABCDEFGHDr oS", 16},
+        {"Backspace", "", 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.keyOrText);
+        const std::string step = s.keyOrText;
+        if (step.rfind("type ", 0) == 0)
+            run.runner->Type(step.substr(5));
+        else
+            ASSERT_TRUE(run.runner->Key(step));
+        EXPECT_EQ(field->Text(), s.text);
+        EXPECT_EQ(field->Caret(), s.caret);
+        EXPECT_TRUE(field->IsFocused());
+        EXPECT_EQ(PreferenceService::Get<std::string>(Constants::PLAYER_PSEUDO_KEY, "Player"), s.text);
+    }
+    EXPECT_EQ(clipboard.GetText(), "MiaABCDEFGHDr oS");  // from the cut
+
+    // A pasted clipboard is cleaned like typing: controls and broken bytes are dropped.
+    clipboard.SetText("Ann\r\nBob\xff\x01");
+    ASSERT_TRUE(run.runner->Key("Ctrl+V"));
+    EXPECT_EQ(field->Text(), "AnnBob");
+    // Without focus the keys edit nothing.
+    run.runner->Key("Enter");
+    ASSERT_FALSE(field->IsFocused());
+    for (const char* key : {"Home", "Delete", "Ctrl+A", "Ctrl+X", "Backspace"}) run.runner->Key(key);
+    EXPECT_EQ(field->Text(), "AnnBob");
+}
+
+// A click puts the caret at the nearest code point boundary of the text as drawn, and the focused field
+// draws the caret there.
+TEST(NameFieldInput, AClickPlacesTheCaretWhereTheTextIsDrawn) {
+    GameRun run({});
+    ASSERT_TRUE(run.Open());
+    auto* field = run.Menu()->pseudoField;
+    engine::Element* e = field->GetElement();
+    platform::RecordingPainter painter;
+    // Draws a frame and returns the caret's centre x in pixels, if one is drawn in the field.
+    auto drawCaret = [&]() -> std::optional<float> {
+        engine::Engine::Get().Render(painter, GameRun::WIDTH, GameRun::HEIGHT);
+        for (const auto& op : painter.Ops())
+            if (op.kind == platform::OpKind::FillRoundedRect && op.rect.w < 10.f && op.rect.h > 20.f &&
+                op.color.r == field->textColor.r && op.color.b == field->textColor.b)
+                return op.rect.x + op.rect.w / 2;
+        return std::nullopt;
+    };
+    // Clicks the field at a share of its width from its left edge, after a frame is drawn.
+    auto click = [&](float share) {
+        drawCaret();
+        const engine::Rect r = e->WorldRect();
+        const float s = engine::CanvasScale();
+        run.runner->Tap({(r.x + share * r.w) * s / GameRun::WIDTH, (r.y + r.h / 2) * s / GameRun::HEIGHT});
+    };
+    EXPECT_FALSE(drawCaret());
+
+    ASSERT_TRUE(run.runner->TapElement("pseudoField"));
+    run.runner->Key("Ctrl+A");
+    run.runner->Type("ABCDEFGH");
+    click(0.5f);
+    EXPECT_EQ(field->Caret(), 4u);  // the middle of the centred text
+    const auto middle = drawCaret();
+    ASSERT_TRUE(middle);
+    run.runner->Type("-");
+    EXPECT_EQ(field->Text(), "ABCD-EFGH");
+    click(0.02f);  // left of the text: its start
+    EXPECT_EQ(field->Caret(), 0u);
+    const auto start = drawCaret();
+    click(0.98f);  // right of it: its end
+    EXPECT_EQ(field->Caret(), field->Text().size());
+    const auto end = drawCaret();
+    ASSERT_TRUE(start && end);
+    EXPECT_LT(*start, *middle);
+    EXPECT_GT(*end, *middle);
+    // Each boundary is reachable: a click a little right of the start lands after the first letter.
+    const float letter = (*end - *start) / 9.f / (e->WorldRect().w * engine::CanvasScale());
+    click((*start - e->WorldRect().x * engine::CanvasScale()) / (e->WorldRect().w * engine::CanvasScale()) +
+          letter * 1.2f);
+    EXPECT_EQ(field->Caret(), 1u);
+    run.runner->Key("Enter");
+    EXPECT_FALSE(drawCaret());
+}

@@ -1,6 +1,6 @@
 // The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
-// of the real game, the name field's text box, bad saved data, two tabs on one origin, offline start
-// through the service worker, and the painter check page.
+// of the real game, the name field's text box, a new seed each visit, bad saved data, two tabs on one
+// origin, offline start through the service worker, and the painter check page.
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -147,6 +147,23 @@ test('the name field is edited through a real text box that raises the keyboard'
   assert.match(saved, /"Ada"/, 'the typed name reached the saved preferences');
   assert.deepEqual(trace.errors, []);
   await context.close();
+});
+
+test('each visit meets new opponents, and ?seed= with the logged seed replays them', {timeout: 60000}, async () => {
+  const visit = async (query) => {
+    const {context, trace} = await open(query);
+    const level = await trace.waitFor(ev('level'), 10000, 'level');
+    const seed = trace.events.find((e) => e.ev === 'log' && e.text.startsWith('random seed '));
+    await context.close();
+    return {names: level.names, seed: seed && seed.text};
+  };
+  const a = await visit('?trace=1'), b = await visit('?trace=1');
+  assert.match(a.seed || '', /^random seed (\d+) \(replay with \?seed=\1\)$/);
+  assert.notEqual(a.seed, b.seed, 'two visits draw two seeds');
+  const n = a.seed.split(' ')[2];
+  const replay = await visit(`?trace=1&seed=${n}`);
+  assert.equal(replay.seed, a.seed);
+  assert.deepEqual(replay.names, a.names);
 });
 
 test('bad saved data is reported by key and the game still starts', {timeout: 60000}, async () => {

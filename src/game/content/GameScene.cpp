@@ -493,12 +493,12 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
     menu->pseudoField->color = Theme::WHITE;
     menu->pseudoField->textColor = Theme::NAVY;
     menu->pseudoField->fontSize = Theme::BODY_SIZE;
-    menu->pseudoField->placeholder = "Player";
     menu->pseudoField->characterLimit = Theme::NAME_CHARACTER_LIMIT;
     BuildShowcase(player);
 
     // The settings column hangs from the top-left corner: the gear level with the level pill, the
-    // vibration switch under it.
+    // vibration switch under it and the sound switch next to that, under it again (beside it, the
+    // sound button would cover the logo).
     Element* settings = layer->CreateChild("SettingsContainer");
     settings->rect.anchorMin = settings->rect.anchorMax = {0.f, 2.f};
     settings->rect.pivot = {0.f, 1.f};
@@ -512,6 +512,10 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
         AddIconButton(settings, "VibrateButton", {0.f, 0.03f}, {1.f, 0.412f}, "Images/icon-vibrate-on");
     vibrate->SetActive(false);
     settingsMenu->VibrateButton = vibrate;
+    Element* sound =
+        AddIconButton(settings, "SoundButton", {0.f, -0.41f}, {1.f, -0.028f}, "Images/icon-sound-on");
+    sound->SetActive(false);
+    settingsMenu->SoundButton = sound;
 
     BuildTapToStartBand(layer, menu);
 }

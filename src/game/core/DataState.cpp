@@ -2,6 +2,8 @@
 #include "game/core/DataState.h"
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "game/core/Constants.h"
@@ -37,11 +39,16 @@ const std::vector<DrawType>& DataState::GetSequence() {
 int32_t DataState::ReadPosition() {
     int32_t position = PreferenceService::Get<int32_t>(Constants::QUESTION_INDEX_KEY, 0);
     int32_t length = int32_t(GetSequence().size());
+    std::optional<int32_t>& reported = GameStatics::Get().reportedBadPosition;
     if (position < 0 || position >= length) {
-        platform::Log::Write("saved " + Constants::QUESTION_INDEX_KEY + " " + std::to_string(position) +
-                             " is outside 0.." + std::to_string(length - 1) + ": using 0");
+        // Read several times a round: one line says it until the position is good again.
+        if (reported != position)
+            platform::Log::Write("saved " + Constants::QUESTION_INDEX_KEY + " " + std::to_string(position) +
+                                 " is outside 0.." + std::to_string(length - 1) + ": using 0");
+        reported = position;
         return 0;
     }
+    reported.reset();
     return position;
 }
 
@@ -59,6 +66,10 @@ int32_t DataState::GetCurrentLoopLevel() {
     int32_t level = PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
     int32_t loop = level % 10;
     return loop == 0 ? 10 : loop;
+}
+
+int32_t DataState::LevelAfterWin(int32_t level) {
+    return level < std::numeric_limits<int32_t>::max() ? level + 1 : level;
 }
 
 bool DataState::IsPlaying() {

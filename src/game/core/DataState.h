@@ -27,12 +27,14 @@ class DataState {
     static constexpr int32_t SEQUENCE_LENGTH = 24;
 
     // The drawing at the saved sequence position, read from the store on every call. A saved position
-    // outside the sequence counts as 0 and logs one line.
+    // outside the sequence counts as 0 and logs one line, once until a good position is read.
     static DrawType GetCurrentDrawType();
     // Moves the saved position one step along the sequence, back to 0 after the last drawing.
     static void IncreaseIndexQuestion();
     // The saved level folded into 1..10 (a remainder of 0 gives 10; a negative level stays negative).
     static int32_t GetCurrentLoopLevel();
+    // The level a win leads to: one more, except that the largest 32-bit level stays where it is.
+    static int32_t LevelAfterWin(int32_t level);
     // The drawing sequence, built on first use.
     static const std::vector<DrawType>& GetSequence();
 
@@ -47,7 +49,7 @@ class DataState {
 
   private:
     static std::vector<DrawType>& _drawType;
-    // The saved position, or 0 (with a log line) when it lies outside the sequence.
+    // The saved position, or 0 when it lies outside the sequence (with a log line the first time).
     static int32_t ReadPosition();
 };
 

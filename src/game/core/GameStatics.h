@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct GameStatics {
     std::vector<DrawType> drawType;  // the drawing sequence, built on first use
     bool isTutorialEnded = false;
     int32_t currentObstacleIndex = 1;
+    // The out-of-range saved question position last reported, so that it is reported once per load.
+    std::optional<int32_t> reportedBadPosition;
     // LevelHandlers' level in play; created on first use.
     std::unique_ptr<DataLevel> dataLevel;
     // The screens' single registered instances, one slot per type.

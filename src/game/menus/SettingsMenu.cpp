@@ -1,4 +1,4 @@
-// Settings menu: vibration switch and icon, sound switch.
+// Settings menu: the vibration and sound switches and their icons.
 #include "game/menus/SettingsMenu.h"
 
 #include "engine/Resources.h"
@@ -29,11 +29,20 @@ void SettingsMenu::Start() {
                 SoundService::EnableOrDisableVibrate();
                 RefreshVibrate();
             });
+    if (SoundButton)
+        if (auto* button = SoundButton->GetComponent<engine::Button>())
+            button->onClick.AddListener([this] {
+                SoundClicked();
+                RefreshSound();
+            });
     RefreshVibrate();
+    RefreshSound();
 }
 
 void SettingsMenu::ToggleMenu() {
     if (VibrateButton) VibrateButton->SetActive(!VibrateButton->ActiveSelf());
+    if (SoundButton)
+        SoundButton->SetActive(VibrateButton ? VibrateButton->ActiveSelf() : !SoundButton->ActiveSelf());
 }
 
 void SettingsMenu::RefreshVibrate() {
@@ -51,6 +60,14 @@ void SettingsMenu::VibrateClicked() {
 
 void SettingsMenu::SoundClicked() {
     SoundService::EnableOrDisableSound(nullptr);
+}
+
+void SettingsMenu::RefreshSound() {
+    if (!SoundButton) return;
+    auto* image = SoundButton->GetComponent<engine::Image>();
+    if (!image) return;
+    image->sprite =
+        engine::Resources::LoadSprite(SoundService::GetStateSound() ? SOUND_ON_ICON : SOUND_OFF_ICON);
 }
 
 }  // namespace game

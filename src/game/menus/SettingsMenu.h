@@ -1,5 +1,5 @@
-// The settings controls of the main menu: the vibration button (icon follows the stored switch) and a
-// sound toggle for a control of the scene.
+// The settings controls of the main menu: the vibration button and the sound button beside it, each with
+// an icon that follows its stored switch, shown and hidden together by the settings button.
 #pragma once
 
 #include <string>
@@ -13,9 +13,13 @@ class SettingsMenu : public engine::Behaviour {
   public:
     static inline const std::string VIBRATE_ON_ICON = "Images/icon-vibrate-on";
     static inline const std::string VIBRATE_OFF_ICON = "Images/icon-vibrate-off";
+    static inline const std::string SOUND_ON_ICON = "Images/icon-sound-on";
+    static inline const std::string SOUND_OFF_ICON = "Images/icon-sound-off";
 
     // Carries a button and the image that shows the switch.
     engine::Element* VibrateButton = nullptr;
+    // Carries a button whose tap calls SoundClicked, and the image that shows the sound switch.
+    engine::Element* SoundButton = nullptr;
 
     ~SettingsMenu() override;
     static SettingsMenu* Instance();
@@ -23,15 +27,17 @@ class SettingsMenu : public engine::Behaviour {
     void Setup() override;
     void Start() override;
 
-    // Shows the vibration button if it is hidden, hides it if it is shown (its own active flag).
+    // Shows the vibration button if it is hidden, hides it if it is shown (its own active flag); the
+    // sound button follows it.
     void ToggleMenu();
     // Puts the icon of the stored vibration switch on the button.
     void RefreshVibrate();
     // Flips the vibration switch and refreshes the icon (what the button's tap does).
     void VibrateClicked();
-    // Flips the sound switch; nothing on screen shows it.
+    // Flips the sound switch; the sound button's tap refreshes its icon after it.
     void SoundClicked();
-    void RefreshSound() {}
+    // Puts the icon of the stored sound switch on the sound button.
+    void RefreshSound();
 };
 
 }  // namespace game

@@ -46,7 +46,7 @@ void WinMenuManager::Win(int32_t multiplicator) {
     if (auto* canvas = GetElement()->GetComponent<engine::Canvas>()) canvas->enabled = true;
     PlayWinAnimation(GetElement());
     if (auto* self = Instance()) self->RefreshDiamond(multiplicator);
-    DataState::CurrentLevel += 1;
+    DataState::CurrentLevel = DataState::LevelAfterWin(DataState::CurrentLevel);
     PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, DataState::CurrentLevel);
     EnableTapToContinue();
 }

@@ -98,9 +98,41 @@ std::optional<Key> KeyFor(const SDL_Keysym& k) {
             return Key::Backspace;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_DELETE:
+            return Key::Delete;
         default:
             return std::nullopt;
     }
+}
+
+// The editing commands of Ctrl with a letter (select all, copy, paste, cut).
+std::optional<Key> CtrlKeyFor(const SDL_Keysym& k) {
+    switch (k.sym) {
+        case SDLK_a:
+            return Key::SelectAll;
+        case SDLK_c:
+            return Key::Copy;
+        case SDLK_v:
+            return Key::Paste;
+        case SDLK_x:
+            return Key::Cut;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Keys that act again while held down.
+bool Repeats(Key k) {
+    return k == Key::Backspace || k == Key::Delete || k == Key::Left ||
+           k == Key::Right;
 }
 
 // True when the machine has a graphics device node that a hardware renderer could use.
@@ -395,9 +427,9 @@ void DesktopWindow::Handle(const SDL_Event& ev) {
                 bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
-            if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) break;
-            auto key = KeyFor(k);
-            if (!key || (ev.key.repeat && *key != Key::Backspace)) break;
+            if (k.mod & (KMOD_ALT | KMOD_GUI)) break;
+            auto key = (k.mod & KMOD_CTRL) ? CtrlKeyFor(k) : KeyFor(k);
+            if (!key || (ev.key.repeat && !Repeats(*key))) break;
             _events.push_back(InputEvent::KeyDown(*key));
             break;
         }

@@ -58,16 +58,18 @@ TEST_F(DataStateTest, IncreaseBeforeAnyQuestionUsesTheFullLength) {
     EXPECT_EQ(SavedPosition(), 0);
 }
 
-// A position changed outside the game reads as 0, logs one line per read and never reads outside the list.
+// A position changed outside the game reads as 0 and never reads outside the list. It is logged once
+// however often it is read (a round reads it several times), and again only after a good position.
 TEST_F(DataStateTest, SavedPositionOutsideTheSequenceUsesPositionZero) {
-    for (int32_t bad : {24, 25, -1, 1000000, INT32_MIN}) {
+    for (int32_t bad : {24, 25, -1, 1000000, INT32_MIN, 24}) {
         SCOPED_TRACE(bad);
         store.SetInt("questionIndex", bad);
         logLines.clear();
-        EXPECT_EQ(DataState::GetCurrentDrawType(), DrawType::BEAR);
-        EXPECT_EQ(logLines.size(), 1u);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(DataState::GetCurrentDrawType(), DrawType::BEAR);
         DataState::IncreaseIndexQuestion();
+        EXPECT_EQ(logLines.size(), 1u);
         EXPECT_EQ(SavedPosition(), 1);
+        EXPECT_EQ(DataState::GetCurrentDrawType(), DrawType::CROWN);
     }
 }
 

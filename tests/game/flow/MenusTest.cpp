@@ -1,5 +1,5 @@
-// The screens around a race in the real game scene: starting taps, the pseudonym, the vibration
-// switch, and the win and lose menus reached through the game manager's entry points.
+// The screens around a race in the real game scene: starting taps, the pseudonym, the vibration and
+// sound switches, and the win and lose menus reached through the game manager's entry points.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "game/menus/WinMenuManager.h"
 #include "game/results/PlayerContainer.h"
 #include "game/services/SoundService.h"
+#include "game/services/SoundsHelper.h"
 
 namespace {
 
@@ -113,6 +114,50 @@ TEST_F(MenusTest, VibrationButtonStoresTheSwitchAndSwapsItsIcon) {
     // The settings button hides it again; none of these taps started the game.
     ASSERT_TRUE(runner->TapElement("SettingsButton"));
     EXPECT_FALSE(settings->VibrateButton->ActiveSelf());
+    runner->RunSeconds(1.2);
+    EXPECT_EQ(game::DataState::GameState, game::GameState::MAIN_MENU);
+}
+
+// The sound button sits next to the vibration button (under it, in the settings column), comes and goes
+// with it, and its icon follows the
+// stored sound switch: from the start (a switch stored off) and after each tap.
+TEST_F(MenusTest, SoundButtonFlipsTheStoredSwitchAndItsIconShowsIt) {
+    using Kestrune::Sound::SoundService;
+    PreferenceService::Set<bool>(SoundService::SOUND_KEY, false);
+    Open();
+    auto* settings = game::SettingsMenu::Instance();
+    ASSERT_NE(settings->SoundButton, nullptr);
+    auto icon = [&] { return settings->SoundButton->GetComponent<engine::Image>()->sprite; };
+    ASSERT_NE(icon(), nullptr);
+    EXPECT_EQ(icon()->path, "Images/icon-sound-off");
+    EXPECT_FALSE(runner->TapElement("SoundButton"));
+
+    ASSERT_TRUE(runner->TapElement("SettingsButton"));
+    EXPECT_TRUE(settings->VibrateButton->ActiveSelf());
+    EXPECT_TRUE(settings->SoundButton->ActiveSelf());
+    // In the column, one button's height (and a gap) under the vibration button.
+    const engine::Vec2 vibrate = engine::Engine::Get().ScreenCenter(settings->VibrateButton);
+    const engine::Vec2 sound = engine::Engine::Get().ScreenCenter(settings->SoundButton);
+    EXPECT_NEAR(sound.x, vibrate.x, 1.f);
+    EXPECT_NEAR(vibrate.y - sound.y, 150.f, 2.f);
+
+    ASSERT_TRUE(runner->TapElement("SoundButton"));
+    EXPECT_EQ(runner->Prefs().GetInt(SoundService::SOUND_KEY, -1), 1);
+    EXPECT_EQ(icon()->path, "Images/icon-sound-on");
+    ASSERT_TRUE(runner->TapElement("SoundButton"));
+    EXPECT_EQ(runner->Prefs().GetInt(SoundService::SOUND_KEY, -1), 0);
+    EXPECT_EQ(icon()->path, "Images/icon-sound-off");
+    EXPECT_FALSE(runner->Prefs().HasKey(SoundService::VIBRATE_KEY));
+    EXPECT_EQ(settings->VibrateButton->GetComponent<engine::Image>()->sprite->path, "Images/icon-vibrate-on");
+
+    // With sound off nothing plays; the settings button hides both buttons, and no tap started the game.
+    game::SoundsHelper::PlaySound(game::SoundsHelper::Sound::ADD_COIN);
+    runner->Step();
+    EXPECT_EQ(engine::Engine::Get().FindActive("Sound"), nullptr);
+    EXPECT_TRUE(runner->Audio().played.empty());
+    ASSERT_TRUE(runner->TapElement("SettingsButton"));
+    EXPECT_FALSE(settings->VibrateButton->ActiveSelf());
+    EXPECT_FALSE(settings->SoundButton->ActiveSelf());
     runner->RunSeconds(1.2);
     EXPECT_EQ(game::DataState::GameState, game::GameState::MAIN_MENU);
 }

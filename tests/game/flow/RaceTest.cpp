@@ -1,6 +1,7 @@
 // Whole races through the real scenes: a won race, a lost race, and the pseudonym from the menu to the
 // race board.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,3 +120,27 @@ TEST_F(RaceTest, LostRaceKeepsTheLevelAndReplaysItsLastDrawing) {
 }
 
 }  // namespace
+
+// The largest 32-bit level stays where it is on a win, through the round results and the win menu,
+// instead of wrapping round to a negative level.
+TEST_F(RaceTest, AWinAtTheLargestLevelKeepsIt) {
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, top);
+    Open();
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 2147483647");
+    TapToStart();
+    PlayUntilOutcome(*runner, true, [this](size_t round) { PickRight(round); });
+    ASSERT_EQ(runner->EventsNamed("outcome").at(0)["win"], true);
+    EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), top);
+    EXPECT_EQ(game::DataState::CurrentLevel, top);
+
+    runner->Tap({0.5f, 0.6f});
+    ASSERT_TRUE(runner->RunUntil(
+        [&] { return SceneName() == "MainSceneLevel" && game::MainMenuManager::Instance(); }, 3.0));
+    runner->Step();
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 2147483647");
+    Manager().DisplayWinMenu(0.1f, 0);
+    ASSERT_TRUE(
+        runner->RunUntil([] { return game::DataState::GameState == game::GameState::END_GAME_WIN; }, 1.0));
+    EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), top);
+}

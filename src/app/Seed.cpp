@@ -1,0 +1,63 @@
+// Seeding the shared generator at start: entropy from the desktop's random device or the browser's
+// crypto, unless a seed is given.
+#include "app/Seed.h"
+
+#include <random>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/Random.h"
+#include "platform/Log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdlib>
+
+// clang-format off
+EM_JS(uint32_t, dd_crypto_word, (), {
+    return crypto.getRandomValues(new Uint32Array(1))[0];
+});
+EM_JS(char*, dd_page_seed, (), {
+    const v = new URLSearchParams(window.location.search).get('seed');
+    if (v === null) return 0;
+    const n = lengthBytesUTF8(v) + 1;
+    const p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+// clang-format on
+#endif
+
+namespace app {
+
+uint64_t EntropySeed() {
+#ifdef __EMSCRIPTEN__
+    return uint64_t(dd_crypto_word()) << 32 | dd_crypto_word();
+#else
+    std::random_device device;
+    return uint64_t(device()) << 32 | device();
+#endif
+}
+
+uint64_t SeedSharedRandom(std::optional<uint64_t> given, std::string_view replayOption) {
+    const uint64_t seed = given ? *given : EntropySeed();
+    engine::Random::Seed(seed);
+    const std::string n = std::to_string(seed);
+    platform::Log::Write("random seed " + n + " (replay with " + std::string(replayOption) + n + ")");
+    return seed;
+}
+
+std::optional<uint64_t> PageSeed() {
+#ifdef __EMSCRIPTEN__
+    char* text = dd_page_seed();
+    if (!text) return std::nullopt;
+    uint64_t seed = 0;
+    const bool ok = ParseNumber(std::string_view(text), seed);
+    std::free(text);
+    if (ok) return seed;
+#endif
+    return std::nullopt;
+}
+
+}  // namespace app
