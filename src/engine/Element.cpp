@@ -146,9 +146,8 @@ bool Element::IsUi() const {
 }
 
 Rect Element::WorldRect() const {
-    Vec2 canvas = CanvasUnits();
-    if (GetComponent<Canvas>() || !_parent || !_parent->IsUi()) return {0, 0, canvas.x, canvas.y};
-    return PlacedIn(_parent->WorldRect());
+    if (GetComponent<Canvas>() || !_parent || !_parent->IsUi()) return CanvasRect();
+    return PlacedIn(fillsScreen ? ScreenUnits() : _parent->WorldRect());
 }
 
 Rect Element::PlacedIn(const Rect& parent) const {

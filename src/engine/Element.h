@@ -69,6 +69,9 @@ struct Rect {
 
 // Computes a child's rectangle from its parent's rectangle and its layout.
 Rect LayoutRect(const Rect& parent, const RectTransform& rt);
+// The root canvas's rectangle (the layout column) and the whole screen, in layout units.
+Rect CanvasRect();
+Rect ScreenUnits();
 
 class Element {
 public:
@@ -79,6 +82,9 @@ public:
 
     std::string name;
     RectTransform rect;
+    // A background (paper, a dimming) laid out on the whole screen rather than its parent's rectangle, so
+    // that on a screen wider than the layout column it still reaches both sides.
+    bool fillsScreen = false;
     Vec3 localPosition{0.f};
     Quat localRotation{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale{1.f};

@@ -38,14 +38,13 @@ bool Placement(const Element* e, Rect& rect, Affine& affine) {
     const Element* parent = e->Parent();
     bool root = e->GetComponent<Canvas>() || !parent || !parent->IsUi();
     if (root) {
-        Vec2 c = CanvasUnits();
-        rect = {0, 0, c.x, c.y};
+        rect = CanvasRect();
         affine = {};
     } else {
         Rect pr;
         Affine pa;
         if (!Placement(parent, pr, pa)) return false;
-        rect = e->PlacedIn(pr);
+        rect = e->PlacedIn(e->fillsScreen ? ScreenUnits() : pr);
         affine = pa;
     }
     Vec2 pivot{rect.x + e->rect.pivot.x * rect.w, rect.y + e->rect.pivot.y * rect.h};
@@ -59,20 +58,23 @@ bool IsTappable(const Element* e) {
     return false;
 }
 
+// Visits an element and its subtree: visit(element, rect, affine, inColumn), with `inColumn` true when the
+// element shows only inside the layout column (everything but screen-filling backgrounds and their
+// children, so that what waits beside the column to slide in stays unseen on a wide screen).
 template <class Visit>
-void WalkCanvasTree(Element* e, const Rect& parentRect, const Affine& parentAffine, bool isRoot, Visit&& visit) {
+void WalkCanvasTree(Element* e, const Rect& parentRect, const Affine& parentAffine, bool isRoot, bool inColumn,
+                    Visit&& visit) {
     if (!e->ActiveSelf()) return;
     Rect r;
-    if (isRoot) {
-        Vec2 c = CanvasUnits();
-        r = {0, 0, c.x, c.y};
-    } else {
-        r = e->PlacedIn(parentRect);
-    }
+    if (isRoot)
+        r = CanvasRect();
+    else
+        r = e->PlacedIn(e->fillsScreen ? ScreenUnits() : parentRect);
+    if (e->fillsScreen) inColumn = false;
     Vec2 pivot{r.x + e->rect.pivot.x * r.w, r.y + e->rect.pivot.y * r.h};
     Affine a = parentAffine.ScaledAbout(pivot, {e->localScale.x, e->localScale.y});
-    visit(e, a.Apply(r), a);
-    for (auto& ch : e->Children()) WalkCanvasTree(ch.get(), r, a, false, visit);
+    visit(e, a.Apply(r), a, inColumn);
+    for (auto& ch : e->Children()) WalkCanvasTree(ch.get(), r, a, false, inColumn, visit);
 }
 
 template <class Visit>
@@ -86,7 +88,18 @@ void WalkCanvases(const Scene* scene, Visit&& visit) {
     std::stable_sort(canvases.begin(), canvases.end(), [](Element* a, Element* b) {
         return a->GetComponent<Canvas>()->sortOrder < b->GetComponent<Canvas>()->sortOrder;
     });
-    for (Element* c : canvases) WalkCanvasTree(c, {}, Affine{}, true, visit);
+    for (Element* c : canvases) WalkCanvasTree(c, {}, Affine{}, true, true, visit);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout column's width in pixels: the screen's, or a 3:4 share of its height on a wider screen.
+float ColumnWidthPx() {
+    auto& eng = Engine::Get();
+    float w = float(std::max(eng.ScreenWidth(), 1)), h = float(std::max(eng.ScreenHeight(), 1));
+    return std::min(w, std::max(1.f, std::round(h * WIDEST_LAYOUT)));
 }
 
 }  // namespace
@@ -94,13 +107,29 @@ void WalkCanvases(const Scene* scene, Visit&& visit) {
 Vec2 CanvasUnits() {
     auto& eng = Engine::Get();
     float s = CanvasScale();
-    return {float(eng.ScreenWidth()) / s, float(eng.ScreenHeight()) / s};
+    return {ColumnWidthPx() / s, float(std::max(eng.ScreenHeight(), 1)) / s};
 }
 
 float CanvasScale() {
     auto& eng = Engine::Get();
-    float w = float(std::max(eng.ScreenWidth(), 1)), h = float(std::max(eng.ScreenHeight(), 1));
-    return std::sqrt((w / eng.referenceSize.x) * (h / eng.referenceSize.y));
+    float h = float(std::max(eng.ScreenHeight(), 1));
+    return std::sqrt((ColumnWidthPx() / eng.referenceSize.x) * (h / eng.referenceSize.y));
+}
+
+float CanvasLeft() {
+    auto& eng = Engine::Get();
+    return (float(std::max(eng.ScreenWidth(), 1)) - ColumnWidthPx()) * 0.5f / CanvasScale();
+}
+
+Rect ScreenUnits() {
+    auto& eng = Engine::Get();
+    float s = CanvasScale();
+    return {0, 0, float(std::max(eng.ScreenWidth(), 1)) / s, float(std::max(eng.ScreenHeight(), 1)) / s};
+}
+
+Rect CanvasRect() {
+    Vec2 c = CanvasUnits();
+    return {CanvasLeft(), 0, c.x, c.y};
 }
 
 Engine& Engine::Get() {
@@ -214,7 +243,10 @@ Element* Engine::HitTest(Vec2 px) const {
     Element* hit = nullptr;
     float s = CanvasScale();
     Vec2 p{px.x / s, px.y / s};
-    WalkCanvases(_scene.get(), [&](Element* e, const Rect& r, const Affine&) {
+    const Rect column = CanvasRect();
+    const bool outside = !column.Contains(p);
+    WalkCanvases(_scene.get(), [&](Element* e, const Rect& r, const Affine&, bool inColumn) {
+        if (inColumn && outside) return;
         if (IsTappable(e) && r.w > 0 && r.h > 0 && r.Contains(p)) hit = e;  // later in draw order is on top
     });
     return hit;
@@ -398,7 +430,11 @@ void ForEachGraphic(const Scene* scene, platform::Painter& painter, int widthPx,
     float base = CanvasScale();
     float fit = float(widthPx) / float(std::max(eng.ScreenWidth(), 1));
     float unitsToPx = base * fit;
-    WalkCanvases(scene, [&](Element* e, const Rect& r, const Affine& a) {
+    // On a screen wider than the layout column, what belongs to the column is cut at its edges.
+    const Rect column = CanvasRect();
+    const bool wide = column.x > 0.5f;
+    const platform::RectF columnPx{column.x * unitsToPx, 0, column.w * unitsToPx, float(heightPx)};
+    WalkCanvases(scene, [&](Element* e, const Rect& r, const Affine& a, bool inColumn) {
         const auto& comps = e->Components();
         bool any = false;
         for (auto& c : comps)
@@ -409,8 +445,10 @@ void ForEachGraphic(const Scene* scene, platform::Painter& painter, int widthPx,
         platform::RectF px{r.x * unitsToPx, float(heightPx) - (r.y + r.h) * unitsToPx, r.w * unitsToPx,
                            r.h * unitsToPx};
         if (px.w <= 0.01f || px.h <= 0.01f) return;
+        const platform::RectF* clip = wide && inColumn ? &columnPx : nullptr;
         for (size_t i = 0; i < comps.size(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled) draw(e, uint32_t(i), *g, local, px);
+            if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled)
+                draw(e, uint32_t(i), *g, local, px, clip);
     });
 }
 
@@ -419,8 +457,10 @@ void ForEachGraphic(const Scene* scene, platform::Painter& painter, int widthPx,
 void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
     painter.BeginFrame(widthPx, heightPx, clearColor);
     ForEachGraphic(_scene.get(), painter, widthPx, heightPx,
-                   [](Element*, uint32_t, Graphic& g, DrawContext& ctx, const platform::RectF& px) {
+                   [](Element*, uint32_t, Graphic& g, DrawContext& ctx, const platform::RectF& px,
+                      const platform::RectF* clip) {
                        ctx.painter.Save();
+                       if (clip) ctx.painter.ClipRect(*clip);
                        g.Draw(ctx, px);
                        ctx.painter.Restore();
                    });
@@ -429,8 +469,10 @@ void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
 
 void Engine::DrawItems(DisplayList& list, int widthPx, int heightPx) {
     ForEachGraphic(_scene.get(), list, widthPx, heightPx,
-                   [&](Element* e, uint32_t i, Graphic& g, DrawContext& ctx, const platform::RectF& px) {
+                   [&](Element* e, uint32_t i, Graphic& g, DrawContext& ctx, const platform::RectF& px,
+                       const platform::RectF* clip) {
                        list.BeginItem({e->Id(), i}, g.IsBackdrop());
+                       if (clip) list.ClipRect(*clip);
                        g.Draw(ctx, px);
                    });
 }

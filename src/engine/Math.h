@@ -38,9 +38,14 @@ Vec3 QuatToEuler(Quat q);
 // (clamped to 0..1) of the angle between them and the length changes linearly.
 Vec3 Slerp(Vec3 from, Vec3 to, float t);
 
-// Layout units of the root canvas (the reference layout scaled to the screen's shape).
+// Layout units of the root canvas (the reference layout scaled to the layout column's shape).
 Vec2 CanvasUnits();
 // Screen pixels per layout unit.
 float CanvasScale();
+// The layout column's left edge in layout units: screens up to 3:4 wide lay out on all of their width
+// (0 here); a wider screen keeps a 3:4 column in its middle.
+float CanvasLeft();
+// The widest shape the layout stretches to, width over height.
+constexpr float WIDEST_LAYOUT = 3.f / 4.f;
 
 }  // namespace engine

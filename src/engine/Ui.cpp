@@ -187,7 +187,10 @@ void Checkerboard::Draw(DrawContext& ctx, const platform::RectF& px) {
 
 void Label::Draw(DrawContext& ctx, const platform::RectF& px) {
     if (text.empty() || color.a <= 0.001f) return;
-    platform::TextStyle style{fontSize * ctx.unitsToPx, color, align, shrinkToFit};
+    // A line that shrinks to fit also keeps within the box's height, where a shape shorter than 9:16
+    // makes the box shorter than the type.
+    const float size = fontSize * ctx.unitsToPx;
+    platform::TextStyle style{shrinkToFit ? std::min(size, px.h) : size, color, align, shrinkToFit};
     ctx.painter.DrawText(text, px, style);
 }
 
@@ -296,7 +299,7 @@ void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
     const platform::RectF inner{px.x + radius * 0.6f, px.y, px.w - radius * 1.2f, px.h};
 
     // The text shrinks to fit the box; the caret is placed by the same measurements.
-    const float base = fontSize * ctx.unitsToPx;
+    const float base = std::min(fontSize * ctx.unitsToPx, px.h * 0.8f);
     if (shown != _layoutText || base != _layoutBaseSize || inner.w != _layoutBoxWidth) {
         _layoutText = shown;
         _layoutBaseSize = base;

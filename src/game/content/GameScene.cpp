@@ -339,7 +339,7 @@ void BuildEndLabel(Element* overlay, ResultRoundController* rr) {
     style->text = LabelPanel(ribbon, "EndText", "YOU WIN !", 104.f, {0.07f, 0.1f}, {0.93f, 0.92f});
     engine::ParticleEffect* confetti = AddBurst(end, "EndBurst", BurstKind::Confetti);
     // More confetti rains over the label once the burst above goes off.
-    auto* shower = Panel(end, "Shower", {0.f, 0.f}, {1.f, 1.f})->AddComponent<ConfettiShower>();
+    auto* shower = ScreenPanel(end, "Shower")->AddComponent<ConfettiShower>();
     shower->source = confetti;
     shower->palette = ConfettiPalette();
 }
@@ -349,7 +349,7 @@ void BuildResultsOverlay(Element* layer, Refs& r) {
     r.resultRound = overlay->AddComponent<ResultRoundController>();
     auto* rr = r.resultRound;
 
-    Element* dim = Panel(overlay, "Background", {0.f, 0.f}, {1.f, 1.f});
+    Element* dim = ScreenPanel(overlay, "Background");
     rr->background = AddImage(dim, Theme::DIM, 0.f);
     rr->background->color.a = 0.f;
 
@@ -474,7 +474,7 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
     AddPaper(layer, true);
 
     // Beneath the panels: the name field and the settings controls above it take their own taps.
-    Element* tap = Panel(layer, "tapToStart", {0.f, 0.f}, {1.f, 1.f});
+    Element* tap = ScreenPanel(layer, "tapToStart");
     r.tapToStart = tap->AddComponent<engine::Button>();
 
     // Every panel starts where the hide animation leaves it, so the show animation slides it in.
@@ -539,7 +539,7 @@ void BuildWinMenu(engine::Scene& s, Refs& r) {
     layer->AddComponent<engine::Animator>()->SetController(WinningController());
     auto* menu = layer->AddComponent<WinMenuManager>();
     AddPaper(layer, false);
-    AddImage(Panel(layer, "Dim", {0.f, 0.f}, {1.f, 1.f}), Theme::DIM, 0.f)->color.a = 0.8f;
+    AddImage(ScreenPanel(layer, "Dim"), Theme::DIM, 0.f)->color.a = 0.8f;
     AddSunburst(layer, "Sunburst", Theme::GOLD.WithAlpha(0.45f), 12.f, {0.f, 0.02f}, {1.f, 1.f}, 760.f);
     Element* panel = Panel(layer, "WinPanel", {0.1f, 0.33f}, {0.9f, 0.69f});
     AddImage(panel, Theme::WHITE, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
@@ -564,7 +564,7 @@ void BuildLoseMenu(engine::Scene& s, Refs& r) {
     r.lose = AddCanvas(layer, 3, false);
     auto* menu = layer->AddComponent<LoseMenuManager>();
     AddPaper(layer, false);
-    AddImage(Panel(layer, "Dim", {0.f, 0.f}, {1.f, 1.f}), Theme::DIM, 0.f)->color.a = 0.8f;
+    AddImage(ScreenPanel(layer, "Dim"), Theme::DIM, 0.f)->color.a = 0.8f;
     Element* panel = Panel(layer, "LosePanel", {0.1f, 0.4f}, {0.9f, 0.62f});
     AddImage(panel, Theme::CORAL, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
     LabelPanel(panel, "Title", "YOU LOSE !", Theme::TITLE_SIZE, {0.06f, 0.42f}, {0.94f, 0.86f}, Theme::WHITE);

@@ -18,7 +18,7 @@ engine::Image* AddSprite(engine::Element* e, const std::string& path, engine::Co
 }
 
 engine::Element* AddPaper(engine::Element* layer, bool scrolling, float opacity) {
-    engine::Element* paper = Panel(layer, "Paper", {0.f, 0.f}, {1.f, 1.f});
+    engine::Element* paper = ScreenPanel(layer, "Paper");
     paper->AddComponent<engine::Renderer>();
     paper->AddComponent<PaperPattern>()->opacity = opacity;
     if (scrolling) {

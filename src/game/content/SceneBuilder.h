@@ -18,6 +18,13 @@ inline engine::Element* Panel(engine::Element* parent, const std::string& name, 
     return e;
 }
 
+// A child covering the whole screen, beyond the layout column too (a dimming, a full-screen tap area).
+inline engine::Element* ScreenPanel(engine::Element* parent, const std::string& name) {
+    engine::Element* e = Panel(parent, name, {0.f, 0.f}, {1.f, 1.f});
+    e->fillsScreen = true;
+    return e;
+}
+
 // A tinted rounded shape on `e`.
 inline engine::Image* AddImage(engine::Element* e, engine::Color color, float radius = Theme::CARD_RADIUS,
                                bool shadow = false) {
