@@ -53,12 +53,18 @@ protected:
     }
 };
 
-TEST_F(UiTest, CanvasScalesTheReferenceLayoutMatchingWidthAndHeightByHalf) {
+TEST_F(UiTest, CanvasScalesTheReferenceLayoutToAColumnUpToThreeByFour) {
     Engine::Get().SetScreenSize(540, 960);
     EXPECT_NEAR(CanvasScale(), 0.5f, 1e-6f);
     EXPECT_NEAR(CanvasUnits().x, 1080.f, 1e-3f);
-    Engine::Get().SetScreenSize(1080, 960);  // wider: the canvas keeps a geometric mean scale
-    EXPECT_NEAR(CanvasScale(), std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(CanvasLeft(), 0.f, 1e-6f);
+    Engine::Get().SetScreenSize(768, 1024);  // a 3:4 tablet: all of the width, the geometric mean scale
+    EXPECT_NEAR(CanvasScale(), std::sqrt(768.f / 1080.f * 1024.f / 1920.f), 1e-6f);
+    EXPECT_NEAR(CanvasLeft(), 0.f, 1e-6f);
+    Engine::Get().SetScreenSize(1080, 960);  // wider than 3:4: a 720 px column in the middle
+    EXPECT_NEAR(CanvasScale(), std::sqrt(720.f / 1080.f * 960.f / 1920.f), 1e-6f);
+    EXPECT_NEAR(CanvasLeft() * CanvasScale(), 180.f, 1e-3f);
+    EXPECT_NEAR(CanvasUnits().x * CanvasScale(), 720.f, 1e-3f);
 }
 
 TEST_F(UiTest, TopmostButtonWinsAndHiddenOrInactiveOnesAreNeverHit) {
