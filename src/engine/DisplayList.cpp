@@ -240,8 +240,10 @@ void DisplayList::FillPolygon(const float* xy, int count, platform::Color c) {
 }
 
 void DisplayList::DrawText(std::string_view utf8, RectF box, const platform::TextStyle& style) {
-    // Glyphs reach above and below the line's box, and a line that does not shrink may be wider than it.
-    RectF reach = Inflate(box, style.sizePx * 0.35f, style.sizePx * 0.6f);
+    // The line is centred on the box's middle and its glyphs reach about 0.65 em above and below it (more
+    // than a short box); it keeps within the box's width unless it does not shrink to fit.
+    const float half = std::max(box.h * 0.5f, style.sizePx * 0.65f);
+    RectF reach{box.x - style.sizePx * 0.15f, box.y + box.h * 0.5f - half, box.w + style.sizePx * 0.3f, 2.f * half};
     if (!style.shrinkToFit && _measurer && !utf8.empty()) {
         float w = _measurer->MeasureText(utf8, style.sizePx) + style.sizePx * 0.7f;
         if (w > reach.w) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Resources.h"
 #include "engine/Utf8.h"
@@ -171,17 +172,40 @@ void Checkerboard::Draw(DrawContext& ctx, const platform::RectF& px) {
     const int cols = std::max(1, int(std::ceil(px.w / side - 0.01f)));
     const int rows = std::max(1, int(std::ceil(px.h / side - 0.01f)));
     if (long(cols) * rows > 20000) return;
+    // One document of cols x rows unit squares, clipped to the rectangle like the squares it replaces.
+    if (cols != _cols || rows != _rows || !(color == _madeColor) || !(other == _madeOther)) {
+        _cols = cols;
+        _rows = rows;
+        _madeColor = color;
+        _madeOther = other;
+        auto fill = [](const Color& c) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "fill=\"rgb(%d,%d,%d)\" fill-opacity=\"%.3f\"", int(std::lround(c.r * 255)),
+                          int(std::lround(c.g * 255)), int(std::lround(c.b * 255)), double(c.a));
+            return std::string(buf);
+        };
+        char head[160];
+        std::snprintf(head, sizeof head,
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\" "
+                      "shape-rendering=\"crispEdges\">",
+                      cols, rows, cols, rows);
+        _svg = head;
+        for (int pass = 0; pass < 2; ++pass) {
+            const Color& c = pass == 0 ? color : other;
+            if (c.a <= 0.001f) continue;
+            _svg += "<path " + fill(c) + " d=\"";
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < cols; ++i)
+                    if ((i + j) % 2 == pass) _svg += "M" + std::to_string(i) + " " + std::to_string(j) + "h1v1h-1z";
+            _svg += "\"/>";
+        }
+        _svg += "</svg>";
+        _key = "Checkerboard/" + std::to_string(cols) + "x" + std::to_string(rows) + "/" + fill(color) + fill(other);
+    }
     auto& p = ctx.painter;
     p.Save();
     p.ClipRect(px);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < cols; ++i) {
-            const Color& c = (i + j) % 2 == 0 ? color : other;
-            if (c.a <= 0.001f) continue;
-            // A hair of overlap keeps seams from showing between antialiased squares.
-            p.FillRoundedRect({px.x + float(i) * side, px.y + float(j) * side, side + 0.5f, side + 0.5f}, 0.f,
-                              c);
-        }
+    p.DrawSvg(_key, _svg, {px.x, px.y, float(cols) * side, float(rows) * side}, Color{1, 1, 1, 1});
     p.Restore();
 }
 

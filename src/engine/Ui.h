@@ -120,6 +120,12 @@ public:
     float cell = 20.f;  // layout units per square side
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
+
+private:
+    // The squares as one sprite document (drawn once, then copied), made for this many of them.
+    std::string _svg, _key;
+    int _cols = 0, _rows = 0;
+    Color _madeColor{}, _madeOther{};
 };
 
 // One line of text, drawn literally.

@@ -7,6 +7,7 @@
 #include "EngineTestUtil.h"
 #include "engine/Components.h"
 #include "engine/Ui.h"
+#include "platform/desktop/CairoPainter.h"
 #include "platform/headless/RecordingPainter.h"
 
 using namespace engine;
@@ -172,13 +173,21 @@ TEST_F(GraphicsTest, CheckerboardAlternatesItsTwoColoursInsideItsRectangle) {
     checks.color = {0, 0, 0, 1};
     checks.other = {1, 1, 1, 1};
     checks.cell = 20.f;
-    DrawInto(checks, {0, 0, 60, 30});
-    auto squares = OpsOf(OpKind::FillRoundedRect);
-    ASSERT_EQ(squares.size(), 6u);  // 3 across, 2 down (the second row cut by the clip)
-    EXPECT_EQ(squares[0]->color, checks.color);
-    EXPECT_EQ(squares[1]->color, checks.other);
-    EXPECT_EQ(squares[3]->color, checks.other) << "each row starts on the other colour";
-    EXPECT_EQ(OpsOf(OpKind::ClipRect).size(), 1u);
+    // Drawn for real: 3 squares across and 2 down, the second row cut at the rectangle's edge.
+    platform::CairoPainter painter;
+    painter.BeginFrame(80, 40, {1, 0, 0, 1});
+    DrawContext ctx{painter, 1.f, 40.f, 80.f};
+    checks.Draw(ctx, {0, 0, 60, 30});
+    painter.EndFrame();
+    auto at = [&](int x, int y) { return painter.PixelAt(x, y); };
+    EXPECT_LT(at(10, 10).r, 0.05f);
+    EXPECT_GT(at(30, 10).g, 0.95f);
+    EXPECT_GT(at(10, 25).g, 0.95f) << "each row starts on the other colour";
+    EXPECT_LT(at(30, 25).r, 0.05f);
+    EXPECT_LT(at(50, 10).r, 0.05f);
+    EXPECT_GT(at(10, 35).r, 0.95f) << "cut at the rectangle";
+    EXPECT_LT(at(10, 35).g, 0.05f);
+    EXPECT_GT(at(70, 10).r, 0.95f);
 }
 
 TEST_F(GraphicsTest, ParticleShapesDrawStarsAndFlutteringConfetti) {
