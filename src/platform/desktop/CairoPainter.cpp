@@ -20,6 +20,9 @@ constexpr const char* FONT_FAMILY = "DejaVu Sans Bold";
 // Bounds of the text caches: bitmaps up to this many bytes in all, widths up to this many lines.
 constexpr size_t TEXT_CACHE_BYTES = 12u << 20;
 constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
+// Disc and ring masks: up to this radius in pixels, this many bytes in all.
+constexpr float MAX_MASK_RADIUS = 320.f;
+constexpr size_t DISC_CACHE_BYTES = 8u << 20;
 constexpr float MIN_TEXT_PX = 1.f;
 constexpr double PI = std::numbers::pi;
 
@@ -74,6 +77,7 @@ CairoPainter::~CairoPainter() {
     _svg.reset();
     _shadows.reset();
     for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
+    for (auto& [key, d] : _discs) cairo_surface_destroy(d);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
     if (_frameCr) cairo_destroy(_frameCr);
@@ -386,8 +390,61 @@ void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
     cairo_restore(_cr);
 }
 
+cairo_surface_t* CairoPainter::DiscMask(int quarterOuter, int quarterInner, int fx, int fy) {
+    const uint64_t key = uint64_t(quarterOuter) << 32 | uint64_t(quarterInner) << 8 | uint64_t(fx) << 4 | uint64_t(fy);
+    if (auto it = _discs.find(key); it != _discs.end()) return it->second;
+    const double r = quarterOuter / 4.0, ri = quarterInner / 4.0;
+    const int side = int(std::ceil(2 * r)) + 3;
+    if (_discBytes + size_t(side) * size_t(side) > DISC_CACHE_BYTES) {
+        for (auto& [k, d] : _discs) cairo_surface_destroy(d);
+        _discs.clear();
+        _discBytes = 0;
+    }
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
+    cairo_t* cr = cairo_create(mask);
+    const double cx = 1 + r + fx / 4.0, cy = 1 + r + fy / 4.0;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    if (ri > 0) {
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, cx, cy, ri, 2 * PI, 0);
+    }
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    _discs.emplace(key, mask);
+    _discBytes += size_t(cairo_image_surface_get_stride(mask)) * size_t(side);
+    return mask;
+}
+
+bool CairoPainter::FillFromMask(float cx, float cy, float outer, float inner, Color c) {
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || outer > MAX_MASK_RADIUS) return false;
+    // Small discs are placed to a quarter of a pixel; larger shapes on whole pixels.
+    const bool fine = outer <= 24.f && inner <= 0.f;
+    const int qo = std::max(1, int(std::lround(outer * 4))), qi = inner > 0 ? int(std::lround(inner * 4)) : 0;
+    const double x = m.x0 + cx - qo / 4.0 - 1, y = m.y0 + cy - qo / 4.0 - 1;
+    const double ix = std::floor(x), iy = std::floor(y);
+    int fx = fine ? std::min(3, int((x - ix) * 4 + 0.5)) : 0, fy = fine ? std::min(3, int((y - iy) * 4 + 0.5)) : 0;
+    double ox = ix, oy = iy;
+    if (!fine) {
+        ox = std::round(x);
+        oy = std::round(y);
+    }
+    cairo_surface_t* mask = DiscMask(qo, qi, fx, fy);
+    if (!mask) return false;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    SetSource(c);
+    cairo_mask_surface(_cr, mask, ox, oy);
+    cairo_restore(_cr);
+    return true;
+}
+
 void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
     if (!_cr || radius <= 0) return;
+    if (FillFromMask(cx, cy, radius, 0.f, c)) return;
     cairo_new_sub_path(_cr);
     cairo_arc(_cr, cx, cy, radius, 0, 2 * PI);
     SetSource(c);
@@ -397,6 +454,7 @@ void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
 void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                                   float sweep, Color c) {
     if (!_cr || outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius) return;
+    if (std::abs(sweep) >= 2 * PI - 1e-6 && FillFromMask(cx, cy, outerRadius, innerRadius, c)) return;
     const double a0 = startAngle, a1 = double(startAngle) + sweep;
     if (std::abs(sweep) >= 2 * PI - 1e-6) {
         cairo_new_sub_path(_cr);

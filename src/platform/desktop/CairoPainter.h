@@ -134,6 +134,17 @@ class CairoPainter final : public Painter {
     size_t _textBytes = 0;
     uint64_t _textClock = 0;
     std::unordered_map<std::string, float> _widths;  // text and size -> MeasureText
+    // Small discs as A8 masks, by radius and position within the pixel (quarters): a dotted ring turning
+    // every frame is a few dozen of them, each far cheaper copied than filled as a path.
+    // Discs and whole rings as A8 masks, by outer and inner radius (in quarter pixels) and position
+    // within the pixel (quarters, for small discs): a dotted ring turning every frame is a few dozen
+    // discs, and the timer's face and ring are repainted under its changing sector every frame; each is
+    // far cheaper copied than filled as a path.
+    cairo_surface_t* DiscMask(int quarterOuter, int quarterInner, int fx, int fy);
+    // Draws a cached disc or ring centred at (cx, cy) under a plain move; false when it cannot.
+    bool FillFromMask(float cx, float cy, float outer, float inner, Color c);
+    std::unordered_map<uint64_t, cairo_surface_t*> _discs;
+    size_t _discBytes = 0;
 };
 
 }  // namespace platform
