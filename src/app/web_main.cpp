@@ -1,17 +1,18 @@
 // The browser entry point: wires the web backend to the engine, registers the game's content and runs
-// the same frame function as the desktop from the browser's animation frames.
+// the shared frame step from the browser's animation frames.
 //   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
 //                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
 #include <emscripten.h>
 
 #include <algorithm>
-#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "app/KeyboardShortcuts.h"
+#include "app/FrameStep.h"
 #include "app/web/DemoScene.h"
-#include "app/web/WebInput.h"
+#include "app/web/TestProbe.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/Content.h"
@@ -21,6 +22,7 @@
 #include "platform/Trace.h"
 #include "platform/web/WebAnalyticsKit.h"
 #include "platform/web/WebAudioDevice.h"
+#include "platform/web/WebInput.h"
 #include "platform/web/WebJavaBridge.h"
 #include "platform/web/WebNotificationCenter.h"
 #include "platform/web/WebPage.h"
@@ -40,30 +42,35 @@ struct WebApp {
     platform::WebJavaBridge bridge;
     platform::WebAnalyticsKit analytics;
     platform::SystemClock clock;
+    app::FrameStep step;
+    std::unique_ptr<platform::WebInput> input;
     double lastFrame = -1;
 };
 
 WebApp* webApp = nullptr;
 
+// One animation frame: the input gathered since the last one goes through the shared frame step, which
+// draws what changed (a frame where nothing changed leaves the canvas alone).
 void Frame() {
-    auto& eng = engine::Engine::Get();
     double now = emscripten_get_now() / 1000.0;
     double dt =
         webApp->lastFrame < 0 ? 1.0 / 60.0 : std::clamp(now - webApp->lastFrame, 0.0, MAX_FRAME_SECONDS);
     webApp->lastFrame = now;
     int w = 1, h = 1;
     platform::web::CanvasSize(w, h);
-    eng.SetScreenSize(w, h);
+    if (webApp->painter.PixelsStale()) webApp->step.Invalidate();
+    app::FrameStep::Result result = webApp->step.Run(webApp->input->Events(), float(dt), w, h, &webApp->painter);
+    webApp->input->ClearEvents();
+    webApp->input->SyncField(result.field);
+}
+
+// The text field under a point, asked by the page's input inside a gesture.
+std::optional<platform::FocusedField> FieldAt(float x, float y) {
     try {
-        app::ApplyKeyboardShortcuts(eng.Input());
-        eng.RunFrame(float(dt));
-        eng.Render(webApp->painter, w, h);
-    } catch (const std::exception& e) {
-        platform::Log::Write(std::string("frame failed: ") + e.what());
+        return app::FrameStep::FieldAt(x, y);
     } catch (...) {
-        platform::Log::Write("frame failed with an unknown exception");
+        return std::nullopt;
     }
-    app::web::SyncTextInput();
 }
 
 }  // namespace
@@ -99,7 +106,7 @@ int main() {
         game::RegisterContent();
         eng.LoadScene("Loading");
     }
-    app::web::InstallInput();
+    webApp->input = std::make_unique<platform::WebInput>(FieldAt);
     if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe();
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
