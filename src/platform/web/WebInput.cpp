@@ -41,6 +41,10 @@ EM_JS(void, dd_input_install, (int down, int up, int move, int cancel), {
         const r = canvas.getBoundingClientRect();
         return [(e.clientX - r.left) * dd.bw / r.width, (r.bottom - e.clientY) * dd.bh / r.height];
     }
+    // Something outside the input changed (the viewport, pixels lost, a picture loaded): a page resting
+    // while nothing moves draws again at once.
+    dd.wake = function() { _dd_input_wake(); };
+    window.addEventListener('resize', dd.wake);
     let primary = null;
     // Audio may start only inside a gesture that counts as one: a mouse press, or a touch lifted.
     function unlock() { if (dd.unlockAudio) dd.unlockAudio(); }
@@ -187,6 +191,10 @@ EMSCRIPTEN_KEEPALIVE void dd_input_box_closed() {
     if (current) current->OnBoxClosed();
 }
 
+EMSCRIPTEN_KEEPALIVE void dd_input_wake() {
+    if (current) current->Wake();
+}
+
 }  // extern "C"
 
 namespace platform {
@@ -204,7 +212,8 @@ bool SamePlace(const FocusedField& a, const FocusedField& b) {
 
 }  // namespace
 
-WebInput::WebInput(FieldAt fieldAt) : _fieldAt(std::move(fieldAt)) {
+WebInput::WebInput(FieldAt fieldAt, std::function<void()> onEvent)
+    : _fieldAt(std::move(fieldAt)), _onEvent(std::move(onEvent)) {
     current = this;
     for (const auto& [name, key] : KEY_NAMES) dd_input_key_name(name, int(key));
     dd_input_install(DOWN, UP, MOVE, CANCEL);
@@ -220,9 +229,11 @@ void WebInput::OnPointer(InputEvent::Kind kind, float x, float y, bool cancelled
         _events.back().kind == InputEvent::Kind::PointerMove) {
         _events.back().x = x;
         _events.back().y = y;
+        Queued();
         return;
     }
     _events.push_back(InputEvent::Pointer(kind, x, y));
+    Queued();
     if (kind == InputEvent::Kind::PointerDown) {
         _pressed = true;
         _pressX = x;
@@ -250,6 +261,7 @@ void WebInput::OnBoxText(const char* utf8) {
         _events.back().text = std::move(text);
     else
         _events.push_back(InputEvent::Typed(InputEvent::Kind::FieldText, std::move(text)));
+    Queued();
 }
 
 void WebInput::OnBoxClosed() {
@@ -257,6 +269,7 @@ void WebInput::OnBoxClosed() {
     _open = false;
     // Done, Enter, Escape or a tap away from the box: the field lets the keyboard go, as with Escape.
     _events.push_back(InputEvent::KeyDown(Key::Escape));
+    Queued();
 }
 
 void WebInput::Place(const FocusedField& f, bool open) {

@@ -18,8 +18,9 @@ public:
     using FieldAt = std::function<std::optional<FocusedField>(float x, float y)>;
 
     // Installs the page's listeners on its canvas (the page and the painter must be set up first). The
-    // page has one: a second one replaces the first.
-    explicit WebInput(FieldAt fieldAt);
+    // page has one: a second one replaces the first. `onEvent` is called after each event is queued (a
+    // page that stopped asking for frames while nothing moved starts again).
+    WebInput(FieldAt fieldAt, std::function<void()> onEvent);
     ~WebInput();
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
@@ -34,14 +35,23 @@ public:
 
     // Called by the page's listeners.
     void OnPointer(InputEvent::Kind kind, float x, float y, bool cancelled);
-    void OnKey(Key key) { _events.push_back(InputEvent::KeyDown(key)); }
+    void OnKey(Key key) {
+        _events.push_back(InputEvent::KeyDown(key));
+        Queued();
+    }
     void OnBoxText(const char* utf8);
     void OnBoxClosed();
+    // Something else changed that the next frame should see soon.
+    void Wake() { Queued(); }
 
 private:
     void Place(const FocusedField& f, bool open);
+    void Queued() {
+        if (_onEvent) _onEvent();
+    }
 
     FieldAt _fieldAt;
+    std::function<void()> _onEvent;
     std::vector<InputEvent> _events;
     float _pressX = 0, _pressY = 0;
     bool _pressed = false;

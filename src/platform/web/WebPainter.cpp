@@ -47,7 +47,10 @@ EM_JS(void, dd_paint_install, (uint32_t* stale), {
     const PI = Math.PI;
     // Tells the painter that pixels already drawn are gone or wrong: it draws the next frame whole.
     const staleWord = stale >> 2;
-    function markStale() { HEAPU32[staleWord] = 1; }
+    function markStale() {
+        HEAPU32[staleWord] = 1;
+        if (dd.wake) dd.wake();
+    }
     dd.canvas.addEventListener('contextlost', markStale);
     dd.canvas.addEventListener('contextrestored', markStale);
     // What the page painted, for the browser tests and the measurements.
@@ -426,7 +429,7 @@ EM_JS(int, dd_paint_add_svg, (const char* key, const char* svg, int length), {
     }
     const s = {img: new Image(), ready: false, tints: new Map()};
     // Frames drawn before the picture loaded left it out: draw them again.
-    s.img.onload = function() { s.ready = true; if (dd.markStale) dd.markStale(); };
+    s.img.onload = function() { s.ready = true; dd.markStale(); };
     s.img.onerror = function() { console.warn('sprite ' + name + ': the browser could not load this SVG'); };
     s.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
     dd.sprites.push(s);
