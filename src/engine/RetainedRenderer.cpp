@@ -39,7 +39,7 @@ RectF Bounds(const DisplayList& list, uint32_t first, uint32_t count) {
 
 }  // namespace
 
-void RetainedRenderer::AddDamage(const RectF& r) {
+void RetainedRenderer::AddDamage(const RectF& r, bool overlay) {
     if (r.w <= 0 || r.h <= 0) return;
     const DisplayList& list = _lists[_cur];
     float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
@@ -47,6 +47,7 @@ void RetainedRenderer::AddDamage(const RectF& r) {
     float y1 = std::min(float(list.Height()), std::ceil(r.y + r.h));
     if (x1 <= x0 || y1 <= y0) return;
     _damage.push_back({x0, y0, x1 - x0, y1 - y0});
+    if (overlay && _layered) _overlayDamage.push_back(_damage.back());
 }
 
 // Changes between the last frame's list and this one's, graphic by graphic, call by call.
@@ -62,7 +63,10 @@ void RetainedRenderer::Diff() {
 
     size_t cursor = 0;
     long lastMatched = -1;
-    for (const auto& item : ci) {
+    // Graphics above the last backdrop live in the overlay layer (the same split as the last frame's).
+    for (size_t ii = 0; ii < ci.size(); ++ii) {
+        const auto& item = ci[ii];
+        const bool over = ii >= _backdropItems;
         long j = -1;
         if (cursor < pi.size() && pi[cursor].key == item.key) {
             j = long(cursor);
@@ -72,13 +76,14 @@ void RetainedRenderer::Diff() {
             if (it != _prevIndex.end() && it->first == item.key) j = long(it->second);
         }
         if (j < 0) {
-            AddDamage(Bounds(cur, item.first, item.count));
+            AddDamage(Bounds(cur, item.first, item.count), over);
             continue;
         }
         if (j < lastMatched) {
             // Graphics changed their drawing order: what covers what may differ anywhere they overlap.
             _damage.clear();
-            AddDamage({0, 0, float(cur.Width()), float(cur.Height())});
+            _overlayDamage.clear();
+            AddDamage({0, 0, float(cur.Width()), float(cur.Height())}, true);
             return;
         }
         lastMatched = j;
@@ -94,17 +99,16 @@ void RetainedRenderer::Diff() {
             if (a.bounds.w > 0 && a.bounds.h > 0) oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
             if (b.bounds.w > 0 && b.bounds.h > 0) newDamage = newDamage.w > 0 ? Union(newDamage, b.bounds) : b.bounds;
         }
-        AddDamage(oldDamage);
-        AddDamage(newDamage);
-        if (old.count > n) AddDamage(Bounds(prev, old.first + n, old.count - n));
-        if (item.count > n) AddDamage(Bounds(cur, item.first + n, item.count - n));
+        AddDamage(oldDamage, over);
+        AddDamage(newDamage, over);
+        if (old.count > n) AddDamage(Bounds(prev, old.first + n, old.count - n), over);
+        if (item.count > n) AddDamage(Bounds(cur, item.first + n, item.count - n), over);
     }
     for (size_t j = 0; j < pi.size(); ++j)
-        if (!_matched[j]) AddDamage(Bounds(prev, pi[j].first, pi[j].count));
+        if (!_matched[j]) AddDamage(Bounds(prev, pi[j].first, pi[j].count), j >= _backdropItems);
 }
 
-void RetainedRenderer::MergeDamage() {
-    auto& d = _damage;
+void RetainedRenderer::MergeDamage(std::vector<RectF>& d) {
     // Rectangles that overlap, or lie so close that one box costs no more than two, become one.
     for (bool merged = true; merged;) {
         merged = false;
@@ -163,14 +167,18 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     _lastBackdrop = lastBackdrop;
     const size_t split = backdropItems ? items[backdropItems - 1].first + items[backdropItems - 1].count : 0;
     const bool layered = split > 0 && split < list.Commands().size();
+    // The overlay is kept only while frames draw through it: one that starts again starts afresh.
+    if (layered && !_layered) _invalid = true;
+    _layered = layered;
 
     _damage.clear();
+    _overlayDamage.clear();
     _stats = {};
     _stats.commands = list.Commands().size();
     _stats.layered = layered;
     const RectF whole{0, 0, float(widthPx), float(heightPx)};
     if (_invalid)
-        AddDamage(whole);
+        AddDamage(whole, true);
     else
         Diff();
     if (_damage.empty()) {
@@ -179,13 +187,23 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     }
     if (!painter.BeginRetainedFrame(widthPx, heightPx)) {
         _damage.clear();
-        AddDamage(whole);
+        _overlayDamage.clear();
+        AddDamage(whole, true);
     }
     _invalid = false;
-    MergeDamage();
+    MergeDamage(_damage);
+    MergeDamage(_overlayDamage);
 
     const platform::Color transparent{0, 0, 0, 0};
     const size_t total = list.Commands().size();
+    // Where only the backdrop changed, the overlay's kept pixels are composited again as they are.
+    if (layered) {
+        painter.SetTarget(platform::Painter::Target::Overlay);
+        for (const RectF& r : _overlayDamage) {
+            painter.ClearRect(r, transparent);
+            list.Replay(painter, split, total, r);
+        }
+    }
     for (const RectF& r : _damage) {
         _stats.paintedArea += Area(r);
         for (size_t i = 0; i < total; ++i)
@@ -194,9 +212,6 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
                 if (b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h) ++_stats.replayed;
             }
         if (layered) {
-            painter.SetTarget(platform::Painter::Target::Overlay);
-            painter.ClearRect(r, transparent);
-            list.Replay(painter, split, total, r);
             painter.SetTarget(platform::Painter::Target::Frame);
             painter.ClearRect(r, eng.clearColor);
             list.Replay(painter, 0, split, r);

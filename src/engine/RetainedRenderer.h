@@ -7,8 +7,9 @@
 //
 // Backdrops (graphics that change as a whole on their own, like a scrolling pattern) and everything
 // beneath them are drawn straight into the frame; everything above goes into the painter's retained
-// overlay layer, which is composited over them. A backdrop that scrolls then costs a composite of the
-// overlay, not a repaint of everything above it.
+// overlay layer, which is composited over them. The overlay is repainted only where what is above the
+// backdrops changed, so a backdrop that scrolls costs a composite of the overlay, not a repaint of
+// everything above it.
 #pragma once
 
 #include <cstdint>
@@ -38,15 +39,18 @@ public:
 
 private:
     void Diff();
-    void AddDamage(const platform::RectF& r);
-    void MergeDamage();
+    // `overlay`: content above the backdrops changed there, so the overlay layer is repainted too.
+    void AddDamage(const platform::RectF& r, bool overlay = false);
+    void MergeDamage(std::vector<platform::RectF>& d);
 
     DisplayList _lists[2];
     int _cur = 0;
     bool _invalid = true;
     size_t _backdropItems = 0;  // items drawn beneath the overlay in the last frame
     DrawItemKey _lastBackdrop;
-    std::vector<platform::RectF> _damage;
+    std::vector<platform::RectF> _damage;         // repainted in the frame (and presented)
+    std::vector<platform::RectF> _overlayDamage;  // repainted in the overlay layer, within _damage
+    bool _layered = false;                        // this frame draws through the overlay layer
     std::vector<std::pair<DrawItemKey, uint32_t>> _prevIndex;
     std::vector<uint8_t> _matched;
     Stats _stats;

@@ -68,6 +68,19 @@ EM_JS(void, dd_paint_install, (uint32_t* stale), {
         return s;
     }
     function font(size) { return 'bold ' + size + 'px sans-serif'; }
+    // Text widths at 100 px, measured once per string (they scale with the size).
+    const widths = new Map();
+    function textWidth(s) {
+        let w = widths.get(s);
+        if (w === undefined) {
+            const m = dd.measure;
+            m.font = font(100);
+            w = m.measureText(s).width;
+            if (widths.size > 4096) widths.clear();
+            widths.set(s, w);
+        }
+        return w;
+    }
     // Where the baseline sits below the box centre, per pixel of size, so that the face's
     // ascent-to-descent band is centred (as the desktop painter does). Measured once.
     let baselineShift = null;
@@ -328,7 +341,7 @@ EM_JS(void, dd_paint_install, (uint32_t* stale), {
                 ctx.font = font(size);
                 if (shrink && w > 0) {
                     // Widths are close to proportional to the size: one step, a hair inside the box.
-                    const tw = ctx.measureText(s).width;
+                    const tw = textWidth(s) * size / 100;
                     if (tw > w) {
                         size = Math.max(1, size * w / tw * 0.995);
                         ctx.font = font(size);
