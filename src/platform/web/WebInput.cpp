@@ -14,10 +14,11 @@ platform::WebInput* current = nullptr;
 
 // The page's key names (KeyboardEvent.key) for the keys the game knows.
 const std::pair<const char*, platform::Key> KEY_NAMES[] = {
-    {"1", platform::Key::Num1},      {"2", platform::Key::Num2},     {"3", platform::Key::Num3},
-    {"4", platform::Key::Num4},      {"f", platform::Key::F},        {"F", platform::Key::F},
-    {" ", platform::Key::Space},     {"Enter", platform::Key::Enter}, {"Escape", platform::Key::Escape},
-    {"Backspace", platform::Key::Backspace},
+    {"1", platform::Key::Num1},        {"2", platform::Key::Num2},
+    {"3", platform::Key::Num3},        {"4", platform::Key::Num4},
+    {"f", platform::Key::F},           {"F", platform::Key::F},
+    {" ", platform::Key::Space},       {"Enter", platform::Key::Enter},
+    {"Escape", platform::Key::Escape}, {"Backspace", platform::Key::Backspace},
 };
 
 // Pointer kinds as the listeners pass them.
@@ -273,8 +274,8 @@ void WebInput::OnBoxClosed() {
 }
 
 void WebInput::Place(const FocusedField& f, bool open) {
-    dd_input_box_place(f.rect.x, f.rect.y, f.rect.w, f.rect.h, f.fontPx, f.text.c_str(), f.placeholder.c_str(),
-                       Packed(f.textColor), Packed(f.fieldColor), open ? 1 : 0);
+    dd_input_box_place(f.rect.x, f.rect.y, f.rect.w, f.rect.h, f.fontPx, f.text.c_str(),
+                       f.placeholder.c_str(), Packed(f.textColor), Packed(f.fieldColor), open ? 1 : 0);
     _placed = f;
     if (!open) return;
     _open = true;

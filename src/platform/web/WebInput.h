@@ -12,7 +12,7 @@
 namespace platform {
 
 class WebInput {
-public:
+  public:
     // The text field under a point (device pixels from the bottom-left of the canvas), if any. Asked on
     // a release, inside the gesture, because a phone raises its keyboard only for a box focused there.
     using FieldAt = std::function<std::optional<FocusedField>(float x, float y)>;
@@ -44,7 +44,7 @@ public:
     // Something else changed that the next frame should see soon.
     void Wake() { Queued(); }
 
-private:
+  private:
     void Place(const FocusedField& f, bool open);
     void Queued() {
         if (_onEvent) _onEvent();
@@ -55,8 +55,8 @@ private:
     std::vector<InputEvent> _events;
     float _pressX = 0, _pressY = 0;
     bool _pressed = false;
-    bool _open = false;    // the text box is shown and edits the focused field
-    bool _edited = false;  // the box was edited since the last frame
+    bool _open = false;       // the text box is shown and edits the focused field
+    bool _edited = false;     // the box was edited since the last frame
     bool _confirmed = false;  // a frame since the box opened found the field with the keyboard
     bool _pending = false;    // edits made before that, kept in _pendingText
     std::string _pendingText;
