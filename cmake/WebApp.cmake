@@ -22,7 +22,8 @@ add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
   VERBATIM)
 add_custom_target(web-assets DEPENDS ${DD_WEB_PACKED}/stamp)
 
-add_executable(doodle-derby src/app/web_main.cpp src/app/KeyboardShortcuts.cpp src/app/Seed.cpp ${DD_WEB_SRC})
+add_executable(doodle-derby src/app/web_main.cpp src/app/FrameStep.cpp src/app/KeyboardShortcuts.cpp src/app/Seed.cpp
+               ${DD_WEB_SRC})
 target_link_libraries(doodle-derby PRIVATE dd_game)
 add_dependencies(doodle-derby web-assets)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"

@@ -15,6 +15,21 @@ namespace {
 // Errors logged per run; later ones are counted silently.
 constexpr int MAX_LOGGED_ERRORS = 5;
 
+// Where a field is and how it looks, in the terms of platform::FocusedField (filled in place, so that a
+// field kept from frame to frame reuses its strings).
+void Describe(const engine::InputField& f, platform::FocusedField& out) {
+    auto& eng = engine::Engine::Get();
+    out.active = true;
+    engine::Rect r = f.GetElement()->WorldRect();
+    float s = engine::CanvasScale();
+    out.rect = {r.x * s, float(eng.ScreenHeight()) - (r.y + r.h) * s, r.w * s, r.h * s};
+    out.fontPx = f.fontSize * s;
+    out.text = f.Text();
+    out.placeholder = f.placeholder;
+    out.textColor = f.textColor;
+    out.fieldColor = f.color;
+}
+
 }  // namespace
 
 template <class Fn>
@@ -58,18 +73,21 @@ void FrameStep::Feed(std::span<const platform::InputEvent> events) {
 }
 
 void FrameStep::ReadFocusedField() {
-    auto& eng = engine::Engine::Get();
-    engine::InputField* f = eng.FocusedField();
-    _field.active = f != nullptr;
-    if (!f) return;
-    engine::Rect r = f->GetElement()->WorldRect();
-    float s = engine::CanvasScale();
-    _field.rect = {r.x * s, float(eng.ScreenHeight()) - (r.y + r.h) * s, r.w * s, r.h * s};
-    _field.fontPx = f->fontSize * s;
-    _field.text = f->Text();
-    _field.placeholder = f->placeholder;
-    _field.textColor = f->textColor;
-    _field.fieldColor = f->color;
+    engine::InputField* f = engine::Engine::Get().FocusedField();
+    if (!f) {
+        _field.active = false;
+        return;
+    }
+    Describe(*f, _field);
+}
+
+std::optional<platform::FocusedField> FrameStep::FieldAt(float x, float y) {
+    engine::Element* hit = engine::Engine::Get().HitTest({x, y});
+    const engine::InputField* f = hit ? hit->GetComponent<engine::InputField>() : nullptr;
+    if (!f) return std::nullopt;
+    platform::FocusedField out;
+    Describe(*f, out);
+    return out;
 }
 
 FrameStep::Result FrameStep::Run(std::span<const platform::InputEvent> events, float dt, int widthPx,

@@ -4,6 +4,7 @@
 // device's events into plain input events and present what it drew.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
                platform::Painter* painter);
     // Feeds input events to the engine without running a frame (they act at the next one).
     static void Feed(std::span<const platform::InputEvent> events);
+    // The text field under a point in pixels from the bottom-left, if any, as a backend needs it to open
+    // its own text box inside the gesture (before the engine has seen the press).
+    static std::optional<platform::FocusedField> FieldAt(float x, float y);
     // The next frame drawn repaints everything (the window was exposed, the canvas was reset).
     void Invalidate() { _renderer.Invalidate(); }
     const engine::RetainedRenderer& Renderer() const { return _renderer; }

@@ -1,19 +1,22 @@
 // The browser entry point: wires the web backend to the engine, registers the game's content and runs
-// the same frame function as the desktop from the browser's animation frames.
+// the shared frame step from the browser's animation frames.
 //   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
 //                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
-#include <exception>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "app/KeyboardShortcuts.h"
+#include "app/FrameStep.h"
 #include "app/Seed.h"
 #include "app/web/DemoScene.h"
 #include "app/web/StreamedSounds.h"
-#include "app/web/WebInput.h"
+#include "app/web/TestProbe.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
@@ -24,6 +27,7 @@
 #include "platform/Trace.h"
 #include "platform/web/WebAnalyticsKit.h"
 #include "platform/web/WebAudioDevice.h"
+#include "platform/web/WebInput.h"
 #include "platform/web/WebJavaBridge.h"
 #include "platform/web/WebNotificationCenter.h"
 #include "platform/web/WebPage.h"
@@ -34,6 +38,11 @@ namespace {
 
 // A long pause (a hidden tab, a debugger) counts as this much game time, not more.
 constexpr double MAX_FRAME_SECONDS = 0.25;
+// Frames in a row that drew nothing, with nothing moving and no input, before the page stops asking for
+// animation frames (each one costs the browser a little even when it draws nothing). Resting, it runs a
+// check frame this often (ms), to notice a change that nothing announced, and wakes at once on input.
+constexpr int STILL_FRAMES_TO_REST = 2;
+constexpr double REST_CHECK_MS = 250;
 
 struct WebApp {
     platform::WebPainter painter;
@@ -43,30 +52,63 @@ struct WebApp {
     platform::WebJavaBridge bridge;
     platform::WebAnalyticsKit analytics;
     platform::SystemClock clock;
+    app::FrameStep step;
+    std::unique_ptr<platform::WebInput> input;
     double lastFrame = -1;
+    int stillFrames = 0;
+    bool resting = false;
+    int restId = 0;  // tells a resting spell's check frames from an earlier one's
 };
 
 WebApp* webApp = nullptr;
 
-void Frame() {
-    auto& eng = engine::Engine::Get();
+// One frame: the input gathered since the last one goes through the shared frame step, which draws what
+// changed (a frame where nothing changed leaves the canvas alone). True when the frame was still.
+bool Step() {
     double now = emscripten_get_now() / 1000.0;
     double dt =
         webApp->lastFrame < 0 ? 1.0 / 60.0 : std::clamp(now - webApp->lastFrame, 0.0, MAX_FRAME_SECONDS);
     webApp->lastFrame = now;
     int w = 1, h = 1;
     platform::web::CanvasSize(w, h);
-    eng.SetScreenSize(w, h);
+    if (webApp->painter.PixelsStale()) webApp->step.Invalidate();
+    const bool input = !webApp->input->Events().empty();
+    app::FrameStep::Result result = webApp->step.Run(webApp->input->Events(), float(dt), w, h, &webApp->painter);
+    webApp->input->ClearEvents();
+    webApp->input->SyncField(result.field);
+    return !input && !result.busy && result.damage->empty();
+}
+
+void Wake() {
+    if (!webApp->resting) return;
+    webApp->resting = false;
+    webApp->stillFrames = 0;
+    emscripten_resume_main_loop();
+}
+
+void Check(void* id) {
+    if (!webApp->resting || reinterpret_cast<intptr_t>(id) != webApp->restId) return;
+    if (Step())
+        emscripten_set_timeout(Check, REST_CHECK_MS, id);
+    else
+        Wake();
+}
+
+void Frame() {
+    webApp->stillFrames = Step() ? webApp->stillFrames + 1 : 0;
+    if (webApp->stillFrames < STILL_FRAMES_TO_REST) return;
+    webApp->resting = true;
+    emscripten_pause_main_loop();
+    emscripten_set_timeout(Check, REST_CHECK_MS, reinterpret_cast<void*>(intptr_t(++webApp->restId)));
+}
+
+// The text field under a point, asked by the page's input inside a gesture.
+std::optional<platform::FocusedField> FieldAt(float x, float y) {
     try {
-        app::ApplyKeyboardShortcuts(eng.Input());
-        eng.RunFrame(float(dt));
-        eng.Render(webApp->painter, w, h);
-    } catch (const std::exception& e) {
-        platform::Log::Write(std::string("frame failed: ") + e.what());
+        return app::FrameStep::FieldAt(x, y);
     } catch (...) {
-        platform::Log::Write("frame failed with an unknown exception");
+        return std::nullopt;
     }
-    app::web::SyncTextInput();
 }
 
 }  // namespace
@@ -104,7 +146,7 @@ int main() {
         game::RegisterContent();
         eng.LoadScene("Loading");
     }
-    app::web::InstallInput();
+    webApp->input = std::make_unique<platform::WebInput>(FieldAt, Wake);
     if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe();
     emscripten_set_main_loop(Frame, 0, false);
     return 0;

@@ -1,6 +1,7 @@
 // The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
 // of the real game, the name field's text box, a new seed each visit, bad saved data, two tabs on one
-// origin, offline start through the service worker, and the painter check page.
+// origin, offline start through the service worker, the painter check page, and retained drawing (a still
+// screen paints nothing, a question repaints small rectangles, kept pixels match a full repaint).
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -113,6 +114,24 @@ test('a first load that loses the connection says so and loads again on retry', 
   await context.close();
 });
 
+// What the page painted (counted by the painter): paints, and device pixels repainted.
+const stats = (page) => page.evaluate(() => ({...Module.dd.stats, canvas: Module.dd.bw * Module.dd.bh}));
+
+// Keeps the canvas's pixels in the page (as `name`); with `against`, returns how many pixels differ
+// from those kept under that name by more than a little antialiasing, and how many there are.
+const canvasPixels = (page, name, against) => page.evaluate(([name, against]) => {
+  const src = Module.dd.canvas, c = new OffscreenCanvas(src.width, src.height), g = c.getContext('2d');
+  g.drawImage(src, 0, 0);
+  const px = (window.ddPixels = window.ddPixels || {})[name] = g.getImageData(0, 0, c.width, c.height).data;
+  if (!against) return null;
+  const old = window.ddPixels[against];
+  if (old.length !== px.length) return {off: -1, total: px.length / 4};
+  let off = 0;
+  for (let i = 0; i < px.length; i += 4)
+    if (Math.abs(px[i] - old[i]) + Math.abs(px[i + 1] - old[i + 1]) + Math.abs(px[i + 2] - old[i + 2]) > 24) off++;
+  return {off, total: px.length / 4};
+}, [name, against]);
+
 test('a round plays in the browser: tap to start, the drawing begins, a pick and a reveal', {timeout: 150000},
   async () => {
     const {context, page, trace} = await open('?trace=1');
@@ -120,6 +139,14 @@ test('a round plays in the browser: tap to start, the drawing begins, a pick and
     const question = await tapUntil(page, trace, await at(page, 0.5, 0.16), ev('question'), 'question',
       {everyMs: 1500, ms: 45000});
     assert.equal(question.answers.length, 4, 'four answers on the buttons');
+    // While the doodle draws itself, each frame repaints only what changed: the new ink, the timer ring.
+    await page.waitForTimeout(1500);
+    const s0 = await stats(page);
+    await page.waitForTimeout(2000);
+    const s1 = await stats(page);
+    const frames = s1.paints - s0.paints, share = (s1.area - s0.area) / frames / s1.canvas;
+    assert.ok(frames > 30, `the question kept painting (${frames} paints in 2 s)`);
+    assert.ok(share < 0.15, `a question frame repaints ${(100 * share).toFixed(1)} % of the canvas`);
     const answer1 = async () => (await elementCenter(page, 'answer1')) || at(page, 0.275, 0.26);
     const pick = await tapUntil(page, trace, answer1, ev('pick', (e) => e.racer === 0), 'pick by the player',
       {everyMs: 1500, ms: 30000});
@@ -291,6 +318,35 @@ test('painter check page: taps and keys reach buttons, the text box edits the fi
     assert.equal(await page.evaluate(() => Module.dd.clips.length), 7, 'a clip is fetched once, however often played');
     const shot = await screenshotColours(page);
     assert.ok(shot.colours > 8 && shot.dominantShare < 0.97, `screenshot looks blank: ${JSON.stringify(shot)}`);
+    assert.deepEqual(trace.errors, []);
+    await context.close();
+  });
+
+test('a screen where nothing moves paints nothing, and its kept pixels match a full repaint', {timeout: 60000},
+  async () => {
+    const {context, page, trace} = await open('?trace=1&demo=1');
+    // The check page runs its timer down for 5 s after it opens, then stands still.
+    let s0 = await stats(page);
+    for (const end = Date.now() + 15000; ; s0 = await stats(page)) {
+      await page.waitForTimeout(500);
+      if ((await stats(page)).paints === s0.paints) break;
+      assert.ok(Date.now() < end, 'the check page never stopped painting');
+    }
+    await page.waitForTimeout(1500);
+    assert.equal((await stats(page)).paints, s0.paints, 'a still screen paints no frame');
+    // The picture built up from partial repaints is the one a whole repaint gives.
+    await canvasPixels(page, 'kept');
+    await page.evaluate(() => Module.dd.canvas.dispatchEvent(new Event('contextrestored')));
+    await page.waitForFunction((n) => Module.dd.stats.paints > n, s0.paints);
+    const sWhole = await stats(page);
+    assert.equal(sWhole.lastArea, sWhole.canvas, 'pixels reported lost repaint the whole canvas');
+    const {off, total} = await canvasPixels(page, 'whole', 'kept');
+    assert.ok(off >= 0 && off < 0.0005 * total, `${off} of ${total} pixels differ between the kept frame and a whole repaint`);
+    // A tap changes the screen again: the button, and the timer running down anew.
+    await tap(page, await elementCenter(page, 'answer1'));
+    await trace.waitFor(ev('demo-tap', (e) => e.button === 1), 5000, 'tap on answer1');
+    await page.waitForTimeout(500);
+    assert.ok((await stats(page)).paints > sWhole.paints + 10, 'painting resumed after the tap');
     assert.deepEqual(trace.errors, []);
     await context.close();
   });

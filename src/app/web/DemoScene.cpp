@@ -2,6 +2,7 @@
 // and a text field, laid out like the game screen.
 #include "app/web/DemoScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Behaviour.h"
@@ -53,17 +54,19 @@ class DemoDoodle : public engine::Graphic {
     }
 };
 
-// Runs the ring down over five seconds, over and over, and the doodle with it.
+// Runs the ring down over five seconds, and the doodle with it, when the page opens and again after each
+// tap on an answer; in between nothing moves, so the page shows that a still screen draws nothing.
 class DemoClock : public engine::Behaviour {
   public:
     engine::Image* ring = nullptr;
     engine::Label* label = nullptr;
     DemoDoodle* doodle = nullptr;
+    double started = 0;
     void Tick() override {
-        float t = float(std::fmod(engine::Time::Now(), 5.0) / 5.0);
+        float t = float(std::min(1.0, (engine::Time::Now() - started) / 5.0));
         ring->SetFillAmount(1.f - t);
         doodle->progress = std::min(1.f, t * 2.f);
-        label->text = std::to_string(4 - int(t * 4)) + " PTS";
+        label->text = std::to_string(std::max(1, 4 - int(t * 4))) + " PTS";
     }
 };
 
@@ -134,6 +137,11 @@ void Build(engine::Scene& s) {
     pill->color = Color::FromBytes(0xFF, 0xC8, 0x57);
     AddLabel(pill->GetElement(), "FAST DRAW (squeezed to fit)", 44, NAVY);
 
+    auto* clock = canvas->AddComponent<DemoClock>();
+    clock->ring = ring;
+    clock->label = pts;
+    clock->doodle = doodle;
+
     const char* words[] = {"Bear", "House", "Elephant with a very long name", "Pizza"};
     for (int i = 0; i < 4; ++i) {
         float x0 = i % 2 == 0 ? 0.05f : 0.51f, y0 = i < 2 ? 0.205f : 0.06f;
@@ -143,7 +151,8 @@ void Build(engine::Scene& s) {
         img->cornerRadius = 36;
         img->shadow = true;
         img->color = Color::FromBytes(0xFF, 0xFF, 0xFF);
-        b->AddComponent<engine::Button>()->onClick.AddListener([i, img] {
+        b->AddComponent<engine::Button>()->onClick.AddListener([i, img, clock] {
+            clock->started = engine::Time::Now();
             img->color = i == 1 ? Color::FromBytes(0x4C, 0xC9, 0x6B) : Color::FromBytes(0xFF, 0x6B, 0x6B);
             if (auto clip = engine::Resources::LoadAudioClip("Sounds/pick-up");
                 clip && platform::GetServices().audio)
@@ -152,11 +161,6 @@ void Build(engine::Scene& s) {
         });
         AddLabel(Box(b, "Text", {0.06f, 0}, {0.94f, 1}), words[i], 64, NAVY);
     }
-
-    auto* clock = canvas->AddComponent<DemoClock>();
-    clock->ring = ring;
-    clock->label = pts;
-    clock->doodle = doodle;
 }
 
 }  // namespace

@@ -16,24 +16,27 @@ EM_JS(void, dd_page_init, (), {
     }
     dd.canvas = canvas;
     dd.ctx = canvas.getContext('2d', {alpha: false});
-    dd.viewport = "";
-    // Largest 9:16 box in the viewport, on whole CSS pixels so that the canvas stays sharp.
+    dd.viewport = {w: 0, h: 0, dpr: 0};
+    dd.bw = 1;
+    dd.bh = 1;
+    // The canvas covers the viewport, whatever its shape, at the screen's pixel density. Only the wanted
+    // backing size is worked out here: the painter resizes the backing store when it next draws, so that
+    // a frame with nothing to draw leaves the canvas alone.
     dd.fit = function() {
         const vw = window.innerWidth, vh = window.innerHeight;
         const dpr = Math.min(window.devicePixelRatio || 1, 3);
-        const key = vw + 'x' + vh + '@' + dpr;
-        if (key === dd.viewport) return;
-        dd.viewport = key;
-        let w = vw, h = Math.floor(vw * 16 / 9);
-        if (h > vh) { h = vh; w = Math.floor(vh * 9 / 16); }
+        const v = dd.viewport;
+        if (vw === v.w && vh === v.h && dpr === v.dpr) return;
+        v.w = vw;
+        v.h = vh;
+        v.dpr = dpr;
         const s = canvas.style;
-        s.width = w + 'px';
-        s.height = h + 'px';
-        s.left = Math.floor((vw - w) / 2) + 'px';
-        s.top = Math.floor((vh - h) / 2) + 'px';
-        const bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
-        if (canvas.width !== bw) canvas.width = bw;
-        if (canvas.height !== bh) canvas.height = bh;
+        s.left = '0px';
+        s.top = '0px';
+        s.width = vw + 'px';
+        s.height = vh + 'px';
+        dd.bw = Math.max(1, Math.round(vw * dpr));
+        dd.bh = Math.max(1, Math.round(vh * dpr));
     };
     dd.fit();
 });
@@ -41,8 +44,8 @@ EM_JS(void, dd_page_init, (), {
 EM_JS(void, dd_page_canvas_size, (int* out), {
     const dd = Module.dd;
     dd.fit();
-    HEAP32[out >> 2] = dd.canvas.width;
-    HEAP32[(out >> 2) + 1] = dd.canvas.height;
+    HEAP32[out >> 2] = dd.bw;
+    HEAP32[(out >> 2) + 1] = dd.bh;
 });
 
 EM_JS(int, dd_page_query_flag, (const char* name), {

@@ -6,10 +6,11 @@
 
 namespace platform::web {
 
-// Finds (or makes) the page's canvas and keeps it fitted to the viewport: portrait 9:16, centred, with
-// bars on the sides or at the ends, and a backing store of CSS size x devicePixelRatio (capped at 3).
+// Finds (or makes) the page's canvas and keeps it covering the whole viewport, at any size and
+// orientation, with a backing store of the CSS size x devicePixelRatio (capped at 3), rounded.
 void InitPage();
-// Refits the canvas if the viewport changed and returns its size in device pixels.
+// Refits the canvas's CSS box if the viewport changed and returns the size in device pixels that the
+// next frame is drawn at (the painter resizes the backing store to it when it draws).
 void CanvasSize(int& widthPx, int& heightPx);
 // True when the page's address has `?name=1` (or `name=true`, or a bare `name`).
 bool QueryFlag(const char* name);

@@ -28,6 +28,12 @@ enum Opcode : uint32_t {
     POLYGON,
     TEXT,
     SVG,
+    BEGIN_RETAINED,
+    END_RETAINED,
+    TARGET,
+    CLEAR,
+    COMPOSITE,
+    SET_TRANSFORM,
 };
 
 // Text widths scale with the size; measuring once at this size serves every size.
@@ -36,9 +42,19 @@ constexpr float MEASURE_SIZE = 100.f;
 }  // namespace
 
 // clang-format off
-EM_JS(void, dd_paint_install, (), {
+EM_JS(void, dd_paint_install, (uint32_t* stale), {
     const dd = Module.dd;
     const PI = Math.PI;
+    // Tells the painter that pixels already drawn are gone or wrong: it draws the next frame whole.
+    const staleWord = stale >> 2;
+    function markStale() {
+        HEAPU32[staleWord] = 1;
+        if (dd.wake) dd.wake();
+    }
+    dd.canvas.addEventListener('contextlost', markStale);
+    dd.canvas.addEventListener('contextrestored', markStale);
+    // What the page painted, for the browser tests and the measurements.
+    dd.stats = {paints: 0, area: 0, lastArea: 0, rects: 0};
     const colours = new Map();
     // Packed 0xRRGGBBAA -> CSS colour, cached.
     function css(c) {
@@ -52,6 +68,19 @@ EM_JS(void, dd_paint_install, (), {
         return s;
     }
     function font(size) { return 'bold ' + size + 'px sans-serif'; }
+    // Text widths at 100 px, measured once per string (they scale with the size).
+    const widths = new Map();
+    function textWidth(s) {
+        let w = widths.get(s);
+        if (w === undefined) {
+            const m = dd.measure;
+            m.font = font(100);
+            w = m.measureText(s).width;
+            if (widths.size > 4096) widths.clear();
+            widths.set(s, w);
+        }
+        return w;
+    }
     // Where the baseline sits below the box centre, per pixel of size, so that the face's
     // ascent-to-descent band is centred (as the desktop painter does). Measured once.
     let baselineShift = null;
@@ -150,30 +179,72 @@ EM_JS(void, dd_paint_install, (), {
         ctx.globalAlpha = ga;
     }
     dd.sprites = [];
+    dd.markStale = markStale;
     dd.measure = document.createElement('canvas').getContext('2d');
     dd.firstFrameMs = 0;
 
+    // The overlay layer: transparent, the frame's size, made when first drawn into.
+    function overlay() {
+        if (!dd.overlay) {
+            const w = dd.ctx.canvas.width, h = dd.ctx.canvas.height;
+            let c;
+            if (typeof OffscreenCanvas === 'function') {
+                c = new OffscreenCanvas(w, h);
+            } else {
+                c = document.createElement('canvas');
+                c.width = w;
+                c.height = h;
+            }
+            c.addEventListener('contextlost', markStale);
+            c.addEventListener('contextrestored', markStale);
+            dd.overlay = c;
+            dd.octx = c.getContext('2d');
+        }
+        return dd.octx;
+    }
+    // Resizes the frame (and the overlay with it) when the size changed; a resize clears the pixels.
+    function sizeTo(w, h) {
+        const c = dd.ctx.canvas;
+        if (c.width !== w) c.width = w;
+        if (c.height !== h) c.height = h;
+        const o = dd.overlay;
+        if (o && o.width !== w) o.width = w;
+        if (o && o.height !== h) o.height = h;
+    }
+    function baseState(c) {
+        c.setTransform(1, 0, 0, 1, 0, 0);
+        c.globalAlpha = 1;
+        c.globalCompositeOperation = 'source-over';
+        c.lineCap = 'round';
+        c.lineJoin = 'round';
+    }
+
     dd.paint = function(cmd, count, text) {
-        const ctx = dd.ctx, U = HEAPU32, F = HEAPF32;
+        let ctx = dd.ctx;
+        const U = HEAPU32, F = HEAPF32;
         let p = cmd >> 2;
         const end = p + count;
+        // Saves open on ctx: -1 none, 0 the frame's own, more the painter's.
         let depth = -1;
+        function unwind() {
+            for (; depth >= 0; depth--) ctx.restore();
+        }
+        function enter(c) {
+            unwind();
+            ctx = c;
+            ctx.save();
+            baseState(ctx);
+            depth = 0;
+        }
         while (p < end) {
             switch (U[p++]) {
             case 0: {  // BEGIN w h clear
                 const w = U[p], h = U[p + 1], c = U[p + 2];
                 p += 3;
-                while (depth-- >= 0) ctx.restore();
-                if (ctx.canvas.width !== w) ctx.canvas.width = w;
-                if (ctx.canvas.height !== h) ctx.canvas.height = h;
-                ctx.setTransform(1, 0, 0, 1, 0, 0);
-                ctx.globalAlpha = 1;
+                sizeTo(w, h);
+                enter(dd.ctx);
                 ctx.fillStyle = css(c | 255);
                 ctx.fillRect(0, 0, w, h);
-                ctx.save();
-                ctx.lineCap = 'round';
-                ctx.lineJoin = 'round';
-                depth = 0;
                 break;
             }
             case 1: ctx.save(); depth++; break;
@@ -270,7 +341,7 @@ EM_JS(void, dd_paint_install, (), {
                 ctx.font = font(size);
                 if (shrink && w > 0) {
                     // Widths are close to proportional to the size: one step, a hair inside the box.
-                    const tw = ctx.measureText(s).width;
+                    const tw = textWidth(s) * size / 100;
                     if (tw > w) {
                         size = Math.max(1, size * w / tw * 0.995);
                         ctx.font = font(size);
@@ -288,12 +359,60 @@ EM_JS(void, dd_paint_install, (), {
                 sprite(ctx, dd.sprites[U[p]], F[p + 1], F[p + 2], F[p + 3], F[p + 4], U[p + 5]);
                 p += 6;
                 break;
+            case 17:  // BEGIN_RETAINED w h
+                sizeTo(U[p], U[p + 1]);
+                p += 2;
+                enter(dd.ctx);
+                break;
+            case 18: {  // END_RETAINED n (x y w h)...
+                const n = U[p++];
+                let area = 0;
+                for (let i = 0; i < n; i++) area += F[p + 4 * i + 2] * F[p + 4 * i + 3];
+                p += 4 * n;
+                dd.stats.paints++;
+                dd.stats.rects += n;
+                dd.stats.area += area;
+                dd.stats.lastArea = area;
+                break;
+            }
+            case 19:  // TARGET 0 frame / 1 overlay
+                enter(U[p++] ? overlay() : dd.ctx);
+                break;
+            case 20: {  // CLEAR x y w h colour
+                const x = F[p], y = F[p + 1], w = F[p + 2], h = F[p + 3], c = U[p + 4];
+                p += 5;
+                if (w <= 0 || h <= 0) break;
+                ctx.save();
+                baseState(ctx);
+                if ((c & 255) < 255) ctx.clearRect(x, y, w, h);
+                if (c & 255) {
+                    ctx.fillStyle = css(c);
+                    ctx.fillRect(x, y, w, h);
+                }
+                ctx.restore();
+                break;
+            }
+            case 21: {  // COMPOSITE x y w h
+                const x = F[p], y = F[p + 1], w = F[p + 2], h = F[p + 3];
+                p += 4;
+                if (!dd.overlay || w <= 0 || h <= 0) break;
+                const f = dd.ctx;
+                f.save();
+                baseState(f);
+                f.drawImage(dd.overlay, x, y, w, h, x, y, w, h);
+                f.restore();
+                break;
+            }
+            case 22:  // SET_TRANSFORM a b c d e f
+                ctx.setTransform(F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
+                p += 6;
+                break;
             default:
                 console.error('painter: unknown command ' + U[p - 1]);
                 p = end;
             }
         }
-        while (depth-- >= 0) ctx.restore();
+        unwind();
         if (!dd.firstFrameMs) {
             dd.firstFrameMs = performance.now();
             performance.mark('dd-first-frame');
@@ -322,7 +441,8 @@ EM_JS(int, dd_paint_add_svg, (const char* key, const char* svg, int length), {
         }
     }
     const s = {img: new Image(), ready: false, tints: new Map()};
-    s.img.onload = function() { s.ready = true; };
+    // Frames drawn before the picture loaded left it out: draw them again.
+    s.img.onload = function() { s.ready = true; dd.markStale(); };
     s.img.onerror = function() { console.warn('sprite ' + name + ': the browser could not load this SVG'); };
     s.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
     dd.sprites.push(s);
@@ -346,7 +466,7 @@ uint32_t Byte(float v) {
 }  // namespace
 
 WebPainter::WebPainter() {
-    dd_paint_install();
+    dd_paint_install(&_stale);
     _cmd.reserve(1 << 14);
     _text.reserve(1 << 12);
 }
@@ -375,17 +495,75 @@ void WebPainter::R(RectF r) {
 void WebPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
     _cmd.clear();
     _text.clear();
+    _kept = false;
+    _stale = 0;
+    _width = std::max(widthPx, 1);
+    _height = std::max(heightPx, 1);
     Op(BEGIN);
-    U(uint32_t(std::max(widthPx, 1)));
-    U(uint32_t(std::max(heightPx, 1)));
+    U(uint32_t(_width));
+    U(uint32_t(_height));
     C(clear);
 }
 
 void WebPainter::EndFrame() {
+    Flush();
+}
+
+void WebPainter::Flush() {
     if (_cmd.empty()) return;
     dd_paint_flush(_cmd.data(), int(_cmd.size()), _text.data());
     _cmd.clear();
     _text.clear();
+}
+
+bool WebPainter::BeginRetainedFrame(int widthPx, int heightPx) {
+    widthPx = std::max(widthPx, 1);
+    heightPx = std::max(heightPx, 1);
+    const bool kept = _kept && _stale == 0 && widthPx == _width && heightPx == _height;
+    _cmd.clear();
+    _text.clear();
+    _kept = false;
+    _stale = 0;
+    _width = widthPx;
+    _height = heightPx;
+    Op(BEGIN_RETAINED);
+    U(uint32_t(widthPx));
+    U(uint32_t(heightPx));
+    return kept;
+}
+
+void WebPainter::EndRetainedFrame(const RectF* damage, int count) {
+    Op(END_RETAINED);
+    U(uint32_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) R(damage[i]);
+    Flush();
+    _kept = true;
+}
+
+void WebPainter::SetTarget(Target target) {
+    Op(TARGET);
+    U(target == Target::Overlay ? 1 : 0);
+}
+
+void WebPainter::ClearRect(RectF r, Color c) {
+    Op(CLEAR);
+    R(r);
+    C(c);
+}
+
+void WebPainter::CompositeOverlay(RectF r) {
+    Op(COMPOSITE);
+    R(r);
+}
+
+void WebPainter::SetTransform(const Transform2D& m) {
+    Op(SET_TRANSFORM);
+    F(m.a);
+    F(m.b);
+    F(m.c);
+    F(m.d);
+    F(m.e);
+    F(m.f);
 }
 
 void WebPainter::Save() {

@@ -1,5 +1,7 @@
 // The browser's painter: records the frame's drawing as a compact command list in wasm memory and
-// replays it on the page's Canvas2D context in one call at EndFrame, so a frame costs one JS crossing.
+// replays it on the page's Canvas2D context in one call at the end of the frame, so a frame costs one JS
+// crossing. Frames are retained: the canvas keeps its pixels between frames, and a second canvas of the
+// same size (an OffscreenCanvas where there is one) is the transparent overlay layer.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,20 @@ class WebPainter final : public Painter {
 
     void BeginFrame(int widthPx, int heightPx, Color clear) override;
     void EndFrame() override;
+
+    // False on the first frame, after a change of size and after the page lost the canvas's pixels.
+    bool BeginRetainedFrame(int widthPx, int heightPx) override;
+    void EndRetainedFrame(const RectF* damage, int count) override;
+    void SetTarget(Target target) override;
+    // Ignores the transform and the global alpha; the frame step clears outside any clip, and a clip in
+    // effect would still apply (Canvas2D cannot lift a clip without unwinding the saves).
+    void ClearRect(RectF r, Color c) override;
+    void CompositeOverlay(RectF r) override;
+    void SetTransform(const Transform2D& m) override;
+
+    // True once the page lost pixels already drawn (the canvas's context was lost or restored) or can now
+    // draw what it could not (a sprite finished loading): the whole frame should be drawn again.
+    bool PixelsStale() const { return _stale != 0; }
 
     void Save() override;
     void Restore() override;
@@ -48,10 +64,15 @@ class WebPainter final : public Painter {
     void C(Color c);
     void R(RectF r);
 
+    void Flush();
+
     std::vector<uint32_t> _cmd;  // opcodes and arguments, 4 bytes each (floats stored bit for bit)
     std::string _text;           // the frame's strings, referenced by offset and length
     std::unordered_map<std::string, int> _sprites;       // resource key -> id on the page
     std::unordered_map<std::string, float> _textWidths;  // text -> width at the reference size
+    uint32_t _stale = 0;  // set by the page (see PixelsStale), cleared when a frame starts afresh
+    bool _kept = false;   // the canvas holds the last retained frame
+    int _width = 0, _height = 0;
 };
 
 }  // namespace platform
