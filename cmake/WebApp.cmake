@@ -33,6 +33,8 @@ target_link_options(doodle-derby PRIVATE
   -Oz
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
+  # The small allocator: the game allocates little after a scene is built.
+  -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXIT_RUNTIME=0
   "SHELL:--preload-file ${DD_WEB_PACKED}/Resources@/assets/Resources")

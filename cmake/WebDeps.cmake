@@ -21,5 +21,5 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_SYSTEM_I
 set(GLM_INCLUDE_DIR "")
 
 # The code throws and catches in a few places (parsers, the bridge guards): keep exception catching on.
-add_compile_options(-fexceptions -flto)
-add_link_options(-fexceptions -flto)
+add_compile_options(-fwasm-exceptions -flto)
+add_link_options(-fwasm-exceptions -flto)
