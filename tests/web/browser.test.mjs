@@ -12,8 +12,8 @@ let env;
 before(async () => { env = await startAll(); });
 after(async () => { if (env) await env.stop(); });
 
-async function open(query, {init} = {}) {
-  const context = await env.browser.newContext(PHONE);
+async function open(query, {init, device = PHONE} = {}) {
+  const context = await env.browser.newContext(device);
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const trace = new Trace(page);
@@ -172,6 +172,58 @@ test('the name field is edited through a real text box that raises the keyboard'
   await page.waitForTimeout(300);
   const saved = await page.evaluate(() => Object.keys(localStorage).map((k) => localStorage.getItem(k)).join('\n'));
   assert.match(saved, /"Ada"/, 'the typed name reached the saved preferences');
+  assert.deepEqual(trace.errors, []);
+  await context.close();
+});
+
+// The top rows of the page, as the player sees them: their mean colour.
+async function topEdgeColour(page) {
+  const png = await page.screenshot({clip: {x: 0, y: 0, width: page.viewportSize().width, height: 3}});
+  return page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height), g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
+    return sum.map((v) => v / (px.length / 4));
+  }, png.toString('base64'));
+}
+
+for (const [w, h, scale] of [[390, 844, 3], [412, 915, 2.625]]) {
+  test(`on a ${w}x${h} phone page the game covers the viewport and the results dim its top edge`, {timeout: 150000},
+    async () => {
+      const device = {viewport: {width: w, height: h}, deviceScaleFactor: scale, hasTouch: true, isMobile: true};
+      const {context, page, trace} = await open('?trace=1', {device});
+      const box = await page.locator('#game').boundingBox();
+      assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, w, h], 'the canvas covers the viewport');
+      const paper = await topEdgeColour(page);
+      assert.ok(paper.every((c) => c > 200), `the menu's paper reaches the top edge: ${paper}`);
+      await tapUntil(page, trace, await at(page, 0.5, 0.16), ev('question'), 'question', {everyMs: 1500, ms: 45000});
+      await trace.waitFor(ev('reveal'), 60000, 'reveal');
+      // The results overlay comes down once the right answer has been shown.
+      await page.waitForTimeout(7500);
+      const dimmed = await topEdgeColour(page);
+      assert.ok(dimmed.every((c, k) => c < paper[k] - 60), `the results dim the top edge: ${dimmed} vs ${paper}`);
+      assert.deepEqual(trace.errors, []);
+      await context.close();
+    });
+}
+
+test('in landscape the name field keeps its text inside the field', {timeout: 60000}, async () => {
+  const device = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+  const {context, page, trace} = await open('?trace=1', {device});
+  await tap(page, await settledCenter(page, 'pseudoField'));
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'name-field');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('Maximilian Weber');  // the 16 code points the field takes
+  const fit = await page.evaluate(() => {
+    const b = document.getElementById('name-field');
+    return {scroll: b.scrollWidth, client: b.clientWidth, font: parseFloat(getComputedStyle(b).fontSize)};
+  });
+  assert.ok(fit.scroll <= fit.client + 1, `the name fits its box: ${JSON.stringify(fit)}`);
+  assert.ok(fit.font >= 16, `the box's type stays at 16 px or more, so the phone does not zoom: ${fit.font}`);
   assert.deepEqual(trace.errors, []);
   await context.close();
 });

@@ -105,7 +105,28 @@ EM_JS(void, dd_input_install, (int down, int up, int move, int cancel), {
         'touch-action:manipulation;';
     document.body.appendChild(box);
     dd.textOpen = false;
+    // Sizes the box to the field with the field's type, shrunk until the text fits as the field's own
+    // does. A phone zooms the page into a text box whose type is under 16 px, so a smaller one is laid
+    // out at 16 px and scaled down to the field.
+    const measure = document.createElement('canvas').getContext('2d');
+    dd.fitTextBox = function() {
+        if (!box.ddSize) return;
+        const w = box.ddSize[0], h = box.ddSize[1];
+        let font = box.ddSize[2];
+        measure.font = 'bold ' + font + 'px sans-serif';
+        const text = box.value || box.placeholder, room = w - 1.2 * font;
+        const wide = text ? measure.measureText(text).width : 0;
+        if (wide > room && room > 0) font = Math.max(1, font * room / wide * 0.97);
+        const z = Math.max(1, 16 / font), st = box.style;
+        st.width = (w * z) + 'px';
+        st.height = (h * z) + 'px';
+        st.borderRadius = (h * z / 2) + 'px';
+        st.fontSize = (font * z) + 'px';
+        st.transformOrigin = '0 0';
+        st.transform = z > 1 ? 'scale(' + (1 / z) + ')' : '';
+    };
     box.addEventListener('input', function() {
+        dd.fitTextBox();
         const v = box.value, n = lengthBytesUTF8(v) + 1, p = _malloc(n);
         stringToUTF8(v, p, n);
         _dd_input_box_text(p);
@@ -137,16 +158,14 @@ EM_JS(void, dd_input_box_place, (float x, float y, float w, float h, float fontP
     const s = box.style;
     s.left = (r.left + window.scrollX + x * k) + 'px';
     s.top = (r.top + window.scrollY + y * k) + 'px';
-    s.width = (w * k) + 'px';
-    s.height = (h * k) + 'px';
-    s.borderRadius = (h * k / 2) + 'px';
-    // At least 16 px, or phones zoom the page into the box.
-    s.fontSize = Math.max(16, fontPx * k) + 'px';
+    box.ddSize = [w * k, h * k, fontPx * k];
+    dd.fitTextBox();
     s.color = rgba(textColor >>> 0);
     s.background = rgba((fieldColor | 255) >>> 0);
     box.placeholder = UTF8ToString(placeholder);
     if (!open) return;
     box.value = UTF8ToString(text);
+    dd.fitTextBox();
     s.display = 'block';
     dd.textOpen = true;
     box.focus();
@@ -157,7 +176,10 @@ EM_JS(void, dd_input_box_place, (float x, float y, float w, float h, float fontP
 // Shows the text the field kept, unless the box shows it already.
 EM_JS(void, dd_input_box_set, (const char* text), {
     const box = Module.dd.textBox, v = UTF8ToString(text);
-    if (box.value !== v) box.value = v;
+    if (box.value !== v) {
+        box.value = v;
+        Module.dd.fitTextBox();
+    }
 });
 
 EM_JS(void, dd_input_box_close, (), {
