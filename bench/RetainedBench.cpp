@@ -1,0 +1,57 @@
+// What a window's frame costs with retained drawing: in the middle of a question, one engine frame and
+// the repaint of what it changed (the new ink, the timer ring) into a kept 1080 x 1920 cairo frame; and
+// the same for the main menu, whose paper drifts and whose hint bobs.
+#include <benchmark/benchmark.h>
+
+#include "app/FrameStep.h"
+#include "app/Simulator.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "game/core/GameManager.h"
+#include "game/menus/MainMenuManager.h"
+#include "game/round/AnswersController.h"
+#include "game/round/TimerController.h"
+#include "platform/Log.h"
+#include "platform/desktop/CairoPainter.h"
+
+namespace {
+
+constexpr float FRAME = 1.f / 60.f;
+
+bool MidQuestion() {
+    auto* gm = game::GameManager::Instance();
+    auto* timer = gm && gm->answersController ? gm->answersController->timerController : nullptr;
+    return timer && timer->GetCurrentPoints() == 3 && timer->fillTimer && timer->fillTimer->FillAmount() >= 0.5f;
+}
+
+bool MenuShown() {
+    auto* menu = game::MainMenuManager::Instance();
+    return menu && menu->IsTotallyShow();
+}
+
+// Frames of the shared frame step drawn into a kept frame, from the moment `ready` holds (the main menu
+// before the simulated player's first tap, or the middle of its first question).
+void RetainedFrames(benchmark::State& state, bool (*ready)()) {
+    platform::Log::SetQuietStderr(true);
+    app::Simulator sim(7, app::PolicyKind::Perfect);
+    if (!sim.PlayUntil(ready, 600.0)) state.SkipWithError("the game never reached the screen");
+    platform::CairoPainter painter;
+    app::FrameStep step;
+    double area = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        auto out = step.Run({}, FRAME, 1080, 1920, &painter);
+        for (auto& r : *out.damage) area += double(r.w) * r.h;
+        ++frames;
+    }
+    state.counters["painted_share"] = frames ? area / double(frames) / (1080.0 * 1920.0) : 0.0;
+    engine::Resources::ClearRegistrations();
+}
+
+void BM_RetainedFrameMidQuestion(benchmark::State& state) { RetainedFrames(state, MidQuestion); }
+BENCHMARK(BM_RetainedFrameMidQuestion)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_RetainedFrameMainMenu(benchmark::State& state) { RetainedFrames(state, MenuShown); }
+BENCHMARK(BM_RetainedFrameMainMenu)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
