@@ -22,7 +22,6 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
-#include "platform/desktop/CairoPainter.h"
 #include "platform/headless/HeadlessClock.h"
 
 namespace app {
@@ -55,7 +54,7 @@ struct HeadlessRunner::Impl {
     platform::RecordingJavaBridge bridge;
     platform::MemoryClipboard clipboard;
     platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
-    std::unique_ptr<platform::CairoPainter> painter;
+    std::unique_ptr<ScreenshotWriter> screenshots;
     app::FrameStep step;
     platform::Painter* framePainter = nullptr;
     std::vector<platform::InputEvent> events;
@@ -210,9 +209,13 @@ bool HeadlessRunner::Key(const std::string& name) {
 }
 
 bool HeadlessRunner::Screenshot(const std::string& path, std::string* error) {
-    if (!_impl->painter) _impl->painter = std::make_unique<platform::CairoPainter>();
-    engine::Engine::Get().Render(*_impl->painter, _config.width, _config.height);
-    return _impl->painter->WritePng(path, error);
+    if (!_impl->screenshots && _config.screenshots) _impl->screenshots = _config.screenshots();
+    if (!_impl->screenshots) {
+        if (error) *error = "this program draws no screenshots";
+        return false;
+    }
+    engine::Engine::Get().Render(_impl->screenshots->Painter(), _config.width, _config.height);
+    return _impl->screenshots->WritePng(path, error);
 }
 
 std::vector<nlohmann::json> HeadlessRunner::EventsNamed(const std::string& ev) const {
