@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/FrameStep.h"
+#include "app/KeyNames.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "platform/AnalyticsKit.h"
@@ -25,26 +26,6 @@
 #include "platform/headless/HeadlessClock.h"
 
 namespace app {
-namespace {
-
-std::optional<engine::Key> KeyByName(const std::string& n) {
-    using engine::Key;
-    static const std::pair<const char*, Key> keys[] = {{"1", Key::Num1},        {"2", Key::Num2},
-                                                       {"3", Key::Num3},        {"4", Key::Num4},
-                                                       {"F", Key::F},           {"Space", Key::Space},
-                                                       {"Enter", Key::Enter},   {"Escape", Key::Escape},
-                                                       {"F11", Key::F11},       {"Backspace", Key::Backspace},
-                                                       {"Left", Key::Left},     {"Right", Key::Right},
-                                                       {"Home", Key::Home},     {"End", Key::End},
-                                                       {"Delete", Key::Delete}, {"Ctrl+A", Key::SelectAll},
-                                                       {"Ctrl+C", Key::Copy},   {"Ctrl+V", Key::Paste},
-                                                       {"Ctrl+X", Key::Cut}};
-    for (auto& [name, k] : keys)
-        if (n == name) return k;
-    return std::nullopt;
-}
-
-}  // namespace
 
 struct HeadlessRunner::Impl {
     std::unique_ptr<platform::PreferenceStore> prefs;
