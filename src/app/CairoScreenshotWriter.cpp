@@ -9,7 +9,9 @@ namespace {
 class CairoScreenshotWriter final : public ScreenshotWriter {
   public:
     platform::Painter& Painter() override { return _painter; }
-    bool WritePng(const std::string& path, std::string* error) override { return _painter.WritePng(path, error); }
+    bool WritePng(const std::string& path, std::string* error) override {
+        return _painter.WritePng(path, error);
+    }
 
   private:
     platform::CairoPainter _painter;
@@ -17,6 +19,8 @@ class CairoScreenshotWriter final : public ScreenshotWriter {
 
 }  // namespace
 
-std::unique_ptr<ScreenshotWriter> MakeCairoScreenshotWriter() { return std::make_unique<CairoScreenshotWriter>(); }
+std::unique_ptr<ScreenshotWriter> MakeCairoScreenshotWriter() {
+    return std::make_unique<CairoScreenshotWriter>();
+}
 
 }  // namespace app

@@ -30,7 +30,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     line.Text("--data-dir", o.dataDir);
     line.Text("--script", o.script);
     line.Text("--trace", o.trace);
-    line.Value("--fps", "a number from 1 to 1000", [&](const std::string& v) { return ParseNumber(v, o.fps, 1, 1000); });
+    line.Value("--fps", "a number from 1 to 1000",
+               [&](const std::string& v) { return ParseNumber(v, o.fps, 1, 1000); });
     line.Value("--size", "WIDTHxHEIGHT in pixels (16 to 8192)", [&](const std::string& v) {
         auto x = v.find('x');
         return x != std::string::npos && ParseNumber(std::string_view(v).substr(0, x), o.width, 16, 8192) &&

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Script.h"
 #include "app/ScreenshotWriter.h"
+#include "app/Script.h"
 #include "engine/Math.h"
 #include "platform/Trace.h"
 

@@ -6,7 +6,9 @@ namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
-bool IsControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+bool IsControl(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
 
 // Walks `s` code point by code point under `policy`, calling `emit` with each piece kept (a well-formed
 // sequence, or the replacement character for a malformed byte); stops after `limit` pieces and returns
