@@ -1,6 +1,11 @@
 # The browser build: the game as WebAssembly plus the page's static files, gathered in dist/ so that the
 # folder can be served as is (index.html, doodle-derby.js/.wasm/.data, manifest, service worker, icons).
-file(GLOB DD_WEB_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp src/app/web/*.cpp)
+# The browser backend links the platform interfaces only; the page's entry point wires it to the game.
+file(GLOB DD_WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
+add_library(dd_web STATIC ${DD_WEB_PLATFORM_SRC})
+dd_layer_headers(dd_web PUBLIC "platform/web/*.h")
+target_link_libraries(dd_web PUBLIC dd_platform)
+file(GLOB DD_WEB_SRC CONFIGURE_DEPENDS src/app/web/*.cpp)
 set(DD_WEB_DIST ${CMAKE_BINARY_DIR}/dist)
 file(GLOB_RECURSE DD_WEB_ASSETS CONFIGURE_DEPENDS ${DD_ASSETS_DIR}/Resources/*)
 file(GLOB DD_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
@@ -24,7 +29,8 @@ add_custom_target(web-assets DEPENDS ${DD_WEB_PACKED}/stamp)
 
 add_executable(doodle-derby src/app/web_main.cpp src/app/FrameStep.cpp src/app/KeyboardShortcuts.cpp src/app/Seed.cpp
                ${DD_WEB_SRC})
-target_link_libraries(doodle-derby PRIVATE dd_game)
+dd_layer_headers(doodle-derby PRIVATE "app/*.h" "app/web/*.h")
+target_link_libraries(doodle-derby PRIVATE dd_game dd_web)
 add_dependencies(doodle-derby web-assets)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
                       LINK_DEPENDS ${DD_WEB_PACKED}/stamp)

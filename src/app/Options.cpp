@@ -1,8 +1,6 @@
 // Parsing of doodle-derby's command line.
 #include "app/Options.h"
 
-#include <cstring>
-
 namespace app {
 std::string UsageText() {
     return "usage: doodle-derby [options]\n"
@@ -21,54 +19,29 @@ std::string UsageText() {
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--seed") {
-            uint64_t s;
-            if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, s)) return error = "--seed needs a whole number, got '" + v + "'", std::nullopt;
-            o.seed = s;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
-        } else if (a == "--script") {
-            if (!value(o.script)) return std::nullopt;
-        } else if (a == "--trace") {
-            if (!value(o.trace)) return std::nullopt;
-        } else if (a == "--fps") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
-                return error = "--fps needs a number from 1 to 1000, got '" + v + "'", std::nullopt;
-        } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
-            auto x = v.find('x');
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
-                o.height > 8192)
-                return error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192), got '" + v + "'", std::nullopt;
-        } else if (a == "--check-assets") {
-            o.checkAssets = true;
-        } else if (a == "--notifications") {
-            o.notifications = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
-        }
-    }
+    CommandLine line;
+    line.Flag({"--headless"}, o.headless);
+    line.Value("--seed", "a whole number", [&](const std::string& v) {
+        uint64_t s;
+        if (!ParseNumber(v, s)) return false;
+        o.seed = s;
+        return true;
+    });
+    line.Text("--data-dir", o.dataDir);
+    line.Text("--script", o.script);
+    line.Text("--trace", o.trace);
+    line.Value("--fps", "a number from 1 to 1000",
+               [&](const std::string& v) { return ParseNumber(v, o.fps, 1, 1000); });
+    line.Value("--size", "WIDTHxHEIGHT in pixels (16 to 8192)", [&](const std::string& v) {
+        auto x = v.find('x');
+        return x != std::string::npos && ParseNumber(std::string_view(v).substr(0, x), o.width, 16, 8192) &&
+               ParseNumber(std::string_view(v).substr(x + 1), o.height, 16, 8192);
+    });
+    line.Flag({"--check-assets"}, o.checkAssets);
+    line.Flag({"--notifications"}, o.notifications);
+    line.Flag({"--version"}, o.version);
+    line.Flag({"--help", "-h"}, o.help);
+    if (!line.Parse(argc, argv, error)) return std::nullopt;
     return o;
 }
 

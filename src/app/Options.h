@@ -1,11 +1,11 @@
 // Command-line options of doodle-derby.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "app/CommandLine.h"
 
 namespace app {
 
@@ -22,13 +22,6 @@ struct Options {
     bool version = false;
     bool help = false;
 };
-
-// Parses the whole of `s` as a number of type T (no sign for unsigned types, nothing left over).
-template <class T>
-bool ParseNumber(std::string_view s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
 
 // Parses argv; on a bad option returns nullopt and puts the reason in `error`.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/FrameStep.h"
+#include "app/KeyNames.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "platform/AnalyticsKit.h"
@@ -22,30 +23,9 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
-#include "platform/desktop/CairoPainter.h"
 #include "platform/headless/HeadlessClock.h"
 
 namespace app {
-namespace {
-
-std::optional<engine::Key> KeyByName(const std::string& n) {
-    using engine::Key;
-    static const std::pair<const char*, Key> keys[] = {{"1", Key::Num1},        {"2", Key::Num2},
-                                                       {"3", Key::Num3},        {"4", Key::Num4},
-                                                       {"F", Key::F},           {"Space", Key::Space},
-                                                       {"Enter", Key::Enter},   {"Escape", Key::Escape},
-                                                       {"F11", Key::F11},       {"Backspace", Key::Backspace},
-                                                       {"Left", Key::Left},     {"Right", Key::Right},
-                                                       {"Home", Key::Home},     {"End", Key::End},
-                                                       {"Delete", Key::Delete}, {"Ctrl+A", Key::SelectAll},
-                                                       {"Ctrl+C", Key::Copy},   {"Ctrl+V", Key::Paste},
-                                                       {"Ctrl+X", Key::Cut}};
-    for (auto& [name, k] : keys)
-        if (n == name) return k;
-    return std::nullopt;
-}
-
-}  // namespace
 
 struct HeadlessRunner::Impl {
     std::unique_ptr<platform::PreferenceStore> prefs;
@@ -55,7 +35,7 @@ struct HeadlessRunner::Impl {
     platform::RecordingJavaBridge bridge;
     platform::MemoryClipboard clipboard;
     platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
-    std::unique_ptr<platform::CairoPainter> painter;
+    std::unique_ptr<ScreenshotWriter> screenshots;
     app::FrameStep step;
     platform::Painter* framePainter = nullptr;
     std::vector<platform::InputEvent> events;
@@ -210,9 +190,13 @@ bool HeadlessRunner::Key(const std::string& name) {
 }
 
 bool HeadlessRunner::Screenshot(const std::string& path, std::string* error) {
-    if (!_impl->painter) _impl->painter = std::make_unique<platform::CairoPainter>();
-    engine::Engine::Get().Render(*_impl->painter, _config.width, _config.height);
-    return _impl->painter->WritePng(path, error);
+    if (!_impl->screenshots && _config.screenshots) _impl->screenshots = _config.screenshots();
+    if (!_impl->screenshots) {
+        if (error) *error = "this program draws no screenshots";
+        return false;
+    }
+    engine::Engine::Get().Render(_impl->screenshots->Painter(), _config.width, _config.height);
+    return _impl->screenshots->WritePng(path, error);
 }
 
 std::vector<nlohmann::json> HeadlessRunner::EventsNamed(const std::string& ev) const {

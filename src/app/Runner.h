@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScreenshotWriter.h"
 #include "app/Script.h"
 #include "engine/Math.h"
 #include "platform/Trace.h"
@@ -42,6 +43,8 @@ struct RunnerConfig {
     std::string startScene = "Loading";
     bool memoryStores = false;      // in-memory preferences/notifications/analytics (fast simulations)
     bool keepEvents = true;         // keep every traced event in memory (events())
+    // Makes the writer of `screenshot` commands when the first one comes; without it they fail.
+    std::function<std::unique_ptr<ScreenshotWriter>()> screenshots;
 };
 
 class HeadlessRunner {

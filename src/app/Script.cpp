@@ -4,12 +4,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/KeyNames.h"
+
 namespace app {
 namespace {
-
-const char* KNOWN_KEYS[] = {"1",      "2",         "3",      "4",      "F",     "Space", "Enter",
-                            "Escape", "Backspace", "F11",    "Left",   "Right", "Home",  "End",
-                            "Delete", "Ctrl+A",    "Ctrl+C", "Ctrl+V", "Ctrl+X"};
 
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -78,12 +76,7 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
             c.op = ScriptOp::Key;
             if (args != 1) return fail("key needs one key name");
             c.text = words[1];
-            bool known = false;
-            for (const char* k : KNOWN_KEYS) known = known || c.text == k;
-            if (!known)
-                return fail("unknown key '" + c.text +
-                            "' (1-4, F, Space, Enter, Escape, Backspace, F11, Left, Right, Home, End, "
-                            "Delete, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X)");
+            if (!KeyByName(c.text)) return fail("unknown key '" + c.text + "' (" + KeyNameList() + ")");
         } else if (cmd == "screenshot") {
             c.op = ScriptOp::Screenshot;
             if (args != 1) return fail("screenshot needs one file name");

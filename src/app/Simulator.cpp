@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "app/Options.h"
+#include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -89,46 +89,22 @@ std::string SimUsageText() {
 
 std::optional<SimOptions> ParseSimOptions(int argc, const char* const* argv, std::string& error) {
     SimOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::string v;
-        auto value = [&] {
-            if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        if (a == "--races") {
-            if (!value()) return std::nullopt;
-            if (!ParseNumber(std::string_view(v), o.races) || o.races < 1 || o.races > 1000000)
-                return error = "--races needs a number from 1 to 1000000, got '" + v + "'", std::nullopt;
-        } else if (a == "--levels") {
-            if (!value()) return std::nullopt;
-            if (!ParseLevels(v, o.firstLevel, o.lastLevel) || o.firstLevel < 0 || o.lastLevel > 1000000 ||
-                o.firstLevel > o.lastLevel)
-                return error = "--levels needs A-B with 0 <= A <= B (or one level), got '" + v + "'",
-                       std::nullopt;
-        } else if (a == "--seed") {
-            if (!value()) return std::nullopt;
-            if (!ParseNumber(std::string_view(v), o.seed))
-                return error = "--seed needs a whole number, got '" + v + "'", std::nullopt;
-        } else if (a == "--policy") {
-            if (!value()) return std::nullopt;
-            auto kind = PolicyByName(v);
-            if (!kind)
-                return error = "--policy needs perfect, human, random or idle, got '" + v + "'", std::nullopt;
-            o.policy = *kind;
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
-        }
-    }
+    CommandLine line;
+    line.Value("--races", "a number from 1 to 1000000",
+               [&](const std::string& v) { return ParseNumber(v, o.races, 1, 1000000); });
+    line.Value("--levels", "A-B with 0 <= A <= B (or one level)", [&](const std::string& v) {
+        return ParseLevels(v, o.firstLevel, o.lastLevel) && o.firstLevel >= 0 && o.lastLevel <= 1000000 &&
+               o.firstLevel <= o.lastLevel;
+    });
+    line.Value("--seed", "a whole number", [&](const std::string& v) { return ParseNumber(v, o.seed); });
+    line.Value("--policy", "perfect, human, random or idle", [&](const std::string& v) {
+        auto kind = PolicyByName(v);
+        if (kind) o.policy = *kind;
+        return kind.has_value();
+    });
+    line.Flag({"--json"}, o.json);
+    line.Flag({"--help", "-h"}, o.help);
+    if (!line.Parse(argc, argv, error)) return std::nullopt;
     return o;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/AssetCheckCommand.h"
+#include "app/CairoScreenshotWriter.h"
 #include "app/DataDir.h"
 #include "app/NotificationsCommand.h"
 #include "app/Options.h"
@@ -100,6 +101,7 @@ int RunHeadless(const app::Options& o) {
     if (o.seed || o.script.empty()) cfg.seed = app::SeedSharedRandom(o.seed);
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
+    cfg.screenshots = app::MakeCairoScreenshotWriter;
     app::HeadlessRunner runner(cfg);
     game::RegisterContent();
     runner.Start();

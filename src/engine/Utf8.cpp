@@ -1,12 +1,43 @@
 // UTF-8 decoding by hand, strict about overlongs, surrogates and the range limit.
 #include "engine/Utf8.h"
 
-#include <cstdint>
-
 namespace engine::utf8 {
 namespace {
 
-// Decodes one code point at s[i]; returns its byte length, or 0 for an invalid sequence.
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+bool IsControl(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
+
+// Walks `s` code point by code point under `policy`, calling `emit` with each piece kept (a well-formed
+// sequence, or the replacement character for a malformed byte); stops after `limit` pieces and returns
+// how many it emitted.
+template <class Emit>
+size_t Walk(std::string_view s, Policy policy, size_t limit, Emit emit) {
+    size_t count = 0;
+    uint32_t cp;
+    for (size_t i = 0; i < s.size() && count < limit;) {
+        size_t n = Decode(s, i, cp);
+        if (!n) {
+            if (policy.replaceMalformed) {
+                emit(REPLACEMENT);
+                ++count;
+            }
+            ++i;
+            continue;
+        }
+        if (!policy.dropControls || !IsControl(cp)) {
+            emit(s.substr(i, n));
+            ++count;
+        }
+        i += n;
+    }
+    return count;
+}
+
+}  // namespace
+
 size_t Decode(std::string_view s, size_t i, uint32_t& cp) {
     auto b = [&](size_t k) { return uint8_t(s[i + k]); };
     uint8_t c = b(0);
@@ -33,10 +64,6 @@ size_t Decode(std::string_view s, size_t i, uint32_t& cp) {
     return len;
 }
 
-bool IsControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
-
-}  // namespace
-
 bool IsValid(std::string_view s) {
     uint32_t cp;
     for (size_t i = 0; i < s.size();) {
@@ -45,6 +72,17 @@ bool IsValid(std::string_view s) {
         i += n;
     }
     return true;
+}
+
+std::string Clean(std::string_view s, Policy policy, size_t limit) {
+    std::string out;
+    out.reserve(s.size());
+    Walk(s, policy, limit, [&](std::string_view piece) { out.append(piece); });
+    return out;
+}
+
+size_t Count(std::string_view s, Policy policy) {
+    return Walk(s, policy, std::string_view::npos, [](std::string_view) {});
 }
 
 size_t Length(std::string_view s) {
@@ -62,22 +100,6 @@ std::string Prefix(std::string_view s, size_t n) {
         ++count;
     }
     return std::string(s.substr(0, i));
-}
-
-std::string Clean(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    uint32_t cp;
-    for (size_t i = 0; i < s.size();) {
-        size_t n = Decode(s, i, cp);
-        if (!n) {
-            ++i;
-            continue;
-        }
-        if (!IsControl(cp)) out.append(s.substr(i, n));
-        i += n;
-    }
-    return out;
 }
 
 void PopBack(std::string& s) {

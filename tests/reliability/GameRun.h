@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/CairoScreenshotWriter.h"
 #include "app/Runner.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -47,6 +48,7 @@ class GameRun {
         config.dataDir = dataDir;
         config.memoryStores = dataDir.empty();
         config.keepEvents = keepEvents;
+        config.screenshots = app::MakeCairoScreenshotWriter;
         runner = std::make_unique<app::HeadlessRunner>(config);
         platform::GetServices().clock = &clock;
         game::RegisterContent();

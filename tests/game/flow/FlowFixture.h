@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CairoScreenshotWriter.h"
 #include "app/Runner.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -40,6 +41,7 @@ class FlowFixture : public ::testing::Test {
         config.height = HEIGHT;
         config.seed = 20261;
         config.memoryStores = true;
+        config.screenshots = app::MakeCairoScreenshotWriter;
         runner = std::make_unique<app::HeadlessRunner>(config);
         platform::GetServices().clock = &clock;
         game::RegisterContent();
