@@ -59,12 +59,20 @@ RectF PointBounds(const float* xy, int count) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// FNV-1a, fed field by field.
+// FNV-1a over 8-byte words (then the odd bytes), fed field by field: every call of every frame is
+// fingerprinted, so this must be quick.
 struct Hasher {
     uint64_t h = 0xcbf29ce484222325ull;
     void Bytes(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 0x100000001b3ull;
+            h ^= h >> 29;
+        }
+        for (; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
     }
     template <class T>
     void Value(const T& v) {

@@ -343,8 +343,10 @@ void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
         FillRoundedRect(r, radius, c);
         return;
     }
+    // Whole even pixels: a shadow one pixel off its shape's size looks the same, and a shape that an
+    // animation scales then comes back to masks already made instead of making one every frame.
     auto side = [](double v) {
-        return std::clamp(static_cast<int>(std::lround(v)), 1, CairoShadowCache::MAX_SIDE);
+        return std::clamp(2 * static_cast<int>(std::lround(v / 2)), 2, CairoShadowCache::MAX_SIDE);
     };
     const int w = side(r.w * sx), h = side(r.h * sy);
     const int radiusPx = std::max(0, static_cast<int>(std::lround(radius * s)));
