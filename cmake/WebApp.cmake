@@ -6,6 +6,9 @@ add_library(dd_web STATIC ${DD_WEB_PLATFORM_SRC})
 dd_layer_headers(dd_web PUBLIC "platform/web/*.h")
 target_link_libraries(dd_web PUBLIC dd_platform)
 file(GLOB DD_WEB_SRC CONFIGURE_DEPENDS src/app/web/*.cpp)
+# The JavaScript the C++ calls lives beside it as Emscripten libraries (linted and formatted as
+# JavaScript by the browser tests).
+file(GLOB DD_WEB_JS CONFIGURE_DEPENDS src/platform/web/*.js src/app/web/*.js)
 set(DD_WEB_DIST ${CMAKE_BINARY_DIR}/dist)
 file(GLOB_RECURSE DD_WEB_ASSETS CONFIGURE_DEPENDS ${DD_ASSETS_DIR}/Resources/*)
 file(GLOB DD_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
@@ -33,7 +36,10 @@ dd_layer_headers(doodle-derby PRIVATE "app/*.h" "app/web/*.h")
 target_link_libraries(doodle-derby PRIVATE dd_game dd_web)
 add_dependencies(doodle-derby web-assets)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
-                      LINK_DEPENDS ${DD_WEB_PACKED}/stamp)
+                      LINK_DEPENDS "${DD_WEB_PACKED}/stamp;${DD_WEB_JS}")
+foreach(js ${DD_WEB_JS})
+  target_link_options(doodle-derby PRIVATE "SHELL:--js-library ${js}")
+endforeach()
 target_link_options(doodle-derby PRIVATE
   # The whole program is optimised for size at link time: the download is what a phone waits for.
   -Oz

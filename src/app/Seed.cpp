@@ -14,19 +14,8 @@
 
 #include <cstdlib>
 
-// clang-format off
-EM_JS(uint32_t, dd_crypto_word, (), {
-    return crypto.getRandomValues(new Uint32Array(1))[0];
-});
-EM_JS(char*, dd_page_seed, (), {
-    const v = new URLSearchParams(window.location.search).get('seed');
-    if (v === null) return 0;
-    const n = lengthBytesUTF8(v) + 1;
-    const p = _malloc(n);
-    stringToUTF8(v, p, n);
-    return p;
-});
-// clang-format on
+extern "C" uint32_t dd_crypto_word();
+extern "C" char* dd_page_seed();
 #endif
 
 namespace app {

@@ -15,14 +15,19 @@ command -v npm >/dev/null || need+=(npm)
 dd_ensure_packages cmake make nlohmann-json3-dev libglm-dev librsvg2-bin "${need[@]}"
 
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-if [ ! -d tests/web/node_modules/playwright-core ]; then
-    echo "Installing playwright-core for the browser tests"
+if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/eslint ] ||
+    [ ! -d tests/web/node_modules/prettier ]; then
+    echo "Installing playwright-core, ESLint and Prettier for the browser tests"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)" >/dev/null
+
+# The JavaScript the C++ calls is linted and formatted as JavaScript.
+tests/web/node_modules/.bin/eslint src/platform/web/*.js src/app/web/*.js
+tests/web/node_modules/.bin/prettier --check --log-level warn src/platform/web/*.js src/app/web/*.js
 
 cd tests/web
 exec node --test "$@"

@@ -5,21 +5,7 @@
 
 #include "engine/Engine.h"
 
-// clang-format off
-EM_JS(void, dd_probe_install, (), {
-    const dd = Module.dd, canvas = dd.canvas;
-    dd.elementCenter = function(name) {
-        const n = lengthBytesUTF8(name) + 1, p = _malloc(n + 8);
-        stringToUTF8(name, p + 8, n);
-        const found = _dd_probe_element_center(p + 8, p);
-        const x = HEAPF32[p >> 2], y = HEAPF32[(p >> 2) + 1];
-        _free(p);
-        if (!found) return null;
-        const r = canvas.getBoundingClientRect();
-        return {x: r.left + x * r.width / dd.bw, y: r.bottom - y * r.height / dd.bh};
-    };
-});
-// clang-format on
+extern "C" void dd_probe_install();
 
 extern "C" {
 

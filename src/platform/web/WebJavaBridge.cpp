@@ -5,15 +5,8 @@
 
 #include <algorithm>
 
-// clang-format off
 // Takes a list of durations (on, off, on, ...) in milliseconds; [0] stops.
-EM_JS(void, dd_vibrate, (const int32_t* ms, int count), {
-    if (typeof navigator.vibrate !== 'function') return;
-    const list = [];
-    for (let i = 0; i < count; i++) list.push(HEAP32[(ms >> 2) + i]);
-    try { navigator.vibrate(list.length === 1 ? list[0] : list); } catch (e) {}
-});
-// clang-format on
+extern "C" void dd_vibrate(const int32_t* ms, int count);
 
 namespace platform {
 namespace {

@@ -1,0 +1,19 @@
+// Lint rules for the JavaScript the C++ calls (Emscripten libraries beside their C++ files): the
+// browser's globals, the runtime's heap views and string helpers, and the C functions the pages call.
+// ESLint comes with the browser tests' packages (tests/web/node_modules); tests/web/run.sh runs it.
+import js from './tests/web/node_modules/@eslint/js/src/index.js';
+import globals from './tests/web/node_modules/globals/index.js';
+
+const runtime = Object.fromEntries(
+  ['Module', 'mergeInto', 'LibraryManager', 'HEAP16', 'HEAP32', 'HEAPU32', 'HEAPF32', 'UTF8ToString',
+    'lengthBytesUTF8', 'stringToUTF8', '_malloc', '_free', '_dd_input_box_closed', '_dd_input_box_text',
+    '_dd_input_key', '_dd_input_pointer', '_dd_input_wake', '_dd_probe_element_center'].map((n) => [n, 'readonly']));
+
+export default [
+  {
+    files: ['src/platform/web/*.js', 'src/app/web/*.js'],
+    ...js.configs.recommended,
+    languageOptions: {ecmaVersion: 2022, sourceType: 'script', globals: {...globals.browser, ...runtime}},
+    rules: {...js.configs.recommended.rules, 'no-unused-vars': ['error', {args: 'none'}]},
+  },
+];

@@ -1,0 +1,145 @@
+// The page's audio: Web Audio clips decoded in the browser and played on demand, called from
+// WebAudioDevice.cpp (linked with --js-library).
+mergeInto(LibraryManager.library, {
+  dd_audio_install: function () {
+    const dd = Module.dd;
+    dd.clips = [];
+    dd.audio = null;
+    dd.streaming = false;
+    // Decodes a fetched clip with the running context, else with an offline one (no gesture needed);
+    // without either it waits for the context the first gesture makes.
+    dd.decodeClip = function (clip) {
+      if (dd.decoder === undefined) {
+        const OAC = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        try {
+          dd.decoder = OAC ? new OAC(1, 1, 48000) : null;
+        } catch {
+          dd.decoder = null;
+        }
+      }
+      const ctx = dd.audio || dd.decoder;
+      if (!ctx) {
+        clip.state = 'fetched';
+        return;
+      }
+      const bytes = clip.bytes;
+      clip.bytes = null;
+      clip.state = 'decoding';
+      new Promise(function (ok, no) {
+        const p = ctx.decodeAudioData(bytes, ok, no);
+        if (p && p.then) p.then(ok, no);
+      }).then(
+        function (buffer) {
+          clip.buffer = buffer;
+          clip.state = 'ready';
+        },
+        function (e) {
+          clip.state = 'undecodable';
+          console.warn('cannot decode the sound clip ' + clip.url + ': ' + e);
+        },
+      );
+    };
+    dd.fetchClip = function (clip) {
+      clip.state = 'loading';
+      fetch(clip.url)
+        .then(function (r) {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        })
+        .then(function (bytes) {
+          clip.bytes = bytes;
+          dd.decodeClip(clip);
+        })
+        .catch(function (e) {
+          clip.state = 'failed';
+          console.warn('cannot fetch the sound clip ' + clip.url + ': ' + e);
+        });
+    };
+    // Sound waits for the first frame: the program and its data have the connection to themselves.
+    (function waitForFirstFrame() {
+      if (!dd.firstFrameMs) {
+        requestAnimationFrame(waitForFirstFrame);
+        return;
+      }
+      dd.streaming = true;
+      for (const clip of dd.clips) if (clip.url && clip.state === 'waiting') dd.fetchClip(clip);
+    })();
+    // Called from the page's gesture handlers: the first one creates the context.
+    dd.unlockAudio = function () {
+      if (!dd.audio) {
+        const AC = window.AudioContext || window.webkitAudioContext;
+        if (!AC) {
+          dd.unlockAudio = function () {};
+          return;
+        }
+        try {
+          dd.audio = new AC();
+        } catch {
+          dd.unlockAudio = function () {};
+          return;
+        }
+        for (const clip of dd.clips) if (clip.state === 'fetched') dd.decodeClip(clip);
+      }
+      if (dd.audio.state !== 'running') dd.audio.resume().catch(function () {});
+    };
+    dd.startClip = function (clip, volume) {
+      const ctx = dd.audio;
+      const source = ctx.createBufferSource();
+      source.buffer = clip.buffer;
+      const gain = ctx.createGain();
+      gain.gain.value = volume;
+      source.connect(gain);
+      gain.connect(ctx.destination);
+      source.start();
+      clip.plays++;
+    };
+  },
+
+  dd_audio_stream: function (key, url) {
+    const dd = Module.dd;
+    const clip = {
+      key: UTF8ToString(key),
+      url: UTF8ToString(url),
+      state: 'waiting',
+      bytes: null,
+      buffer: null,
+      plays: 0,
+    };
+    dd.clips.push(clip);
+    if (dd.streaming) dd.fetchClip(clip);
+    return dd.clips.length - 1;
+  },
+
+  dd_audio_add: function (samples, frames, channels, rate) {
+    const dd = Module.dd;
+    const data = [];
+    for (let c = 0; c < channels; c++) {
+      const out = new Float32Array(frames);
+      for (let i = 0, p = (samples >> 1) + c; i < frames; i++, p += channels) out[i] = HEAP16[p] / 32768;
+      data.push(out);
+    }
+    dd.clips.push({
+      data: data,
+      rate: rate,
+      frames: frames,
+      buffer: null,
+      plays: 0,
+    });
+    return dd.clips.length - 1;
+  },
+
+  dd_audio_play: function (id, volume) {
+    const dd = Module.dd,
+      ctx = dd.audio,
+      clip = dd.clips[id];
+    if (!clip) return;
+    if (clip.state === 'failed' && dd.streaming) dd.fetchClip(clip);
+    if (!ctx || ctx.state !== 'running') return;
+    if (!clip.buffer && clip.data && clip.frames > 0) {
+      clip.buffer = ctx.createBuffer(clip.data.length, clip.frames, clip.rate);
+      for (let c = 0; c < clip.data.length; c++) clip.buffer.getChannelData(c).set(clip.data[c]);
+      clip.data = null;
+    }
+    if (clip.buffer) dd.startClip(clip, volume);
+  },
+});

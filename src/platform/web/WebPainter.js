@@ -1,0 +1,482 @@
+// The Canvas2D player of the painter's command list, the sprites and text measuring, called from
+// WebPainter.cpp (linked with --js-library).
+mergeInto(LibraryManager.library, {
+  dd_paint_install: function (stale) {
+    const dd = Module.dd;
+    const PI = Math.PI;
+    // Tells the painter that pixels already drawn are gone or wrong: it draws the next frame whole.
+    const staleWord = stale >> 2;
+    function markStale() {
+      HEAPU32[staleWord] = 1;
+      if (dd.wake) dd.wake();
+    }
+    dd.canvas.addEventListener('contextlost', markStale);
+    dd.canvas.addEventListener('contextrestored', markStale);
+    // What the page painted, for the browser tests and the measurements.
+    dd.stats = {paints: 0, area: 0, lastArea: 0, rects: 0};
+    const colours = new Map();
+    // Packed 0xRRGGBBAA -> CSS colour, cached.
+    function css(c) {
+      let s = colours.get(c);
+      if (s === undefined) {
+        s =
+          'rgba(' +
+          (c >>> 24) +
+          ',' +
+          ((c >>> 16) & 255) +
+          ',' +
+          ((c >>> 8) & 255) +
+          ',' +
+          (c & 255) / 255 +
+          ')';
+        if (colours.size > 512) colours.clear();
+        colours.set(c, s);
+      }
+      return s;
+    }
+    function font(size) {
+      return 'bold ' + size + 'px sans-serif';
+    }
+    // Text widths at 100 px, measured once per string (they scale with the size).
+    const widths = new Map();
+    function textWidth(s) {
+      let w = widths.get(s);
+      if (w === undefined) {
+        const m = dd.measure;
+        m.font = font(100);
+        w = m.measureText(s).width;
+        if (widths.size > 4096) widths.clear();
+        widths.set(s, w);
+      }
+      return w;
+    }
+    // Where the baseline sits below the box centre, per pixel of size, so that the face's
+    // ascent-to-descent band is centred (as the desktop painter does). Measured once.
+    let baselineShift = null;
+    function baselineFromCentre() {
+      if (baselineShift === null) {
+        const m = dd.measure;
+        m.font = font(100);
+        const t = m.measureText('Hg');
+        const a = t.fontBoundingBoxAscent,
+          d = t.fontBoundingBoxDescent;
+        baselineShift = a > 0 && d >= 0 ? (a - d) / 200 : NaN;
+      }
+      return baselineShift;
+    }
+    function roundedRect(ctx, x, y, w, h, r) {
+      r = Math.max(0, Math.min(r, w / 2, h / 2));
+      ctx.beginPath();
+      ctx.moveTo(x + r, y);
+      ctx.lineTo(x + w - r, y);
+      ctx.arc(x + w - r, y + r, r, -PI / 2, 0);
+      ctx.lineTo(x + w, y + h - r);
+      ctx.arc(x + w - r, y + h - r, r, 0, PI / 2);
+      ctx.lineTo(x + r, y + h);
+      ctx.arc(x + r, y + h - r, r, PI / 2, PI);
+      ctx.lineTo(x, y + r);
+      ctx.arc(x + r, y + r, r, PI, 1.5 * PI);
+      ctx.closePath();
+    }
+    // Only the blurred shadow of the shape: the shape itself is moved off the canvas and its shadow
+    // offset brings the shadow back to where the shape would be, whatever the current transform.
+    function shadow(ctx, x, y, w, h, r, blur, c) {
+      const m = ctx.getTransform();
+      const det = m.a * m.d - m.b * m.c;
+      if (!det) return;
+      const D = 4 * (ctx.canvas.width + ctx.canvas.height) + 4 * blur;
+      ctx.save();
+      ctx.shadowColor = css(c);
+      ctx.shadowBlur = blur * Math.sqrt(Math.abs(det));
+      ctx.shadowOffsetX = D;
+      ctx.shadowOffsetY = 0;
+      ctx.translate((-m.d * D) / det, (m.b * D) / det);
+      roundedRect(ctx, x, y, w, h, r);
+      ctx.fillStyle = '#000';
+      ctx.fill();
+      ctx.restore();
+    }
+    function ring(ctx, cx, cy, ro, ri, start, sweep) {
+      ctx.beginPath();
+      if (Math.abs(sweep) >= 2 * PI - 1e-4) {
+        ctx.arc(cx, cy, ro, 0, 2 * PI);
+        if (ri > 0) {
+          ctx.moveTo(cx + ri, cy);
+          ctx.arc(cx, cy, ri, 0, 2 * PI, true);
+        }
+        return;
+      }
+      const end = start + sweep,
+        ccw = sweep < 0;
+      ctx.arc(cx, cy, ro, start, end, ccw);
+      if (ri > 0) ctx.arc(cx, cy, ri, end, start, !ccw);
+      else ctx.lineTo(cx, cy);
+      ctx.closePath();
+    }
+    // A coloured copy of a sprite: the picture multiplied by the tint, keeping the picture's alpha.
+    // Rendered at the drawn size in device pixels, rounded up to 16 so that small changes reuse it.
+    function tinted(s, rgb, dw, dh) {
+      const bw = Math.min(2048, Math.max(16, Math.ceil(dw / 16) * 16));
+      const bh = Math.min(2048, Math.max(16, Math.ceil(dh / 16) * 16));
+      const key = rgb + ':' + bw + 'x' + bh;
+      let c = s.tints.get(key);
+      if (c) return c;
+      c = document.createElement('canvas');
+      c.width = bw;
+      c.height = bh;
+      const t = c.getContext('2d');
+      t.drawImage(s.img, 0, 0, bw, bh);
+      t.globalCompositeOperation = 'multiply';
+      t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
+      t.fillRect(0, 0, bw, bh);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(s.img, 0, 0, bw, bh);
+      if (s.tints.size >= 8) s.tints.delete(s.tints.keys().next().value);
+      s.tints.set(key, c);
+      return c;
+    }
+    function sprite(ctx, s, x, y, w, h, tint) {
+      const a = (tint & 255) / 255;
+      if (!s || !s.ready || a <= 0 || w <= 0 || h <= 0) return;
+      const rgb = tint >>> 8;
+      let src = s.img;
+      if (rgb !== 0xffffff) {
+        const m = ctx.getTransform();
+        src = tinted(s, rgb, w * Math.hypot(m.a, m.b), h * Math.hypot(m.c, m.d));
+      }
+      const ga = ctx.globalAlpha;
+      ctx.globalAlpha = ga * a;
+      ctx.drawImage(src, x, y, w, h);
+      ctx.globalAlpha = ga;
+    }
+    dd.sprites = [];
+    dd.markStale = markStale;
+    dd.measure = document.createElement('canvas').getContext('2d');
+    dd.firstFrameMs = 0;
+
+    // The overlay layer: transparent, the frame's size, made when first drawn into.
+    function overlay() {
+      if (!dd.overlay) {
+        const w = dd.ctx.canvas.width,
+          h = dd.ctx.canvas.height;
+        let c;
+        if (typeof OffscreenCanvas === 'function') {
+          c = new OffscreenCanvas(w, h);
+        } else {
+          c = document.createElement('canvas');
+          c.width = w;
+          c.height = h;
+        }
+        c.addEventListener('contextlost', markStale);
+        c.addEventListener('contextrestored', markStale);
+        dd.overlay = c;
+        dd.octx = c.getContext('2d');
+      }
+      return dd.octx;
+    }
+    // Resizes the frame (and the overlay with it) when the size changed; a resize clears the pixels.
+    function sizeTo(w, h) {
+      const c = dd.ctx.canvas;
+      if (c.width !== w) c.width = w;
+      if (c.height !== h) c.height = h;
+      const o = dd.overlay;
+      if (o && o.width !== w) o.width = w;
+      if (o && o.height !== h) o.height = h;
+    }
+    function baseState(c) {
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.globalAlpha = 1;
+      c.globalCompositeOperation = 'source-over';
+      c.lineCap = 'round';
+      c.lineJoin = 'round';
+    }
+
+    dd.paint = function (cmd, count, text) {
+      let ctx = dd.ctx;
+      const U = HEAPU32,
+        F = HEAPF32;
+      let p = cmd >> 2;
+      const end = p + count;
+      // Saves open on ctx: -1 none, 0 the frame's own, more the painter's.
+      let depth = -1;
+      function unwind() {
+        for (; depth >= 0; depth--) ctx.restore();
+      }
+      function enter(c) {
+        unwind();
+        ctx = c;
+        ctx.save();
+        baseState(ctx);
+        depth = 0;
+      }
+      while (p < end) {
+        switch (U[p++]) {
+          case 0: {
+            // BEGIN w h clear
+            const w = U[p],
+              h = U[p + 1],
+              c = U[p + 2];
+            p += 3;
+            sizeTo(w, h);
+            enter(dd.ctx);
+            ctx.fillStyle = css(c | 255);
+            ctx.fillRect(0, 0, w, h);
+            break;
+          }
+          case 1:
+            ctx.save();
+            depth++;
+            break;
+          case 2:
+            if (depth > 0) {
+              ctx.restore();
+              depth--;
+            }
+            break;
+          case 3:
+            ctx.translate(F[p], F[p + 1]);
+            p += 2;
+            break;
+          case 4:
+            ctx.scale(F[p], F[p + 1]);
+            p += 2;
+            break;
+          case 5:
+            ctx.rotate(F[p]);
+            p += 1;
+            break;
+          case 6:
+            ctx.globalAlpha *= Math.max(0, Math.min(1, F[p]));
+            p += 1;
+            break;
+          case 7:
+            ctx.beginPath();
+            ctx.rect(F[p], F[p + 1], F[p + 2], F[p + 3]);
+            ctx.clip();
+            p += 4;
+            break;
+          case 8: // FILL_RRECT x y w h r colour
+            if (F[p + 2] > 0 && F[p + 3] > 0) {
+              roundedRect(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4]);
+              ctx.fillStyle = css(U[p + 5]);
+              ctx.fill();
+            }
+            p += 6;
+            break;
+          case 9: // STROKE_RRECT x y w h r width colour
+            if (F[p + 2] > 0 && F[p + 3] > 0 && F[p + 5] > 0) {
+              roundedRect(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4]);
+              ctx.lineWidth = F[p + 5];
+              ctx.strokeStyle = css(U[p + 6]);
+              ctx.stroke();
+            }
+            p += 7;
+            break;
+          case 10: // SHADOW x y w h r blur colour
+            if (F[p + 2] > 0 && F[p + 3] > 0)
+              shadow(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5], U[p + 6]);
+            p += 7;
+            break;
+          case 11: // CIRCLE cx cy r colour
+            if (F[p + 2] > 0) {
+              ctx.beginPath();
+              ctx.arc(F[p], F[p + 1], F[p + 2], 0, 2 * PI);
+              ctx.fillStyle = css(U[p + 3]);
+              ctx.fill();
+            }
+            p += 4;
+            break;
+          case 12: // RING cx cy outer inner start sweep colour
+            if (F[p + 2] > 0 && F[p + 5] !== 0) {
+              ring(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
+              ctx.fillStyle = css(U[p + 6]);
+              ctx.fill();
+            }
+            p += 7;
+            break;
+          case 13: {
+            // POLYLINE n width colour xy...
+            const n = U[p],
+              w = F[p + 1],
+              c = U[p + 2];
+            p += 3;
+            if (n === 1 && w > 0) {
+              // a lone point is a dot the size of the pen
+              ctx.beginPath();
+              ctx.arc(F[p], F[p + 1], w / 2, 0, 2 * PI);
+              ctx.fillStyle = css(c);
+              ctx.fill();
+            } else if (n > 1 && w > 0) {
+              ctx.beginPath();
+              ctx.moveTo(F[p], F[p + 1]);
+              for (let i = 1; i < n; i++) ctx.lineTo(F[p + 2 * i], F[p + 2 * i + 1]);
+              ctx.lineWidth = w;
+              ctx.strokeStyle = css(c);
+              ctx.stroke();
+            }
+            p += 2 * n;
+            break;
+          }
+          case 14: {
+            // POLYGON n colour xy...
+            const n = U[p],
+              c = U[p + 1];
+            p += 2;
+            if (n > 2) {
+              ctx.beginPath();
+              ctx.moveTo(F[p], F[p + 1]);
+              for (let i = 1; i < n; i++) ctx.lineTo(F[p + 2 * i], F[p + 2 * i + 1]);
+              ctx.closePath();
+              ctx.fillStyle = css(c);
+              ctx.fill();
+            }
+            p += 2 * n;
+            break;
+          }
+          case 15: {
+            // TEXT offset length x y w h size colour align shrink
+            const s = UTF8ToString(text + U[p], U[p + 1]);
+            const x = F[p + 2],
+              y = F[p + 3],
+              w = F[p + 4],
+              h = F[p + 5];
+            let size = F[p + 6];
+            const c = U[p + 7],
+              align = U[p + 8],
+              shrink = U[p + 9];
+            p += 10;
+            if (!s || size <= 0) break;
+            ctx.font = font(size);
+            if (shrink && w > 0) {
+              // Widths are close to proportional to the size: one step, a hair inside the box.
+              const tw = (textWidth(s) * size) / 100;
+              if (tw > w) {
+                size = Math.max(1, ((size * w) / tw) * 0.995);
+                ctx.font = font(size);
+              }
+            }
+            ctx.textAlign = align === 0 ? 'left' : align === 1 ? 'center' : 'right';
+            const shift = baselineFromCentre();
+            ctx.textBaseline = isNaN(shift) ? 'middle' : 'alphabetic';
+            ctx.fillStyle = css(c);
+            ctx.fillText(
+              s,
+              align === 0 ? x : align === 1 ? x + w / 2 : x + w,
+              y + h / 2 + (isNaN(shift) ? 0 : shift * size),
+            );
+            break;
+          }
+          case 16: // SVG id x y w h tint
+            sprite(ctx, dd.sprites[U[p]], F[p + 1], F[p + 2], F[p + 3], F[p + 4], U[p + 5]);
+            p += 6;
+            break;
+          case 17: // BEGIN_RETAINED w h
+            sizeTo(U[p], U[p + 1]);
+            p += 2;
+            enter(dd.ctx);
+            break;
+          case 18: {
+            // END_RETAINED n (x y w h)...
+            const n = U[p++];
+            let area = 0;
+            for (let i = 0; i < n; i++) area += F[p + 4 * i + 2] * F[p + 4 * i + 3];
+            p += 4 * n;
+            dd.stats.paints++;
+            dd.stats.rects += n;
+            dd.stats.area += area;
+            dd.stats.lastArea = area;
+            break;
+          }
+          case 19: // TARGET 0 frame / 1 overlay
+            enter(U[p++] ? overlay() : dd.ctx);
+            break;
+          case 20: {
+            // CLEAR x y w h colour
+            const x = F[p],
+              y = F[p + 1],
+              w = F[p + 2],
+              h = F[p + 3],
+              c = U[p + 4];
+            p += 5;
+            if (w <= 0 || h <= 0) break;
+            ctx.save();
+            baseState(ctx);
+            if ((c & 255) < 255) ctx.clearRect(x, y, w, h);
+            if (c & 255) {
+              ctx.fillStyle = css(c);
+              ctx.fillRect(x, y, w, h);
+            }
+            ctx.restore();
+            break;
+          }
+          case 21: {
+            // COMPOSITE x y w h
+            const x = F[p],
+              y = F[p + 1],
+              w = F[p + 2],
+              h = F[p + 3];
+            p += 4;
+            if (!dd.overlay || w <= 0 || h <= 0) break;
+            const f = dd.ctx;
+            f.save();
+            baseState(f);
+            f.drawImage(dd.overlay, x, y, w, h, x, y, w, h);
+            f.restore();
+            break;
+          }
+          case 22: // SET_TRANSFORM a b c d e f
+            ctx.setTransform(F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
+            p += 6;
+            break;
+          default:
+            console.error('painter: unknown command ' + U[p - 1]);
+            p = end;
+        }
+      }
+      unwind();
+      if (!dd.firstFrameMs) {
+        dd.firstFrameMs = performance.now();
+        performance.mark('dd-first-frame');
+      }
+    };
+  },
+
+  dd_paint_flush: function (cmd, count, text) {
+    Module.dd.paint(cmd, count, text);
+  },
+
+  dd_paint_add_svg: function (key, svg, length) {
+    const dd = Module.dd;
+    let text = UTF8ToString(svg, length);
+    const name = UTF8ToString(key);
+    // An SVG without a size of its own would be drawn at 300 x 150: give it its viewBox size.
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    const root = doc.documentElement;
+    if (root && root.localName === 'svg' && !root.hasAttribute('width') && root.hasAttribute('viewBox')) {
+      const vb = root.getAttribute('viewBox').split(',').join(' ').split(' ').filter(Boolean);
+      if (vb.length === 4) {
+        root.setAttribute('width', vb[2]);
+        root.setAttribute('height', vb[3]);
+        text = new XMLSerializer().serializeToString(doc);
+      }
+    }
+    const s = {img: new Image(), ready: false, tints: new Map()};
+    // Frames drawn before the picture loaded left it out: draw them again.
+    s.img.onload = function () {
+      s.ready = true;
+      dd.markStale();
+    };
+    s.img.onerror = function () {
+      console.warn('sprite ' + name + ': the browser could not load this SVG');
+    };
+    s.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
+    dd.sprites.push(s);
+    return dd.sprites.length - 1;
+  },
+
+  dd_paint_measure: function (text, length, size) {
+    const m = Module.dd.measure;
+    m.font = 'bold ' + size + 'px sans-serif';
+    return m.measureText(UTF8ToString(text, length)).width;
+  },
+});
