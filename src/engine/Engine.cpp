@@ -103,11 +103,6 @@ float CanvasScale() {
     return std::sqrt((w / eng.referenceSize.x) * (h / eng.referenceSize.y));
 }
 
-Engine& Engine::Get() {
-    static Engine engine;
-    return engine;
-}
-
 void Engine::Reset() {
     _scene.reset();
     _pendingScene.reset();
