@@ -5,7 +5,7 @@
 #include "AllocationCount.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/round/AnswersController.h"
 #include "game/round/TimerController.h"
@@ -53,7 +53,6 @@ void BM_GameFrameMidQuestion(benchmark::State& state) {
         }
     }
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
-    engine::Resources::ClearRegistrations();
 }
 BENCHMARK(BM_GameFrameMidQuestion);
 
@@ -66,7 +65,6 @@ void BM_GameRenderMidQuestion(benchmark::State& state) {
         eng.Render(painter, 1080, 1920);
         benchmark::DoNotOptimize(painter.Surface());
     }
-    engine::Resources::ClearRegistrations();
 }
 BENCHMARK(BM_GameRenderMidQuestion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -76,7 +74,6 @@ void BM_SimulatorRace(benchmark::State& state) {
     int level = 0;
     for (auto _ : state) benchmark::DoNotOptimize(sim.PlayRace(level++ % 10 + 1));
     state.SetItemsProcessed(state.iterations());
-    engine::Resources::ClearRegistrations();
 }
 BENCHMARK(BM_SimulatorRace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
