@@ -31,7 +31,7 @@ Element::Element(std::string n) : name(std::move(n)) { _id = Runtime::Get().Elem
 Element::~Element() {
     _children.clear();
     _components.clear();
-    Runtime::Get().Elements().Remove(_id);
+    Runtime::Existing().Elements().Remove(_id);
 }
 
 Element* Element::Find(ElementId id) { return Runtime::Get().Elements().Find(id); }
@@ -39,13 +39,13 @@ Element* Element::Find(ElementId id) { return Runtime::Get().Elements().Find(id)
 void Element::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    Runtime::Get().Elements().BumpHierarchyEpoch();
+    Runtime::Existing().Elements().BumpHierarchyEpoch();
 }
 
 Element* Element::AddChild(std::unique_ptr<Element> child) {
     Element* raw = child.get();
     raw->_parent = this;
-    Runtime::Get().Elements().BumpHierarchyEpoch();
+    Runtime::Existing().Elements().BumpHierarchyEpoch();
     _children.push_back(std::move(child));
     raw->SetSceneRecursive(_scene);
     if (_scene && _scene->IsLive()) _scene->OnSubtreeAttached(raw);
@@ -62,7 +62,7 @@ std::unique_ptr<Element> Element::DetachChild(Element* child) {
             auto owned = std::move(*it);
             _children.erase(it);
             owned->_parent = nullptr;
-            Runtime::Get().Elements().BumpHierarchyEpoch();
+            Runtime::Existing().Elements().BumpHierarchyEpoch();
             return owned;
         }
     }
@@ -77,7 +77,7 @@ int Element::SiblingIndex() const {
 }
 
 bool Element::ActiveInHierarchy() const {
-    uint64_t epoch = Runtime::Get().Elements().HierarchyEpoch();
+    uint64_t epoch = Runtime::Existing().Elements().HierarchyEpoch();
     if (_activeEpoch != epoch) {
         _activeInHierarchy = _activeSelf && (!_parent || _parent->ActiveInHierarchy());
         _activeEpoch = epoch;

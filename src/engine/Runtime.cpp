@@ -8,6 +8,16 @@
 
 namespace engine {
 
+std::atomic<bool> Runtime::_made{false};
+alignas(Runtime) unsigned char Runtime::_storage[sizeof(Runtime)];
+
+void Runtime::Make() {
+    // Thread-safe and once only, however many callers race here before the flag is up.
+    static Runtime* const made = new (_storage) Runtime;
+    (void)made;
+    _made.store(true, std::memory_order_release);
+}
+
 Engine& Engine::Get() { return Runtime::Get().GetEngine(); }
 
 void Runtime::AddReset(std::function<void()> reset) { _resets.push_back(std::move(reset)); }

@@ -4,8 +4,10 @@
 // between cases; the entry points call it before the stores the services point at go away.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -23,11 +25,16 @@ public:
     };
 
     // The one runtime, made on first use and never destroyed: nothing depends on the order in which
-    // the program's statics are torn down, and elements freed late still find their slots.
+    // the program's statics are torn down, and elements freed late still find their slots. It sits at a
+    // fixed address, so the frame's many lookups (active flags, handles, the clock) cost one load each.
     static Runtime& Get() {
-        static Runtime* const runtime = new Runtime;
-        return *runtime;
+        if (!_made.load(std::memory_order_acquire)) [[unlikely]]
+            Make();
+        return Existing();
     }
+    // The runtime where something it made is known to exist (a live element asking): no first-use check,
+    // so the lookup stays a single load in the frame's hottest paths.
+    static Runtime& Existing() { return *std::launder(reinterpret_cast<Runtime*>(_storage)); }
 
     Engine& GetEngine() { return _engine; }
     ElementTable& Elements() { return _elements; }
@@ -45,6 +52,7 @@ public:
 
 private:
     Runtime() = default;
+    static void Make();
 
     ElementTable _elements;  // before the engine: elements of the scene use it until they are gone
     std::mt19937_64 _random{DEFAULT_RANDOM_SEED};
@@ -52,6 +60,8 @@ private:
     std::vector<std::function<void()>> _resets;
 
     static constexpr uint64_t DEFAULT_RANDOM_SEED = 0x5eedULL;
+    static std::atomic<bool> _made;
+    static unsigned char _storage[];  // where the one runtime is built, aligned for it
 };
 
 }  // namespace engine
