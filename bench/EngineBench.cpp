@@ -3,6 +3,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 
@@ -35,13 +36,13 @@ void BuildScene(engine::Scene& s) {
 
 void BM_EngineFrame(benchmark::State& state) {
     auto& eng = engine::Engine::Get();
-    eng.Reset();
+    engine::Runtime::Get().Reset();
     eng.SetScreenSize(1080, 1920);
     eng.RegisterScene("Bench", BuildScene);
     eng.LoadScene("Bench");
     for (int i = 0; i < 10; ++i) eng.RunFrame(1.f / 60.f);
     for (auto _ : state) eng.RunFrame(1.f / 60.f);
-    eng.Reset();
+    engine::Runtime::Get().Reset();
 }
 BENCHMARK(BM_EngineFrame);
 

@@ -6,7 +6,7 @@
 #include "MidQuestion.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
+#include "engine/Runtime.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ void BM_GameFrameMidQuestion(benchmark::State& state) {
         }
     }
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
-    engine::Resources::ClearRegistrations();
 }
 BENCHMARK(BM_GameFrameMidQuestion);
 
@@ -43,7 +42,6 @@ void BM_SimulatorRace(benchmark::State& state) {
     int level = 0;
     for (auto _ : state) benchmark::DoNotOptimize(sim.PlayRace(level++ % 10 + 1));
     state.SetItemsProcessed(state.iterations());
-    engine::Resources::ClearRegistrations();
 }
 BENCHMARK(BM_SimulatorRace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -18,6 +18,7 @@
 #include "app/FrameStep.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "platform/desktop/DesktopApp.h"
@@ -226,7 +227,6 @@ int main(int argc, char** argv) {
         return out;
     };
     int rc = platform::RunDesktop(cfg);
-    // Free the scene while the engine's element registry still exists (statics die in reverse order).
-    engine::Engine::Get().Reset();
+    engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }

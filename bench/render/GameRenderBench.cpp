@@ -4,7 +4,6 @@
 #include "MidQuestion.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
 #include "platform/desktop/CairoPainter.h"
 
 namespace {
@@ -20,7 +19,6 @@ void BM_GameRenderMidQuestion(benchmark::State& state) {
         eng.Render(painter, 1080, 1920);
         benchmark::DoNotOptimize(painter.Surface());
     }
-    engine::Resources::ClearRegistrations();
 }
 BENCHMARK(BM_GameRenderMidQuestion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

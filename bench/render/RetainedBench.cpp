@@ -6,7 +6,6 @@
 #include "app/FrameStep.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
 #include "game/core/GameManager.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/round/AnswersController.h"
@@ -45,7 +44,6 @@ void RetainedFrames(benchmark::State& state, bool (*ready)()) {
         ++frames;
     }
     state.counters["painted_share"] = frames ? area / double(frames) / (1080.0 * 1920.0) : 0.0;
-    engine::Resources::ClearRegistrations();
 }
 
 void BM_RetainedFrameMidQuestion(benchmark::State& state) { RetainedFrames(state, MidQuestion); }

@@ -12,10 +12,10 @@
 #include "app/Runner.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameStatics.h"
 #include "game/core/LevelHandlers.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/results/ResultRoundController.h"
@@ -122,7 +122,8 @@ struct RaceState {
 
 struct Simulator::Impl {
     Impl(uint64_t seed, PolicyKind kind) {
-        game::GameStatics::Reset();
+        // A fresh process state for every simulator; listeners of the caller's stay.
+        engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
         RunnerConfig config;
         config.width = 1080;
         config.height = 1920;
@@ -138,7 +139,7 @@ struct Simulator::Impl {
     }
     ~Impl() {
         runner.reset();
-        game::GameStatics::Reset();
+        engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     }
 
     // Where the player stands between two frames.

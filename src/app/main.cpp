@@ -15,6 +15,7 @@
 #include "game/content/Content.h"
 #include "app/FrameStep.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
@@ -147,9 +148,9 @@ int RunWindow(const app::Options& o) {
     cfg.frame = [&step](std::span<const platform::InputEvent> events, float dt, int w, int h,
                         platform::Painter& painter) { return step.Run(events, dt, w, h, &painter); };
     int rc = platform::RunDesktop(cfg);
-    // Every save is already on disk (each write is atomic); drop the scene while the stores still exist.
-    engine::Engine::Get().Reset();
-    services = {};
+    // Every save is already on disk (each write is atomic). The scene and the services go now, while the
+    // stores they point at exist; the trace's sinks stay until `trace` closes.
+    engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }
 #endif

@@ -5,28 +5,11 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 
 namespace engine {
-namespace {
-
-struct Slot {
-    Element* element = nullptr;
-    uint32_t generation = 1;
-};
-// Never destroyed, so that elements freed during static destruction (the engine's last scene) still
-// find their slots.
-std::vector<Slot>& Slots() {
-    static auto* slots = new std::vector<Slot>;
-    return *slots;
-}
-std::vector<uint32_t>& FreeSlots() {
-    static auto* free = new std::vector<uint32_t>;
-    return *free;
-}
-
-}  // namespace
 
 bool Component::IsActiveAndEnabled() const { return enabled && _element && _element->ActiveInHierarchy(); }
 
@@ -43,39 +26,26 @@ Rect LayoutRect(const Rect& p, const RectTransform& rt) {
     return {px - rt.pivot.x * w, py - rt.pivot.y * h, w, h};
 }
 
-Element::Element(std::string n) : name(std::move(n)) {
-    auto& slots = Slots();
-    uint32_t index;
-    if (!FreeSlots().empty()) {
-        index = FreeSlots().back();
-        FreeSlots().pop_back();
-    } else {
-        index = uint32_t(slots.size());
-        slots.push_back({});
-    }
-    slots[index].element = this;
-    _id = {index, slots[index].generation};
-}
+Element::Element(std::string n) : name(std::move(n)) { _id = Runtime::Get().Elements().Add(this); }
 
 Element::~Element() {
     _children.clear();
     _components.clear();
-    auto& slot = Slots()[_id.index];
-    slot.element = nullptr;
-    ++slot.generation;
-    FreeSlots().push_back(_id.index);
+    Runtime::Existing().Elements().Remove(_id);
 }
 
-Element* Element::Find(ElementId id) {
-    if (id.IsNull() || id.index >= Slots().size()) return nullptr;
-    const Slot& s = Slots()[id.index];
-    return s.generation == id.generation ? s.element : nullptr;
+Element* Element::Find(ElementId id) { return Runtime::Get().Elements().Find(id); }
+
+void Element::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    Runtime::Existing().Elements().BumpHierarchyEpoch();
 }
 
 Element* Element::AddChild(std::unique_ptr<Element> child) {
     Element* raw = child.get();
     raw->_parent = this;
-    ++_hierarchyEpoch;
+    Runtime::Existing().Elements().BumpHierarchyEpoch();
     _children.push_back(std::move(child));
     raw->SetSceneRecursive(_scene);
     if (_scene && _scene->IsLive()) _scene->OnSubtreeAttached(raw);
@@ -92,7 +62,7 @@ std::unique_ptr<Element> Element::DetachChild(Element* child) {
             auto owned = std::move(*it);
             _children.erase(it);
             owned->_parent = nullptr;
-            ++_hierarchyEpoch;
+            Runtime::Existing().Elements().BumpHierarchyEpoch();
             return owned;
         }
     }
@@ -107,9 +77,10 @@ int Element::SiblingIndex() const {
 }
 
 bool Element::ActiveInHierarchy() const {
-    if (_activeEpoch != _hierarchyEpoch) {
+    uint64_t epoch = Runtime::Existing().Elements().HierarchyEpoch();
+    if (_activeEpoch != epoch) {
         _activeInHierarchy = _activeSelf && (!_parent || _parent->ActiveInHierarchy());
-        _activeEpoch = _hierarchyEpoch;
+        _activeEpoch = epoch;
     }
     return _activeInHierarchy;
 }

@@ -108,12 +108,9 @@ public:
 
     // --- active flags
     bool ActiveSelf() const { return _activeSelf; }
-    void SetActive(bool active) {
-        if (_activeSelf == active) return;
-        _activeSelf = active;
-        ++_hierarchyEpoch;
-    }
-    // Cached: recomputed only after an active flag or a parent changed somewhere.
+    void SetActive(bool active);
+    // Cached: recomputed only after an active flag or a parent changed somewhere (the element table's
+    // hierarchy epoch). Frame ticks ask every behaviour's element each frame, so this walk must not repeat.
     bool ActiveInHierarchy() const;
     // Marked by Destroy; freed at the end of the frame.
     bool IsDestroyed() const { return _destroyed; }
@@ -201,9 +198,6 @@ private:
     Scene* _scene = nullptr;
     bool _activeSelf = true;
     bool _destroyed = false;
-    // Bumped whenever any element's active flag or parent changes; a cached answer from an older epoch
-    // is stale. Frame ticks ask every behaviour's element each frame, so this walk must not repeat.
-    static inline uint64_t _hierarchyEpoch = 1;
     mutable uint64_t _activeEpoch = 0;
     mutable bool _activeInHierarchy = false;
     std::vector<std::unique_ptr<Element>> _children;

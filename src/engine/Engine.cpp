@@ -132,11 +132,6 @@ Rect CanvasRect() {
     return {CanvasLeft(), 0, c.x, c.y};
 }
 
-Engine& Engine::Get() {
-    static Engine engine;
-    return engine;
-}
-
 void Engine::Reset() {
     _scene.reset();
     _pendingScene.reset();

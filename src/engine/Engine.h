@@ -35,6 +35,7 @@ struct InputState {
 
 class Engine {
 public:
+    // The runtime's engine.
     static Engine& Get();
 
     // Drops the scene, tweens, delayed actions and scene registrations, and zeroes time (tests).
@@ -104,6 +105,7 @@ public:
     Vec2 referenceSize{1080.f, 1920.f};
 
 private:
+    friend class Runtime;  // the one engine lives in the runtime
     Engine() = default;
     void DoLoadScene(const std::string& name);
     void DispatchInput();

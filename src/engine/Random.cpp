@@ -1,14 +1,13 @@
-// The shared generator: a 64-bit Mersenne Twister behind the range rules.
+// The shared generator: the runtime's 64-bit Mersenne Twister behind the range rules.
 #include "engine/Random.h"
 
 #include <random>
 
+#include "engine/Runtime.h"
+
 namespace engine {
 namespace {
-std::mt19937_64& Gen() {
-    static std::mt19937_64 gen{0x5eedULL};
-    return gen;
-}
+std::mt19937_64& Gen() { return Runtime::Get().RandomGenerator(); }
 // 32 random bits as a float in 0..1 with both ends reachable.
 float Unit() {
     uint32_t bits = uint32_t(Gen()() >> 32);

@@ -289,4 +289,10 @@ void Resources::ClearCache() {
     Reg().clips.clear();
 }
 
+void Resources::Reset() {
+    ClearRegistrations();
+    if (Reg().clipSource) SetAudioClipSource({});
+    if (!Reg().root.empty() && Reg().root != DefaultRoot()) SetRoot({});
+}
+
 }  // namespace engine

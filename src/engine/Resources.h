@@ -74,6 +74,9 @@ public:
     static std::vector<std::string> ControllerPaths();
     static void ClearRegistrations();
     static void ClearCache();
+    // Drops the registrations and any clip source (the runtime's reset). What was read from files stays
+    // cached, as the files do, unless the root had been moved, which goes back to the default.
+    static void Reset();
 };
 
 }  // namespace engine

@@ -89,4 +89,10 @@ void Log::SetQuietStderr(bool quiet) {
     s.quiet = quiet;
 }
 
+void Log::Reset() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks = std::make_shared<std::vector<std::pair<int, Sink>>>();
+}
+
 }  // namespace platform

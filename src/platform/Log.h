@@ -17,6 +17,8 @@ public:
     static void RemoveSink(int id);
     // Standard error is a sink unless this is set (tests, --trace -).
     static void SetQuietStderr(bool quiet);
+    // Removes every added sink; standard error keeps its setting, which the entry point chose.
+    static void Reset();
 };
 
 }  // namespace platform

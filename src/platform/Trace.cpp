@@ -122,4 +122,12 @@ void Trace::SetStampSource(StampSource source) {
     s.stamp = std::make_shared<const StampSource>(std::move(source));
 }
 
+void Trace::Reset() {
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks = std::make_shared<Sinks>();
+    s.stamp.reset();
+    s.enabled.store(false, std::memory_order_relaxed);
+}
+
 }  // namespace platform

@@ -30,6 +30,8 @@ public:
     // Removes a sink of either kind.
     static void RemoveSink(int id);
     static void SetStampSource(StampSource source);
+    // Removes every sink and the stamp source: nothing listens any more.
+    static void Reset();
 };
 
 }  // namespace platform

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 // A copy of the shipped resources with one broken file of each kind, and the game registered on it.
 class BrokenAssetsTest : public FlowFixture {
   protected:
+    // After the fixture's own set-up, whose runtime reset would put the root and the sinks back.
     void SetUp() override {
+        FlowFixture::SetUp();
         _previousRoot = engine::Resources::Root();
         fs::copy(_previousRoot / "Resources", dir.path / "Resources", fs::copy_options::recursive);
         Write("Drawings/Bear.json", R"({"word": "Bear", "duration": 10, "strokes": [[[1, 2], [1)");
@@ -31,7 +33,6 @@ class BrokenAssetsTest : public FlowFixture {
         fs::remove(dir.path / "Resources" / "Sounds" / "door.opus");
         engine::Resources::SetRoot(dir.path);
         _logSink = platform::Log::AddSink([this](std::string_view line) { logLines.emplace_back(line); });
-        FlowFixture::SetUp();
     }
     void TearDown() override {
         FlowFixture::TearDown();

@@ -15,11 +15,10 @@
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
 #include "engine/RetainedRenderer.h"
+#include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "game/content/Content.h"
-#include "game/core/GameStatics.h"
 #include "platform/desktop/CairoPainter.h"
 
 namespace {
@@ -95,15 +94,12 @@ Difference Compare(cairo_surface_t* a, cairo_surface_t* b, int tolerance) {
 
 class RetainedDrawing : public ::testing::TestWithParam<std::pair<int, int>> {
   protected:
-    void TearDown() override {
-        engine::Resources::ClearRegistrations();
-        game::GameStatics::Reset();
-    }
+    void TearDown() override { engine::Runtime::Get().Reset(); }
 };
 
 TEST_P(RetainedDrawing, EveryCheckedFrameMatchesAFullRepaint) {
     const auto [width, height] = GetParam();
-    game::GameStatics::Reset();
+    engine::Runtime::Get().Reset();
     app::RunnerConfig config;
     config.width = width;
     config.height = height;
@@ -163,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(PhoneSizes, RetainedDrawing, ::testing::Values(std::pai
 // What a frame paints: nothing when nothing changed, only where a graphic was and is when it moves.
 TEST(RetainedRenderer, PaintsOnlyWhatChanged) {
     auto& eng = engine::Engine::Get();
-    eng.Reset();
+    engine::Runtime::Get().Reset();
     engine::Element* box = nullptr;
     engine::Label* label = nullptr;
     eng.RegisterScene("Still", [&](engine::Scene& s) {
@@ -220,7 +216,7 @@ TEST(RetainedRenderer, PaintsOnlyWhatChanged) {
 
     // A new size repaints everything.
     EXPECT_DOUBLE_EQ(area(renderer.Render(painter, 600, 960)), 600.0 * 960.0);
-    eng.Reset();
+    engine::Runtime::Get().Reset();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "app/Runner.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/round/AnswersController.h"
 #include "game/round/TimerController.h"
@@ -27,10 +27,7 @@ using app::PolicyKind;
 class SimulatorTest : public ::testing::Test {
   protected:
     void SetUp() override { platform::Log::SetQuietStderr(true); }
-    void TearDown() override {
-        engine::Resources::ClearRegistrations();
-        platform::Log::SetQuietStderr(false);
-    }
+    void TearDown() override { platform::Log::SetQuietStderr(false); }
 
     static app::SimReport Run(PolicyKind policy, int first, int last, int races, uint64_t seed = 3) {
         app::SimOptions o;

@@ -17,6 +17,7 @@
 
 #include "app/FrameStep.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "platform/Services.h"
 #include "platform/desktop/DesktopApp.h"
@@ -49,7 +50,7 @@ class DesktopAppTest : public ::testing::Test {
         savedAudio = save("SDL_AUDIODRIVER");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
         Engine::Get().RegisterScene("Test", [this](Scene& s) {
             Element* canvas = s.CreateElement("canvas");
             canvas->AddComponent<Canvas>();
@@ -76,7 +77,7 @@ class DesktopAppTest : public ::testing::Test {
         };
         restore("SDL_VIDEODRIVER", savedDriver);
         restore("SDL_AUDIODRIVER", savedAudio);
-        Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
     }
 
     // Runs the window with the scripted steps; the last step should quit.

@@ -1,4 +1,4 @@
-// A small fixture: a fresh engine with one registered scene built by the test.
+// A small fixture: a fresh runtime with one registered scene built by the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,19 +9,17 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Runtime.h"
 
 namespace enginetest {
 
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
         engine::Engine::Get().SetScreenSize(1080, 1920);
     }
-    void TearDown() override {
-        engine::Engine::Get().Reset();
-        engine::Resources::ClearRegistrations();
-    }
+    void TearDown() override { engine::Runtime::Get().Reset(); }
     // Registers and loads a scene built by `build`.
     engine::Scene& Load(std::function<void(engine::Scene&)> build, const std::string& name = "Test") {
         engine::Engine::Get().RegisterScene(name, std::move(build));

@@ -1,5 +1,5 @@
-// Test fixture for the game's static state: a fresh memory preference store, reset statics, a seeded
-// generator, and the log lines and trace events written during the test.
+// Test fixture for the game's static state: a fresh runtime (engine, statics, services, sinks), a memory
+// preference store, a seeded generator, and the log lines and trace events written during the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "engine/Runtime.h"
 #include "game/core/GameStatics.h"
 #include "platform/Log.h"
 #include "platform/MemoryPreferenceStore.h"
@@ -18,21 +19,15 @@
 class GameFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        game::GameStatics::Reset();
-        _previousPrefs = platform::GetServices().prefs;
+        engine::Runtime::Get().Reset();
         platform::GetServices().prefs = &store;
         engine::Random::Seed(1234);
-        _logSink = platform::Log::AddSink([this](std::string_view line) { logLines.emplace_back(line); });
-        _traceSink = platform::Trace::AddSink(
+        platform::Log::AddSink([this](std::string_view line) { logLines.emplace_back(line); });
+        platform::Trace::AddSink(
             [this](const std::string& line) { traces.push_back(nlohmann::json::parse(line)); });
     }
 
-    void TearDown() override {
-        platform::Trace::RemoveSink(_traceSink);
-        platform::Log::RemoveSink(_logSink);
-        platform::GetServices().prefs = _previousPrefs;
-        game::GameStatics::Reset();
-    }
+    void TearDown() override { engine::Runtime::Get().Reset(); }
 
     // The traced events named `ev`, in order.
     std::vector<nlohmann::json> TracesNamed(const std::string& ev) const {
@@ -45,8 +40,4 @@ class GameFixture : public ::testing::Test {
     platform::MemoryPreferenceStore store;
     std::vector<std::string> logLines;
     std::vector<nlohmann::json> traces;
-
-  private:
-    platform::PreferenceStore* _previousPrefs = nullptr;
-    int _logSink = 0, _traceSink = 0;
 };

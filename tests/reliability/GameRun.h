@@ -14,10 +14,9 @@
 #include "app/CairoScreenshotWriter.h"
 #include "app/Runner.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameStatics.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/results/PlayerContainer.h"
 #include "game/results/RaceBoardController.h"
@@ -40,7 +39,7 @@ class GameRun {
 
     // An empty `dataDir` keeps the stores in memory; without `keepEvents` only trace sinks see events.
     explicit GameRun(const std::filesystem::path& dataDir, uint64_t seed = 20261, bool keepEvents = true) {
-        game::GameStatics::Reset();
+        engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
         app::RunnerConfig config;
         config.width = WIDTH;
         config.height = HEIGHT;
@@ -55,8 +54,7 @@ class GameRun {
     }
     ~GameRun() {
         runner.reset();
-        engine::Resources::ClearRegistrations();
-        game::GameStatics::Reset();
+        engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;

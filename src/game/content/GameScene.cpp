@@ -1,6 +1,6 @@
 // The game scene "MainSceneLevel": the in-game layer (timer, drawing, fast-draw button, answers and the
 // round results overlay with the race board), the main menu, the results, win and lose layers, and the
-// behaviours that run them, all wired.
+// behaviours that run them. Each layer's builder takes what it is wired to and returns what it made.
 #include "game/content/GameScene.h"
 
 #include <cmath>
@@ -50,21 +50,6 @@ using engine::Element;
 using engine::Vec2;
 
 using game::DrawType;
-
-// Everything the behaviours are wired to, gathered while the layers are built.
-struct Refs {
-    engine::Canvas *inGame = nullptr, *mainMenu = nullptr, *results = nullptr, *win = nullptr,
-                   *lose = nullptr;
-    TimerController* timer = nullptr;
-    DrawingController* drawing = nullptr;
-    FastButtonController* fast = nullptr;
-    AnswersController* answers = nullptr;
-    ResultRoundController* resultRound = nullptr;
-    RaceBoardController* raceBoard = nullptr;
-    MainMenuManager* mainMenu_ = nullptr;
-    engine::Button* tapToStart = nullptr;
-    engine::Label* counterStart = nullptr;
-};
 
 // A looping clip that makes the element breathe a little around its own scale.
 std::shared_ptr<engine::AnimatorController> IdlePulseController() {
@@ -192,11 +177,11 @@ engine::Sunburst* AddSunburst(Element* parent, const std::string& name, engine::
     return burst;
 }
 
-void BuildTimer(Element* layer, Refs& r) {
+TimerController* BuildTimer(Element* layer) {
     Element* timer = layer->CreateChild("Timer");
     timer->rect.anchorMin = timer->rect.anchorMax = {0.5f, 0.805f};
     timer->rect.sizeDelta = {176.f, 176.f};
-    r.timer = timer->AddComponent<TimerController>();
+    auto* controller = timer->AddComponent<TimerController>();
 
     // A dotted circle turning slowly around the ring.
     Element* highlight = Panel(timer, "TimerHighlight", {0.f, 0.f}, {1.f, 1.f});
@@ -207,7 +192,7 @@ void BuildTimer(Element* layer, Refs& r) {
     auto* dots = highlight->AddComponent<engine::LineGraphic>();
     dots->dots = true;
     dots->width = 9.f;
-    dots->color = r.timer->color2.WithAlpha(0.55f);
+    dots->color = controller->color2.WithAlpha(0.55f);
     auto* spin = highlight->AddComponent<Rotate>();
     spin->speed = 1.f;
     spin->eulerAngles = {0.f, 0.f, -12.f};
@@ -215,53 +200,55 @@ void BuildTimer(Element* layer, Refs& r) {
     Element* face = Panel(timer, "TimerFace", {0.f, 0.f}, {1.f, 1.f});
     AddImage(face, Theme::WHITE, Theme::PILL, true)->shape = engine::ImageShape::Circle;
     Element* ring = Panel(timer, "ParentTimer", {0.f, 0.f}, {1.f, 1.f});
-    r.timer->parentTimer = AddImage(ring, r.timer->color1);
-    r.timer->parentTimer->shape = engine::ImageShape::Ring;
-    r.timer->parentTimer->ringThickness = 0.2f;
+    controller->parentTimer = AddImage(ring, controller->color1);
+    controller->parentTimer->shape = engine::ImageShape::Ring;
+    controller->parentTimer->ringThickness = 0.2f;
     Element* fill = Panel(timer, "FillTimer", {0.f, 0.f}, {1.f, 1.f});
-    r.timer->fillTimer = AddImage(fill, r.timer->color2);
-    r.timer->fillTimer->shape = engine::ImageShape::Ring;
-    r.timer->fillTimer->ringThickness = 0.2f;
-    r.timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
-    r.timer->fillTimer->SetFillAmount(0.f);
-    r.timer->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
+    controller->fillTimer = AddImage(fill, controller->color2);
+    controller->fillTimer->shape = engine::ImageShape::Ring;
+    controller->fillTimer->ringThickness = 0.2f;
+    controller->fillTimer->fillMethod = engine::FillMethod::Radial360;
+    controller->fillTimer->SetFillAmount(0.f);
+    controller->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
+    return controller;
 }
 
-void BuildDrawing(Element* layer, Refs& r) {
+DrawingController* BuildDrawing(Element* layer, TimerController* timer) {
     Element* card = Panel(layer, "DrawingCard", {0.06f, 0.40f}, {0.94f, 0.75f});
     AddImage(card, Theme::WHITE, Theme::CARD_RADIUS, true);
     Element* drawing = Panel(card, "Drawing", {0.04f, 0.04f}, {0.96f, 0.96f});
-    r.drawing = drawing->AddComponent<DrawingController>();
-    r.drawing->timerController = r.timer;
-    r.drawing->pointsQuestion = r.timer->pointsTimer;
+    auto* controller = drawing->AddComponent<DrawingController>();
+    controller->timerController = timer;
+    controller->pointsQuestion = timer->pointsTimer;
+    return controller;
 }
 
-void BuildFastButton(Element* layer, Refs& r) {
+FastButtonController* BuildFastButton(Element* layer, DrawingController* drawing) {
     Element* button = Panel(layer, "fastButton", {0.66f, 0.345f}, {0.94f, 0.39f});
     AddImage(button, Theme::NAVY, Theme::PILL, true)->bottomEdge = 8.f;
     button->AddComponent<engine::Button>();
     button->AddComponent<engine::Animator>()->SetController(IdlePulseController());
     button->localScale = {0.f, 0.f, 0.f};
-    r.fast = button->AddComponent<FastButtonController>();
-    r.fast->drawingController = r.drawing;
+    auto* controller = button->AddComponent<FastButtonController>();
+    controller->drawingController = drawing;
     Element* icon = Panel(button, "Icon", {0.07f, 0.2f}, {0.27f, 0.86f});
-    r.fast->childImage = AddSprite(icon, "Images/icon-fast-play", Theme::GOLD);
-    r.fast->buttonText =
+    controller->childImage = AddSprite(icon, "Images/icon-fast-play", Theme::GOLD);
+    controller->buttonText =
         LabelPanel(button, "Text", "FAST", Theme::SMALL_SIZE, {0.29f, 0.1f}, {0.93f, 0.96f}, Theme::WHITE);
+    return controller;
 }
 
-void BuildAnswers(Element* layer, Refs& r) {
+AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButtonController* fast) {
     Element* panel = Panel(layer, "AnswerPanel", {0.05f, 0.06f}, {0.95f, 0.33f});
-    r.answers = panel->AddComponent<AnswersController>();
-    r.answers->fastButtonController = r.fast;
-    r.answers->timerController = r.timer;
-    r.answers->answerParent = panel;
+    auto* answers = panel->AddComponent<AnswersController>();
+    answers->fastButtonController = fast;
+    answers->timerController = timer;
+    answers->answerParent = panel;
     const Vec2 cells[4][2] = {{{0.f, 0.52f}, {0.49f, 1.f}},
                               {{0.51f, 0.52f}, {1.f, 1.f}},
                               {{0.f, 0.f}, {0.49f, 0.48f}},
                               {{0.51f, 0.f}, {1.f, 0.48f}}};
-    engine::Button** slots[4] = {&r.answers->answer1, &r.answers->answer2, &r.answers->answer3,
-                                 &r.answers->answer4};
+    engine::Button** slots[4] = {&answers->answer1, &answers->answer2, &answers->answer3, &answers->answer4};
     for (int i = 0; i < 4; ++i) {
         // Each button holds its image, its word, its burst and nothing else (markers come and go).
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
@@ -272,6 +259,7 @@ void BuildAnswers(Element* layer, Refs& r) {
         LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});
         AddBurst(b, "Burst", BurstKind::Stars);
     }
+    return answers;
 }
 
 // A racer card behind the start line in its own lane: its right edge (the nose) is the card's place on
@@ -287,14 +275,15 @@ PlayerContainer* AddRoadCard(Element* board, int index) {
     return e->GetComponent<PlayerContainer>();
 }
 
-void BuildRaceBoard(Element* raceBoard, Refs& r) {
+RaceBoardController* BuildRaceBoard(Element* raceBoard) {
     raceBoard->AddComponent<RaceRoad>();
     // The board element spans from the start line to the finish: its x anchors are the road's shares.
     Element* board = Panel(raceBoard, "Board", {Theme::ROAD_START, 0.f}, {Theme::ROAD_FINISH, 1.f});
-    r.raceBoard = board->AddComponent<RaceBoardController>();
-    r.raceBoard->playerContainer1 = AddRoadCard(board, 0);
-    r.raceBoard->playerContainer2 = AddRoadCard(board, 1);
-    r.raceBoard->playerContainer3 = AddRoadCard(board, 2);
+    auto* controller = board->AddComponent<RaceBoardController>();
+    controller->playerContainer1 = AddRoadCard(board, 0);
+    controller->playerContainer2 = AddRoadCard(board, 1);
+    controller->playerContainer3 = AddRoadCard(board, 2);
+    return controller;
 }
 
 void BuildRecap(Element* overlay, ResultRoundController* rr) {
@@ -344,10 +333,20 @@ void BuildEndLabel(Element* overlay, ResultRoundController* rr) {
     shower->palette = ConfettiPalette();
 }
 
-void BuildResultsOverlay(Element* layer, Refs& r) {
+}  // namespace
+
+RoundPlay BuildRoundPlay(Element* layer) {
+    RoundPlay round;
+    round.timer = BuildTimer(layer);
+    round.drawing = BuildDrawing(layer, round.timer);
+    round.fast = BuildFastButton(layer, round.drawing);
+    round.answers = BuildAnswers(layer, round.timer, round.fast);
+    return round;
+}
+
+ResultsOverlay BuildResultsOverlay(Element* layer) {
     Element* overlay = Panel(layer, "ResultRound", {0.f, 0.f}, {1.f, 1.f});
-    r.resultRound = overlay->AddComponent<ResultRoundController>();
-    auto* rr = r.resultRound;
+    auto* rr = overlay->AddComponent<ResultRoundController>();
 
     Element* dim = ScreenPanel(overlay, "Background");
     rr->background = AddImage(dim, Theme::DIM, 0.f);
@@ -364,17 +363,17 @@ void BuildResultsOverlay(Element* layer, Refs& r) {
 
     Element* board = Panel(overlay, "RaceBoard", {-1.f, 0.2f}, {-0.1f, 0.5f});
     rr->raceBoard = board;
-    BuildRaceBoard(board, r);
-    rr->raceBoardController = r.raceBoard;
+    rr->raceBoardController = BuildRaceBoard(board);
 
     rr->roundPanel = Panel(overlay, "RoundPanel", {0.f, 0.f}, {1.f, 1.f});
 
     BuildEndLabel(overlay, rr);
 
     rr->tapToNext = AddPrompt(overlay, "TapToNext", "TAP TO CONTINUE", {0.05f, 0.085f}, {0.95f, 0.145f});
+    return {rr, rr->raceBoardController};
 }
 
-void BuildTutorial(Element* layer) {
+TutorialController* BuildTutorial(Element* layer) {
     Element* tutorial = Panel(layer, "Tutorial", {0.f, 0.f}, {1.f, 1.f});
     auto* controller = tutorial->AddComponent<TutorialController>();
     controller->tutorialDisclaimer = Panel(tutorial, "TutorialDisclaimer", {0.1f, 0.36f}, {0.9f, 0.4f});
@@ -387,19 +386,21 @@ void BuildTutorial(Element* layer) {
     AddSprite(hand2, "Images/hand", Theme::WHITE);
     hand2->SetActive(false);
     controller->handStep2 = hand2;
+    return controller;
 }
 
-void BuildInGameLayer(engine::Scene& s, Refs& r) {
+InGameLayer BuildInGameLayer(engine::Scene& s) {
+    InGameLayer inGame;
     Element* layer = s.CreateElement("InGameMenu");
-    r.inGame = AddCanvas(layer, 0, false);
-    BuildTimer(layer, r);
-    BuildDrawing(layer, r);
-    BuildFastButton(layer, r);
-    BuildAnswers(layer, r);
-    r.counterStart = LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
+    inGame.canvas = AddCanvas(layer, 0, false);
+    inGame.round = BuildRoundPlay(layer);
+    inGame.counterStart = LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
     BuildTutorial(layer);
-    BuildResultsOverlay(layer, r);
+    inGame.results = BuildResultsOverlay(layer);
+    return inGame;
 }
+
+namespace {
 
 // A round button for an icon: a white disc with a shadow and the icon inside it. The icon is the
 // element's own image.
@@ -466,16 +467,19 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
     AddSprite(Panel(hint, "TapToStartHand", {0.1f, 0.05f}, {0.21f, 0.95f}), "Images/hand", Theme::WHITE);
 }
 
-void BuildMainMenu(engine::Scene& s, Refs& r) {
+}  // namespace
+
+MainMenuLayer BuildMainMenu(engine::Scene& s) {
+    MainMenuLayer main;
     Element* layer = s.CreateElement("MainMenu");
-    r.mainMenu = AddCanvas(layer, 1, true);
+    main.canvas = AddCanvas(layer, 1, true);
     auto* menu = layer->AddComponent<MainMenuManager>();
-    r.mainMenu_ = menu;
+    main.manager = menu;
     AddPaper(layer, true);
 
     // Beneath the panels: the name field and the settings controls above it take their own taps.
     Element* tap = ScreenPanel(layer, "tapToStart");
-    r.tapToStart = tap->AddComponent<engine::Button>();
+    main.tapToStart = tap->AddComponent<engine::Button>();
 
     // Every panel starts where the hide animation leaves it, so the show animation slides it in.
     Element* level = Panel(layer, "LevelContainer", {-0.8f, 0.85f}, {-0.2f, 0.925f});
@@ -518,11 +522,12 @@ void BuildMainMenu(engine::Scene& s, Refs& r) {
     settingsMenu->SoundButton = sound;
 
     BuildTapToStartBand(layer, menu);
+    return main;
 }
 
-void BuildResultsMenu(engine::Scene& s, Refs& r) {
+engine::Canvas* BuildResultsMenu(engine::Scene& s) {
     Element* layer = s.CreateElement("ResultsMenu");
-    r.results = AddCanvas(layer, 2, false);
+    auto* canvas = AddCanvas(layer, 2, false);
     auto* menu = layer->AddComponent<ResultsMenuManager>();
     AddPaper(layer, false);
     AddImage(Panel(layer, "ResultsPanel", {0.06f, 0.2f}, {0.94f, 0.8f}), Theme::WHITE, Theme::CARD_RADIUS,
@@ -531,11 +536,12 @@ void BuildResultsMenu(engine::Scene& s, Refs& r) {
     menu->rowResultsParent = Panel(layer, "RowResults", {0.1f, 0.3f}, {0.9f, 0.66f});
     menu->winConfetti = AddBurst(layer, "Confetti", BurstKind::Confetti);
     menu->tapToNext = AddPrompt(layer, "TapToNext", "TAP TO CONTINUE", {0.1f, 0.22f}, {0.9f, 0.28f});
+    return canvas;
 }
 
-void BuildWinMenu(engine::Scene& s, Refs& r) {
+engine::Canvas* BuildWinMenu(engine::Scene& s) {
     Element* layer = s.CreateElement("WinMenu");
-    r.win = AddCanvas(layer, 3, false);
+    auto* canvas = AddCanvas(layer, 3, false);
     layer->AddComponent<engine::Animator>()->SetController(WinningController());
     auto* menu = layer->AddComponent<WinMenuManager>();
     AddPaper(layer, false);
@@ -554,14 +560,15 @@ void BuildWinMenu(engine::Scene& s, Refs& r) {
     Element* source = Panel(layer, "DiamondsReward", {0.45f, 0.45f}, {0.55f, 0.55f});
     auto* reward = source->AddComponent<DiamondsReward>();
     reward->DiamondImage = diamond;
-    reward->WinMenu = r.win;
+    reward->WinMenu = canvas;
     reward->Amount = 10;
     menu->TapToContinue = AddPrompt(layer, "TapToContinue", "TAP TO CONTINUE", {0.1f, 0.2f}, {0.9f, 0.26f});
+    return canvas;
 }
 
-void BuildLoseMenu(engine::Scene& s, Refs& r) {
+engine::Canvas* BuildLoseMenu(engine::Scene& s) {
     Element* layer = s.CreateElement("LoseMenu");
-    r.lose = AddCanvas(layer, 3, false);
+    auto* canvas = AddCanvas(layer, 3, false);
     auto* menu = layer->AddComponent<LoseMenuManager>();
     AddPaper(layer, false);
     AddImage(ScreenPanel(layer, "Dim"), Theme::DIM, 0.f)->color.a = 0.8f;
@@ -571,42 +578,47 @@ void BuildLoseMenu(engine::Scene& s, Refs& r) {
     LabelPanel(panel, "Subtitle", "So close! Try the level again", Theme::SMALL_SIZE, {0.08f, 0.14f},
                {0.92f, 0.36f}, Theme::WHITE);
     menu->TapToRetry = AddPrompt(layer, "TapToRetry", "TAP TO RETRY", {0.1f, 0.3f}, {0.9f, 0.36f});
+    return canvas;
 }
 
-AIController* AddBot(engine::Scene& s, const std::string& name, int index, const Refs& r) {
-    auto* bot = s.CreateElement(name)->AddComponent<AIController>();
-    bot->indexBot = index;
-    bot->fastButtonController = r.fast;
-    bot->answersController = r.answers;
-    bot->timerController = r.timer;
-    return bot;
+Bots AddBots(engine::Scene& s, const RoundPlay& round) {
+    Bots bots;
+    AIController** slots[2] = {&bots.bot1, &bots.bot2};
+    for (int i = 0; i < 2; ++i) {
+        auto* bot = s.CreateElement("Bot" + std::to_string(i + 1))->AddComponent<AIController>();
+        bot->indexBot = i + 1;
+        bot->fastButtonController = round.fast;
+        bot->answersController = round.answers;
+        bot->timerController = round.timer;
+        *slots[i] = bot;
+    }
+    return bots;
 }
-
-}  // namespace
 
 void BuildGameScene(engine::Scene& s) {
-    Refs r;
-    BuildInGameLayer(s, r);
-    BuildMainMenu(s, r);
-    BuildResultsMenu(s, r);
-    BuildWinMenu(s, r);
-    BuildLoseMenu(s, r);
+    const InGameLayer inGame = BuildInGameLayer(s);
+    const MainMenuLayer main = BuildMainMenu(s);
+    engine::Canvas* results = BuildResultsMenu(s);
+    engine::Canvas* win = BuildWinMenu(s);
+    engine::Canvas* lose = BuildLoseMenu(s);
 
+    // The game manager's set-up comes before the bots': they read the level it rebuilds.
     auto* gm = s.CreateElement("GameManager")->AddComponent<GameManager>();
-    gm->bot1 = AddBot(s, "Bot1", 1, r);
-    gm->bot2 = AddBot(s, "Bot2", 2, r);
-    gm->mainMenuManager = r.mainMenu_;
-    gm->drawingController = r.drawing;
-    gm->answersController = r.answers;
-    gm->raceBoardController = r.raceBoard;
-    gm->resultRoundController = r.resultRound;
-    gm->counterStart = r.counterStart;
-    gm->WinMenu = r.win;
-    gm->LoseMenu = r.lose;
-    gm->MainMenu = r.mainMenu;
-    gm->InGameMenu = r.inGame;
-    gm->ResultsMenu = r.results;
-    gm->tapToStart = r.tapToStart;
+    const Bots bots = AddBots(s, inGame.round);
+    gm->bot1 = bots.bot1;
+    gm->bot2 = bots.bot2;
+    gm->mainMenuManager = main.manager;
+    gm->drawingController = inGame.round.drawing;
+    gm->answersController = inGame.round.answers;
+    gm->raceBoardController = inGame.results.raceBoard;
+    gm->resultRoundController = inGame.results.resultRound;
+    gm->counterStart = inGame.counterStart;
+    gm->WinMenu = win;
+    gm->LoseMenu = lose;
+    gm->MainMenu = main.canvas;
+    gm->InGameMenu = inGame.canvas;
+    gm->ResultsMenu = results;
+    gm->tapToStart = main.tapToStart;
 }
 
 }  // namespace game::content

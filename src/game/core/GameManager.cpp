@@ -9,7 +9,6 @@
 #include "game/core/DataState.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/core/GameStateChange.h"
-#include "game/core/GameStatics.h"
 #include "game/core/LevelHandlers.h"
 #include "game/menus/LoseMenuManager.h"
 #include "game/menus/MainMenuManager.h"
@@ -32,16 +31,8 @@ using Kestrune::Notification::Models::NotificationStrategy;
 using Kestrune::Notification::Models::NotificationStrategyTypes;
 using Kestrune::Storage::PreferenceService;
 
-GameManager::~GameManager() {
-    if (GameStatics::Instance<GameManager>() == this) GameStatics::SetInstance<GameManager>(nullptr);
-}
-
-GameManager* GameManager::Instance() {
-    return GameStatics::Instance<GameManager>();
-}
-
 void GameManager::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
     LevelHandlers::InitializeLevel();
     _dataLevel = &LevelHandlers::GetDataLevel();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ui.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ class MainMenuManager;
 class RaceBoardController;
 class ResultRoundController;
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour, public SingleInstance<GameManager> {
   public:
     // Pauses of a round, in seconds of game time.
     static constexpr float TAP_HANDLER_DELAY = 0.5f;
@@ -44,9 +45,6 @@ class GameManager : public engine::Behaviour {
     engine::Button* tapToStart = nullptr;
     // The layers switched by game state: MainMenu, InGameMenu, ResultsMenu (filled at start).
     std::vector<engine::Canvas*> CanvasList;
-
-    ~GameManager() override;
-    static GameManager* Instance();
 
     void Setup() override;
     void Start() override;

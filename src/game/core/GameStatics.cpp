@@ -1,6 +1,8 @@
 // The one object of static game state.
 #include "game/core/GameStatics.h"
 
+#include "engine/Runtime.h"
+
 namespace game {
 
 // Constant-initialised wherever the standard library has constexpr vectors (the browser build's older
@@ -13,5 +15,14 @@ constinit
 void GameStatics::Reset() {
     _current = GameStatics{};
 }
+
+namespace {
+// The runtime's reset puts the game's statics back too, once the scene (whose screens hold slots here)
+// is gone.
+[[maybe_unused]] const bool registeredWithRuntime = [] {
+    engine::Runtime::Get().AddReset(&GameStatics::Reset);
+    return true;
+}();
+}  // namespace
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// Every piece of game state that survives scene loads, in one object that tests reset with one call.
+// Every piece of game state that survives scene loads, in one object. The engine's runtime resets it
+// with everything else (engine::Runtime::Reset()).
 #pragma once
 
 #include <cstdint>

@@ -7,21 +7,12 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
-#include "game/core/GameStatics.h"
 #include "game/services/SoundsHelper.h"
 
 namespace game {
 
-DiamondsReward::~DiamondsReward() {
-    if (GameStatics::Instance<DiamondsReward>() == this) GameStatics::SetInstance<DiamondsReward>(nullptr);
-}
-
-DiamondsReward* DiamondsReward::Instance() {
-    return GameStatics::Instance<DiamondsReward>();
-}
-
 void DiamondsReward::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
 }
 
 void DiamondsReward::Start() {

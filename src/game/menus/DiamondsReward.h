@@ -7,10 +7,11 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ui.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class DiamondsReward : public engine::Behaviour {
+class DiamondsReward : public engine::Behaviour, public SingleInstance<DiamondsReward> {
   public:
     static constexpr int DIAMOND_COUNT = 10;
 
@@ -22,9 +23,6 @@ class DiamondsReward : public engine::Behaviour {
     // How far a diamond may burst in each direction, in pixels; the screen width from start on.
     int32_t DistanceParticule = 0;
     bool HasPlayed = false;
-
-    ~DiamondsReward() override;
-    static DiamondsReward* Instance();
 
     void Setup() override;
     void Start() override;

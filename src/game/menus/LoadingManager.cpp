@@ -5,7 +5,6 @@
 #include "game/core/Constants.h"
 #include "game/core/DataState.h"
 #include "game/core/GameStateChange.h"
-#include "game/core/GameStatics.h"
 #include "game/core/LevelHandlers.h"
 #include "game/services/PreferenceService.h"
 
@@ -13,17 +12,8 @@ namespace game {
 
 using Kestrune::Storage::PreferenceService;
 
-LoadingManager::~LoadingManager() {
-    // The slot must not outlive the behaviour: nothing may reach a freed loading manager.
-    if (GameStatics::Instance<LoadingManager>() == this) GameStatics::SetInstance<LoadingManager>(nullptr);
-}
-
-LoadingManager* LoadingManager::Instance() {
-    return GameStatics::Instance<LoadingManager>();
-}
-
 void LoadingManager::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
     LevelHandlers::InitializeLevel();
 }
 

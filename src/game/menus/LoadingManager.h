@@ -5,18 +5,15 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class LoadingManager : public engine::Behaviour {
+// Its Instance() is set while the loading scene exists and empty once that scene has been replaced.
+class LoadingManager : public engine::Behaviour, public SingleInstance<LoadingManager> {
   public:
     static inline const std::string LOADING_SCENE = "Loading";
     static inline const std::string GAME_SCENE = "MainSceneLevel";
-
-    ~LoadingManager() override;
-
-    // The registered instance while the loading scene exists; empty once it has been replaced.
-    static LoadingManager* Instance();
 
     void Setup() override;
     void Start() override;

@@ -5,7 +5,6 @@
 #include "game/core/Constants.h"
 #include "game/core/DataState.h"
 #include "game/core/GameStateChange.h"
-#include "game/core/GameStatics.h"
 #include "game/menus/LoadingManager.h"
 #include "game/services/PreferenceService.h"
 
@@ -17,16 +16,8 @@ namespace {
 constexpr float RETRY_PROMPT_DELAY = 2.f;
 }
 
-LoseMenuManager::~LoseMenuManager() {
-    if (GameStatics::Instance<LoseMenuManager>() == this) GameStatics::SetInstance<LoseMenuManager>(nullptr);
-}
-
-LoseMenuManager* LoseMenuManager::Instance() {
-    return GameStatics::Instance<LoseMenuManager>();
-}
-
 void LoseMenuManager::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
 }
 
 void LoseMenuManager::Lose() {

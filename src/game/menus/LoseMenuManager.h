@@ -4,16 +4,14 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ui.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class LoseMenuManager : public engine::Behaviour {
+class LoseMenuManager : public engine::Behaviour, public SingleInstance<LoseMenuManager> {
   public:
     // The prompt; a tap counts only while it is enabled. Starts disabled.
     engine::Label* TapToRetry = nullptr;
-
-    ~LoseMenuManager() override;
-    static LoseMenuManager* Instance();
 
     void Setup() override;
     void Tick() override;

@@ -8,7 +8,6 @@
 #include "game/core/Constants.h"
 #include "game/core/DataState.h"
 #include "game/core/GameStateChange.h"
-#include "game/core/GameStatics.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/services/PreferenceService.h"
 
@@ -25,16 +24,8 @@ constexpr float SECOND_HALF_DELAY = 0.5f;
 constexpr float SETTINGS_OFFSET_Y = -95.f;
 }  // namespace
 
-MainMenuManager::~MainMenuManager() {
-    if (GameStatics::Instance<MainMenuManager>() == this) GameStatics::SetInstance<MainMenuManager>(nullptr);
-}
-
-MainMenuManager* MainMenuManager::Instance() {
-    return GameStatics::Instance<MainMenuManager>();
-}
-
 void MainMenuManager::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
 }
 
 void MainMenuManager::Start() {

@@ -6,10 +6,11 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ui.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class MainMenuManager : public engine::Behaviour {
+class MainMenuManager : public engine::Behaviour, public SingleInstance<MainMenuManager> {
   public:
     engine::Element* levelContainer = nullptr;
     engine::Element* tapToStartContainer = nullptr;
@@ -18,9 +19,6 @@ class MainMenuManager : public engine::Behaviour {
     engine::Element* SettingsButton = nullptr;
     engine::Label* LevelText = nullptr;
     engine::InputField* pseudoField = nullptr;
-
-    ~MainMenuManager() override;
-    static MainMenuManager* Instance();
 
     void Setup() override;
     void Start() override;

@@ -3,22 +3,12 @@
 
 #include "engine/Engine.h"
 #include "game/core/DataState.h"
-#include "game/core/GameStatics.h"
 #include "game/menus/LoadingManager.h"
 
 namespace game {
 
-ResultsMenuManager::~ResultsMenuManager() {
-    if (GameStatics::Instance<ResultsMenuManager>() == this)
-        GameStatics::SetInstance<ResultsMenuManager>(nullptr);
-}
-
-ResultsMenuManager* ResultsMenuManager::Instance() {
-    return GameStatics::Instance<ResultsMenuManager>();
-}
-
 void ResultsMenuManager::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
     (void)_isWin;
 }
 

@@ -5,18 +5,16 @@
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
 #include "engine/Ui.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class ResultsMenuManager : public engine::Behaviour {
+class ResultsMenuManager : public engine::Behaviour, public SingleInstance<ResultsMenuManager> {
   public:
     engine::ParticleEffect* winConfetti = nullptr;
     engine::Label* title = nullptr;
     engine::Label* tapToNext = nullptr;
     engine::Element* rowResultsParent = nullptr;
-
-    ~ResultsMenuManager() override;
-    static ResultsMenuManager* Instance();
 
     void Setup() override;
     void Tick() override;

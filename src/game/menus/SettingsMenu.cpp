@@ -3,23 +3,14 @@
 
 #include "engine/Resources.h"
 #include "engine/Ui.h"
-#include "game/core/GameStatics.h"
 #include "game/services/SoundService.h"
 
 namespace game {
 
 using Kestrune::Sound::SoundService;
 
-SettingsMenu::~SettingsMenu() {
-    if (GameStatics::Instance<SettingsMenu>() == this) GameStatics::SetInstance<SettingsMenu>(nullptr);
-}
-
-SettingsMenu* SettingsMenu::Instance() {
-    return GameStatics::Instance<SettingsMenu>();
-}
-
 void SettingsMenu::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
 }
 
 void SettingsMenu::Start() {

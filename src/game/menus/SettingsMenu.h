@@ -6,10 +6,11 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Element.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class SettingsMenu : public engine::Behaviour {
+class SettingsMenu : public engine::Behaviour, public SingleInstance<SettingsMenu> {
   public:
     static inline const std::string VIBRATE_ON_ICON = "Images/icon-vibrate-on";
     static inline const std::string VIBRATE_OFF_ICON = "Images/icon-vibrate-off";
@@ -20,9 +21,6 @@ class SettingsMenu : public engine::Behaviour {
     engine::Element* VibrateButton = nullptr;
     // Carries a button whose tap calls SoundClicked, and the image that shows the sound switch.
     engine::Element* SoundButton = nullptr;
-
-    ~SettingsMenu() override;
-    static SettingsMenu* Instance();
 
     void Setup() override;
     void Start() override;

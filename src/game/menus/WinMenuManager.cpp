@@ -8,7 +8,6 @@
 #include "game/core/Constants.h"
 #include "game/core/DataState.h"
 #include "game/core/GameStateChange.h"
-#include "game/core/GameStatics.h"
 #include "game/menus/DiamondsReward.h"
 #include "game/menus/LoadingManager.h"
 #include "game/services/PreferenceService.h"
@@ -22,16 +21,8 @@ constexpr float PROMPT_DELAY = 1.f;
 constexpr float REWARD_DELAY = 2.f;
 }  // namespace
 
-WinMenuManager::~WinMenuManager() {
-    if (GameStatics::Instance<WinMenuManager>() == this) GameStatics::SetInstance<WinMenuManager>(nullptr);
-}
-
-WinMenuManager* WinMenuManager::Instance() {
-    return GameStatics::Instance<WinMenuManager>();
-}
-
 void WinMenuManager::Setup() {
-    GameStatics::SetInstance(this);
+    RegisterInstance();
 }
 
 void WinMenuManager::Start() {

@@ -7,10 +7,11 @@
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
 #include "engine/Ui.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class WinMenuManager : public engine::Behaviour {
+class WinMenuManager : public engine::Behaviour, public SingleInstance<WinMenuManager> {
   public:
     // The prompt; a tap counts only while it is enabled. Starts disabled.
     engine::Label* TapToContinue = nullptr;
@@ -20,9 +21,6 @@ class WinMenuManager : public engine::Behaviour {
     // May be absent.
     engine::ParticleEffect* winConfetti = nullptr;
     int32_t countEarnedGift = 0;
-
-    ~WinMenuManager() override;
-    static WinMenuManager* Instance();
 
     void Setup() override;
     void Start() override;

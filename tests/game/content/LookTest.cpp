@@ -26,8 +26,7 @@ class LookTest : public FlowFixture {
     // Starts over with a runner of the given size (the fixture's own is 1080 x 1920).
     void Restart(int width, int height) {
         runner.reset();
-        engine::Resources::ClearRegistrations();
-        game::GameStatics::Reset();
+        engine::Runtime::Get().Reset();
         app::RunnerConfig config;
         config.width = _width = width;
         config.height = _height = height;

@@ -77,7 +77,7 @@ TEST_F(DecorationsTest, CircleHighlightLaysOutAClosedClockwiseEllipseFrom20Degre
     for (const auto& c : cases) {
         std::string what = "segments " + std::to_string(c.segments) + " x " + std::to_string(c.xradius);
         LineRenderer* line = nullptr;
-        Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
         auto* circle = LoadWith<game::CircleHighlight>([&](Element& e, game::CircleHighlight& b) {
             line = e.AddComponent<LineRenderer>();
             b.segments = c.segments;
@@ -97,7 +97,7 @@ TEST_F(DecorationsTest, CircleHighlightLaysOutAClosedClockwiseEllipseFrom20Degre
     }
 
     // The four-segment unit circle by hand: 20, 110, 200, 290 and 380 degrees.
-    Engine::Get().Reset();
+    engine::Runtime::Get().Reset();
     LineRenderer* line = nullptr;
     LoadWith<game::CircleHighlight>([&](Element& e, game::CircleHighlight& b) {
         line = e.AddComponent<LineRenderer>();
@@ -128,7 +128,7 @@ TEST_F(DecorationsTest, RotateSpinsInOwnAxesByGameTime) {
         {{30, 0, 0}, {10, 0, 0}, 3, 0.5f, {15, 0, 0}},
     };
     for (const auto& c : cases) {
-        Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
         Element* obj = nullptr;
         LoadWith<game::Rotate>([&](Element& e, game::Rotate& r) {
             obj = &e;
@@ -145,7 +145,7 @@ TEST_F(DecorationsTest, RotateSpinsInOwnAxesByGameTime) {
 
 TEST_F(DecorationsTest, DestroyObjectRemovesItsSubtreeAfterTheDelayInGameTime) {
     for (float timeScale : {1.f, 0.5f}) {
-        Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
         Element* obj = nullptr;
         LoadWith<game::DestroyObject>([&](Element& e, game::DestroyObject& d) {
             obj = &e;
@@ -240,7 +240,7 @@ TEST_F(DecorationsTest, AnimationScriptMovesOnlyTheSwitchedPartsAndNothingWhenNo
         {true, false, true, false}, {true, false, false, true},  {true, true, true, true},
     };
     for (const auto& c : cases) {
-        Engine::Get().Reset();
+        engine::Runtime::Get().Reset();
         Element* obj = nullptr;
         LoadWith<game::AnimationScript>([&](Element& e, game::AnimationScript& a) {
             obj = &e;

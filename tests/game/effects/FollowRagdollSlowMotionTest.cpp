@@ -48,7 +48,7 @@ TEST_F(EffectsTest, CameraClosesHalfTheGapEachFrameWhateverTheFrameRate) {
             std::string what = std::string(c.what) + " dt " + std::to_string(dt);
             Element *camera = nullptr, *target = nullptr;
             MainCameraController* follow = nullptr;
-            Engine::Get().Reset();
+            engine::Runtime::Get().Reset();
             Load([&](Scene& s) {
                 target = s.CreateElement("target");
                 target->localPosition = c.target;

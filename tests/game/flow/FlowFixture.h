@@ -12,10 +12,10 @@
 #include "app/Runner.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/core/DataState.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameStatics.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/results/RaceBoardController.h"
 #include "game/results/ResultRoundController.h"
@@ -35,7 +35,7 @@ class FlowFixture : public ::testing::Test {
     static constexpr double FRAME = 1.0 / 60.0;
 
     void SetUp() override {
-        game::GameStatics::Reset();
+        engine::Runtime::Get().Reset();
         app::RunnerConfig config;
         config.width = WIDTH;
         config.height = HEIGHT;
@@ -49,8 +49,7 @@ class FlowFixture : public ::testing::Test {
 
     void TearDown() override {
         runner.reset();
-        engine::Resources::ClearRegistrations();
-        game::GameStatics::Reset();
+        engine::Runtime::Get().Reset();
     }
 
     // Opens the application on the loading scene and runs until the main menu has fully slid in.

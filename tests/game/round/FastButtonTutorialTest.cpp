@@ -80,16 +80,12 @@ TEST_F(FastButtonTest, HideDuringAPunchKeepsTheAnimatorOff) {
 
 class TutorialTest : public RoundFixture {
   protected:
+    // The game's own tutorial hints, on the round's canvas.
     void BuildTutorial() {
         Build([this](engine::Scene& scene) {
-            auto* e = scene.CreateElement("Tutorial");
-            tutorial = e->AddComponent<game::TutorialController>();
-            hand1 = e->CreateChild("HandStep1");
-            hand1->AddComponent<engine::Image>()->color = {1, 1, 1, 0};
-            hand2 = e->CreateChild("HandStep2");
-            hand2->SetActive(false);
-            tutorial->handStep1 = hand1;
-            tutorial->handStep2 = hand2;
+            tutorial = game::content::BuildTutorial(scene.Find("Canvas"));
+            hand1 = tutorial->handStep1;
+            hand2 = tutorial->handStep2;
         });
     }
     game::TutorialController* tutorial = nullptr;

@@ -1,11 +1,12 @@
-// A small game scene for the round-play tests: timer, drawing playback, fast-draw button, answer panel
-// with four buttons under answerParent, and two bots, all wired by pointers; plus a fresh engine, the
-// game's statics, recorded audio and a recording Java bridge.
+// The round's play as the game builds it, through the game scene's own builders: timer, drawing playback,
+// fast-draw button, answer panel with its four buttons and the two bots, on one canvas. Plus a fresh
+// runtime, the game's statics, recorded audio and a recording Java bridge.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../GameFixture.h"
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/DrawingContent.h"
+#include "game/content/GameScene.h"
 #include "game/content/RoundTemplates.h"
 #include "game/core/DataLevel.h"
 #include "game/core/DrawTypeHelper.h"
@@ -31,12 +33,10 @@ class RoundFixture : public GameFixture {
   protected:
     static constexpr float DT = 1.f / 60.f;
 
+    // GameFixture's TearDown resets the runtime, which undoes all of this.
     void SetUp() override {
         GameFixture::SetUp();
-        engine::Engine::Get().Reset();
         engine::Engine::Get().SetScreenSize(1080, 1920);
-        _previousAudio = platform::GetServices().audio;
-        _previousBridge = platform::GetServices().bridge;
         platform::GetServices().audio = &audio;
         platform::GetServices().bridge = &bridge;
         game::RegisterDrawingContent();
@@ -48,105 +48,47 @@ class RoundFixture : public GameFixture {
         });
     }
 
-    void TearDown() override {
-        platform::Trace::SetStampSource(nullptr);
-        engine::Engine::Get().Reset();
-        engine::Resources::ClearRegistrations();
-        platform::GetServices().audio = _previousAudio;
-        platform::GetServices().bridge = _previousBridge;
-        GameFixture::TearDown();
-    }
-
     // Starts afresh within one test (for tables of cases): no scene, fresh statics, store and records.
     void Restart() {
-        engine::Engine::Get().Reset();
-        game::GameStatics::Reset();
+        SetUp();
         store.DeleteAll();
         traces.clear();
         logLines.clear();
         audio.played.clear();
         bridge.calls.clear();
         bridge.failAll = false;
-        engine::Random::Seed(1234);
     }
 
-    // Loads a scene holding the round's behaviours (and whatever `extra` adds), runs set-up and start.
+    // Loads a scene holding the round's play and bots (and whatever `extra` adds), runs set-up and start.
     void Build(std::function<void(engine::Scene&)> extra = {}) {
         engine::Engine::Get().RegisterScene("Round", [this, extra](engine::Scene& scene) {
             engine::Element* canvas = scene.CreateElement("Canvas");
             canvas->AddComponent<engine::Canvas>();
             canvas->rect.Stretch({0, 0}, {1, 1});
-
-            engine::Element* timerElement = Stretched(*canvas, "Timer", {0.42f, 0.76f}, {0.58f, 0.85f});
-            timer = timerElement->AddComponent<game::TimerController>();
-            timer->parentTimer =
-                Stretched(*timerElement, "ParentTimer", {0, 0}, {1, 1})->AddComponent<engine::Image>();
-            timer->fillTimer =
-                Stretched(*timerElement, "FillTimer", {0, 0}, {1, 1})->AddComponent<engine::Image>();
-            timer->fillTimer->fillMethod = engine::FillMethod::Radial360;
-            timer->fillTimer->SetFillAmount(0.f);
-            timer->pointsTimer =
-                Stretched(*timerElement, "PointsTimer", {0, 0}, {1, 1})->AddComponent<engine::Label>();
-
-            engine::Element* drawingElement = Stretched(*canvas, "Drawing", {0.06f, 0.40f}, {0.94f, 0.75f});
-            drawing = drawingElement->AddComponent<game::DrawingController>();
-            drawing->timerController = timer;
-
-            fastElement = Stretched(*canvas, "fastButton", {0.66f, 0.345f}, {0.94f, 0.39f});
-            fastElement->localScale = {0, 0, 0};
-            fastElement->AddComponent<engine::Image>();
-            fastElement->AddComponent<engine::Button>();
-            auto* idle = fastElement->AddComponent<engine::Animator>();
-            auto idleController = std::make_shared<engine::AnimatorController>();
-            idleController->clips.push_back({"Idle", 1.f, true, {}});
-            idleController->defaultClip = 0;
-            idle->SetController(idleController);
-            fast = fastElement->AddComponent<game::FastButtonController>();
-            fast->drawingController = drawing;
-            fast->childImage =
-                Stretched(*fastElement, "Icon", {0, 0}, {0.3f, 1})->AddComponent<engine::Image>();
-            fast->buttonText =
-                Stretched(*fastElement, "Text", {0.3f, 0}, {1, 1})->AddComponent<engine::Label>();
-            fast->buttonText->text = "FAST";
-
-            engine::Element* answerParent = Stretched(*canvas, "Answers", {0.05f, 0.06f}, {0.95f, 0.33f});
-            answers = answerParent->AddComponent<game::AnswersController>();
-            answers->fastButtonController = fast;
-            answers->timerController = timer;
-            answers->answerParent = answerParent;
-            engine::Button** slots[4] = {&answers->answer1, &answers->answer2, &answers->answer3,
-                                         &answers->answer4};
-            for (int i = 0; i < 4; ++i) {
-                float x = float(i % 2) * 0.5f, y = i < 2 ? 0.5f : 0.f;
-                engine::Element* b =
-                    Stretched(*answerParent, "answer" + std::to_string(i + 1), {x, y}, {x + 0.5f, y + 0.5f});
-                b->localScale = {0, 0, 0};
-                b->AddComponent<engine::Image>();
-                *slots[i] = b->AddComponent<engine::Button>();
-                Stretched(*b, "Label", {0, 0.3f}, {1, 1})->AddComponent<engine::Label>();
-                Stretched(*b, "Particles", {0, 0}, {1, 1})->AddComponent<engine::ParticleEffect>();
-            }
-
-            for (int i = 0; i < 2; ++i) {
-                auto* bot =
-                    scene.CreateElement("Bot" + std::to_string(i + 1))->AddComponent<game::AIController>();
-                bot->indexBot = i + 1;
-                bot->fastButtonController = fast;
-                bot->answersController = answers;
-                bot->timerController = timer;
-                (i == 0 ? bot1 : bot2) = bot;
-            }
+            const game::content::RoundPlay round = game::content::BuildRoundPlay(canvas);
+            timer = round.timer;
+            drawing = round.drawing;
+            fast = round.fast;
+            fastElement = fast->GetElement();
+            StillIdlePulse(fastElement);
+            answers = round.answers;
+            const game::content::Bots bots = game::content::AddBots(scene, round);
+            bot1 = bots.bot1;
+            bot2 = bots.bot2;
             if (!botsPlay) bot1->enabled = bot2->enabled = false;
             if (extra) extra(scene);
         });
         engine::Engine::Get().LoadScene("Round");
     }
 
-    static engine::Element* Stretched(engine::Element& parent, const std::string& name, engine::Vec2 min,
-                                      engine::Vec2 max) {
-        engine::Element* e = parent.CreateChild(name);
-        e->rect.Stretch(min, max);
-        return e;
+    // The fast-draw button's idle clip breathes its scale by a few percent; the tests read the scale that
+    // its tweens leave, so the clip still plays (the button switches its animator on and off) but moves
+    // nothing.
+    static void StillIdlePulse(engine::Element* button) {
+        auto* animator = button->GetComponent<engine::Animator>();
+        auto still = std::make_shared<engine::AnimatorController>(*animator->Controller());
+        for (auto& clip : still->clips) clip.sample = nullptr;
+        animator->SetController(still);
     }
 
     void Frame() { engine::Engine::Get().RunFrame(DT); }
@@ -213,8 +155,4 @@ class RoundFixture : public GameFixture {
     bool ended = false;
     // When false the bots are built but never tick, so that only the test picks.
     bool botsPlay = true;
-
-  private:
-    platform::AudioDevice* _previousAudio = nullptr;
-    platform::JavaBridge* _previousBridge = nullptr;
 };
