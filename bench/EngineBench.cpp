@@ -10,7 +10,7 @@
 namespace {
 
 class Spinner : public engine::Behaviour {
-public:
+  public:
     float angle = 0;
     void Tick() override { angle += engine::Time::DeltaTime(); }
 };
@@ -20,7 +20,8 @@ void BuildScene(engine::Scene& s) {
     canvas->AddComponent<engine::Canvas>();
     for (int i = 0; i < 20; ++i) {
         auto* panel = canvas->CreateChild("panel" + std::to_string(i));
-        panel->rect.Stretch({0.05f * float(i % 10), 0.1f * float(i / 10)}, {0.05f * float(i % 10) + 0.04f, 0.5f});
+        panel->rect.Stretch({0.05f * float(i % 10), 0.1f * float(i / 10)},
+                            {0.05f * float(i % 10) + 0.04f, 0.5f});
         panel->AddComponent<engine::Image>();
         for (int j = 0; j < 9; ++j) {
             auto* child = panel->CreateChild("item");

@@ -20,7 +20,8 @@ constexpr float FRAME = 1.f / 60.f;
 bool MidQuestion() {
     auto* gm = game::GameManager::Instance();
     auto* timer = gm && gm->answersController ? gm->answersController->timerController : nullptr;
-    return timer && timer->GetCurrentPoints() == 3 && timer->fillTimer && timer->fillTimer->FillAmount() >= 0.5f;
+    return timer && timer->GetCurrentPoints() == 3 && timer->fillTimer &&
+           timer->fillTimer->FillAmount() >= 0.5f;
 }
 
 bool MenuShown() {
@@ -46,10 +47,14 @@ void RetainedFrames(benchmark::State& state, bool (*ready)()) {
     state.counters["painted_share"] = frames ? area / double(frames) / (1080.0 * 1920.0) : 0.0;
 }
 
-void BM_RetainedFrameMidQuestion(benchmark::State& state) { RetainedFrames(state, MidQuestion); }
+void BM_RetainedFrameMidQuestion(benchmark::State& state) {
+    RetainedFrames(state, MidQuestion);
+}
 BENCHMARK(BM_RetainedFrameMidQuestion)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-void BM_RetainedFrameMainMenu(benchmark::State& state) { RetainedFrames(state, MenuShown); }
+void BM_RetainedFrameMainMenu(benchmark::State& state) {
+    RetainedFrames(state, MenuShown);
+}
 BENCHMARK(BM_RetainedFrameMainMenu)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

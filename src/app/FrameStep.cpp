@@ -102,7 +102,8 @@ FrameStep::Result FrameStep::Run(std::span<const platform::InputEvent> events, f
     Result result;
     result.damage = &_none;
     // A frame cut short leaves the painter's pixels in doubt: the next one repaints everything.
-    if (painter && !Guarded("drawing a frame", [&] { result.damage = &_renderer.Render(*painter, widthPx, heightPx); }))
+    if (painter &&
+        !Guarded("drawing a frame", [&] { result.damage = &_renderer.Render(*painter, widthPx, heightPx); }))
         _renderer.Invalidate();
     result.busy = eng.IsAnimating() || eng.PendingDelayCount() > 0;
     ReadFocusedField();

@@ -16,7 +16,7 @@
 namespace app {
 
 class FrameStep {
-public:
+  public:
     using Result = platform::FrameOutput;
 
     // Runs one frame of `dt` seconds on a screen of `widthPx` x `heightPx` device pixels. With a painter,
@@ -33,7 +33,7 @@ public:
     void Invalidate() { _renderer.Invalidate(); }
     const engine::RetainedRenderer& Renderer() const { return _renderer; }
 
-private:
+  private:
     template <class Fn>
     bool Guarded(const char* what, Fn&& fn);
     void ReadFocusedField();

@@ -12,9 +12,9 @@ namespace app {
 struct Options {
     bool headless = false;
     std::optional<uint64_t> seed;
-    std::string dataDir;     // empty: the backend's default
-    std::string script;      // "-" reads standard input
-    std::string trace;       // "-" writes to standard output
+    std::string dataDir;  // empty: the backend's default
+    std::string script;   // "-" reads standard input
+    std::string trace;    // "-" writes to standard output
     int fps = 60;
     int width = 540, height = 960;
     bool checkAssets = false;

@@ -42,7 +42,8 @@ struct HeadlessRunner::Impl {
     std::vector<int> traceSinks;
 };
 
-HeadlessRunner::HeadlessRunner(RunnerConfig config) : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
+HeadlessRunner::HeadlessRunner(RunnerConfig config)
+    : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
     _dataDir = _config.dataDir;
     if (_dataDir.empty() && !_config.memoryStores) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "doodle-derby-XXXXXX").string();
@@ -101,11 +102,21 @@ HeadlessRunner::~HeadlessRunner() {
     }
 }
 
-platform::PreferenceStore& HeadlessRunner::Prefs() { return *_impl->prefs; }
-platform::NotificationCenter& HeadlessRunner::Notifications() { return *_impl->notifications; }
-platform::AnalyticsKit& HeadlessRunner::Analytics() { return *_impl->analytics; }
-platform::RecordingAudioDevice& HeadlessRunner::Audio() { return _impl->audio; }
-platform::RecordingJavaBridge& HeadlessRunner::Bridge() { return _impl->bridge; }
+platform::PreferenceStore& HeadlessRunner::Prefs() {
+    return *_impl->prefs;
+}
+platform::NotificationCenter& HeadlessRunner::Notifications() {
+    return *_impl->notifications;
+}
+platform::AnalyticsKit& HeadlessRunner::Analytics() {
+    return *_impl->analytics;
+}
+platform::RecordingAudioDevice& HeadlessRunner::Audio() {
+    return _impl->audio;
+}
+platform::RecordingJavaBridge& HeadlessRunner::Bridge() {
+    return _impl->bridge;
+}
 
 void HeadlessRunner::AddTraceSink(std::function<void(const std::string&)> sink) {
     _impl->traceSinks.push_back(platform::Trace::AddSink(std::move(sink)));
@@ -115,7 +126,9 @@ void HeadlessRunner::AddTraceEventSink(platform::Trace::EventSink sink) {
     _impl->traceSinks.push_back(platform::Trace::AddEventSink(std::move(sink)));
 }
 
-void HeadlessRunner::Start() { engine::Engine::Get().LoadScene(_config.startScene); }
+void HeadlessRunner::Start() {
+    engine::Engine::Get().LoadScene(_config.startScene);
+}
 
 void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -129,9 +142,13 @@ void HeadlessRunner::DrawEveryFrame(platform::Painter* painter) {
     _impl->step.Invalidate();
 }
 
-const engine::RetainedRenderer& HeadlessRunner::Renderer() const { return _impl->step.Renderer(); }
+const engine::RetainedRenderer& HeadlessRunner::Renderer() const {
+    return _impl->step.Renderer();
+}
 
-void HeadlessRunner::RunSeconds(double seconds) { Step(int(std::lround(seconds * _config.fps))); }
+void HeadlessRunner::RunSeconds(double seconds) {
+    Step(int(std::lround(seconds * _config.fps)));
+}
 
 bool HeadlessRunner::RunUntil(const std::function<bool()>& done, double maxSeconds) {
     long long frames = std::llround(maxSeconds * _config.fps);
@@ -151,14 +168,14 @@ bool HeadlessRunner::WaitForEvent(const std::string& ev, double maxSeconds) {
 }
 
 void HeadlessRunner::Press(engine::Vec2 f) {
-    _impl->events.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerDown,
-                                                          f.x * float(_config.width), f.y * float(_config.height)));
+    _impl->events.push_back(platform::InputEvent::Pointer(
+        platform::InputEvent::Kind::PointerDown, f.x * float(_config.width), f.y * float(_config.height)));
     Step();
 }
 
 void HeadlessRunner::Release(engine::Vec2 f) {
-    _impl->events.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerUp,
-                                                          f.x * float(_config.width), f.y * float(_config.height)));
+    _impl->events.push_back(platform::InputEvent::Pointer(
+        platform::InputEvent::Kind::PointerUp, f.x * float(_config.width), f.y * float(_config.height)));
     Step();
 }
 

@@ -7,12 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/ScreenshotWriter.h"
 #include "app/Script.h"
@@ -41,14 +40,14 @@ struct RunnerConfig {
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
     std::string startScene = "Loading";
-    bool memoryStores = false;      // in-memory preferences/notifications/analytics (fast simulations)
-    bool keepEvents = true;         // keep every traced event in memory (events())
+    bool memoryStores = false;  // in-memory preferences/notifications/analytics (fast simulations)
+    bool keepEvents = true;     // keep every traced event in memory (events())
     // Makes the writer of `screenshot` commands when the first one comes; without it they fail.
     std::function<std::unique_ptr<ScreenshotWriter>()> screenshots;
 };
 
 class HeadlessRunner {
-public:
+  public:
     explicit HeadlessRunner(RunnerConfig config);
     ~HeadlessRunner();
 
@@ -96,7 +95,7 @@ public:
     // Adds a sink that receives every traced event's name and fields, without building lines.
     void AddTraceEventSink(platform::Trace::EventSink sink);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
     RunnerConfig _config;

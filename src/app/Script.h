@@ -12,9 +12,9 @@ enum class ScriptOp { Wait, Tap, Press, Release, TapElement, Type, Key, Screensh
 struct ScriptCommand {
     ScriptOp op;
     int line = 0;
-    double seconds = 0;      // wait, wait-for limit
-    float x = 0, y = 0;      // fractions of the screen from the bottom-left
-    std::string text;        // element name, typed text, key name, file, event name
+    double seconds = 0;  // wait, wait-for limit
+    float x = 0, y = 0;  // fractions of the screen from the bottom-left
+    std::string text;    // element name, typed text, key name, file, event name
 };
 
 struct Script {

@@ -3,6 +3,8 @@
 
 namespace app {
 
-const char* VersionText() { return "doodle-derby " DD_VERSION; }
+const char* VersionText() {
+    return "doodle-derby " DD_VERSION;
+}
 
 }  // namespace app

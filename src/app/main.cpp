@@ -6,16 +6,16 @@
 #include "app/AssetCheckCommand.h"
 #include "app/CairoScreenshotWriter.h"
 #include "app/DataDir.h"
+#include "app/FrameStep.h"
 #include "app/NotificationsCommand.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "app/Seed.h"
 #include "app/Version.h"
-#include "game/content/Content.h"
-#include "app/FrameStep.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
+#include "game/content/Content.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
@@ -32,7 +32,7 @@ namespace {
 
 // Sends traced events (and every debug-log line as a `log` event) to --trace's file or standard output.
 class TraceOutput {
-public:
+  public:
     bool Open(const std::string& where) {
         if (where.empty()) return true;
         if (where == "-") {
@@ -50,9 +50,12 @@ public:
             auto& e = engine::Engine::Get();
             return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
         });
-        _traceSink = platform::Trace::AddSink([this](const std::string& line) { *_out << line << '\n' << std::flush; });
-        _logSink = platform::Log::AddSink(
-            [](std::string_view line) { platform::Trace::Emit("log", {{"text", std::string(line)}}); });
+        _traceSink = platform::Trace::AddSink([this](const std::string& line) {
+            *_out << line << '\n' << std::flush;
+        });
+        _logSink = platform::Log::AddSink([](std::string_view line) {
+            platform::Trace::Emit("log", {{"text", std::string(line)}});
+        });
         return true;
     }
     ~TraceOutput() {
@@ -61,7 +64,7 @@ public:
         if (_out) _out->flush();
     }
 
-private:
+  private:
     std::ofstream _file;
     std::ostream* _out = nullptr;
     int _traceSink = -1, _logSink = -1;
@@ -119,7 +122,8 @@ int RunWindow(const app::Options& o) {
         return 2;
     }
     std::string dirError;
-    std::filesystem::path dir = o.dataDir.empty() ? platform::DesktopDataDir(&dirError) : std::filesystem::path(o.dataDir);
+    std::filesystem::path dir =
+        o.dataDir.empty() ? platform::DesktopDataDir(&dirError) : std::filesystem::path(o.dataDir);
     if (!dirError.empty()) platform::Log::Write(dirError);
     TraceOutput trace;
     if (!trace.Open(o.trace)) return 2;

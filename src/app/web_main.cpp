@@ -73,7 +73,8 @@ bool Step() {
     platform::web::CanvasSize(w, h);
     if (webApp->painter.PixelsStale()) webApp->step.Invalidate();
     const bool input = !webApp->input->Events().empty();
-    app::FrameStep::Result result = webApp->step.Run(webApp->input->Events(), float(dt), w, h, &webApp->painter);
+    app::FrameStep::Result result =
+        webApp->step.Run(webApp->input->Events(), float(dt), w, h, &webApp->painter);
     webApp->input->ClearEvents();
     webApp->input->SyncField(result.field);
     return !input && !result.busy && result.damage->empty();

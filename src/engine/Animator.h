@@ -21,7 +21,7 @@ struct AnimationClip {
 
 // A set of clips with the triggers that start them. `defaultClip` plays at once (-1: wait for a trigger).
 class AnimatorController {
-public:
+  public:
     std::string name;
     std::vector<AnimationClip> clips;
     std::map<std::string, int> triggers;
@@ -33,7 +33,7 @@ public:
 };
 
 class Animator : public Component {
-public:
+  public:
     float speed = 1.f;
 
     const std::shared_ptr<AnimatorController>& Controller() const { return _controller; }
@@ -53,7 +53,7 @@ public:
     bool WantsUpdate() const override { return true; }
     void Update(float dt) override;
 
-private:
+  private:
     void Play(int clip);
     std::shared_ptr<AnimatorController> _controller;
     int _clip = -1;

@@ -9,6 +9,8 @@ int Behaviour::Invoke(float seconds, std::function<void()> action) {
     return Engine::Get().Delay(this, seconds, std::move(action));
 }
 
-void Behaviour::CancelInvokes() { Engine::Get().CancelDelays(this); }
+void Behaviour::CancelInvokes() {
+    Engine::Get().CancelDelays(this);
+}
 
 }  // namespace engine

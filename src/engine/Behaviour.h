@@ -8,7 +8,7 @@
 namespace engine {
 
 class Behaviour : public Component {
-public:
+  public:
     // Called once when the behaviour's scene loads (or at once when it is created at run time).
     virtual void Setup() {}
     // Called once after every behaviour of the scene had its set-up, before the first tick.
@@ -28,7 +28,7 @@ public:
     bool IsSetUp() const { return _setUp; }
     bool IsStarted() const { return _started; }
 
-private:
+  private:
     friend class Scene;
     bool _setUp = false;
     bool _started = false;

@@ -16,7 +16,9 @@ std::minstd_rand& VisualRandom() {
     static std::minstd_rand gen{12345};
     return gen;
 }
-float Rand(float a, float b) { return std::uniform_real_distribution<float>(a, b)(VisualRandom()); }
+float Rand(float a, float b) {
+    return std::uniform_real_distribution<float>(a, b)(VisualRandom());
+}
 }  // namespace
 
 void ParticleEffect::Play() {

@@ -18,7 +18,7 @@ enum class ParticleShape { Mixed, Confetti, Star, Dot };
 
 // A burst of small shapes flying out of the element's centre and fading; drawn in its canvas.
 class ParticleEffect : public Graphic {
-public:
+  public:
     ParticleShape shape = ParticleShape::Mixed;
     int burstCount = 24;
     float lifetime = 0.9f;       // seconds
@@ -36,7 +36,7 @@ public:
     void Update(float dt) override;
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 
-private:
+  private:
     struct Particle {
         Vec2 pos, vel;
         float age, life, size, spin;
@@ -48,7 +48,7 @@ private:
 };
 
 class LineRenderer : public Component {
-public:
+  public:
     bool useWorldSpace = true;
     void SetPositionCount(int n) { positions.resize(size_t(n < 0 ? 0 : n)); }
     int PositionCount() const { return int(positions.size()); }
@@ -60,48 +60,48 @@ public:
 // lines are drawn: their points are layout units from the centre of the element's rectangle (y up),
 // turned by the element's own rotation and scaled with the element.
 class LineGraphic : public Graphic {
-public:
+  public:
     float width = 6.f;  // layout units: the line's width, or each dot's diameter
     bool dots = false;
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 
-private:
+  private:
     std::vector<float> _scratch;
 };
 
 class RigidBody : public Component {
-public:
+  public:
     bool isKinematic = false;
 };
 
 class CharacterJoint : public Component {
-public:
+  public:
     bool enableProjection = false;
     float projectionDistance = 0.1f;
 };
 
 class Camera : public Component {
-public:
+  public:
     // The first enabled camera of the current scene, or null.
     static Camera* Main();
 };
 
 // A material's texture offsets by property name.
 class Material {
-public:
+  public:
     Vec2 GetTextureOffset(const std::string& property) const {
         auto it = _offsets.find(property);
         return it == _offsets.end() ? Vec2{0, 0} : it->second;
     }
     void SetTextureOffset(const std::string& property, Vec2 v) { _offsets[property] = v; }
 
-private:
+  private:
     std::map<std::string, Vec2> _offsets;
 };
 
 class Renderer : public Component {
-public:
+  public:
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     // This renderer's own copy of the material, made on first use, so others sharing it are unaffected.
     Material& OwnMaterial() {
@@ -109,17 +109,17 @@ public:
         return *_own;
     }
 
-private:
+  private:
     std::shared_ptr<Material> _own;
 };
 
 // Plays clips once through the platform's audio device.
 class AudioSource : public Component {
-public:
+  public:
     void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.f);
     int PlayCount() const { return _plays; }
 
-private:
+  private:
     int _plays = 0;
 };
 

@@ -15,7 +15,7 @@ using platform::Transform2D;
 constexpr float AA_MARGIN = 2.f;
 
 Transform2D Multiply(const Transform2D& a, const Transform2D& b) {  // b applied first
-    return {a.a * b.a + a.c * b.b, a.b * b.a + a.d * b.b, a.a * b.c + a.c * b.d,
+    return {a.a * b.a + a.c * b.b, a.b * b.a + a.d * b.b,       a.a * b.c + a.c * b.d,
             a.b * b.c + a.d * b.d, a.a * b.e + a.c * b.f + a.e, a.b * b.e + a.d * b.f + a.f};
 }
 
@@ -41,11 +41,13 @@ RectF Intersect(const RectF& a, const RectF& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-RectF Inflate(const RectF& r, float dx, float dy) { return {r.x - dx, r.y - dy, r.w + 2 * dx, r.h + 2 * dy}; }
+RectF Inflate(const RectF& r, float dx, float dy) {
+    return {r.x - dx, r.y - dy, r.w + 2 * dx, r.h + 2 * dy};
+}
 
 bool Meets(const RectF& a, const RectF& b) {
-    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
-           b.y < a.y + a.h;
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
+           a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 RectF PointBounds(const float* xy, int count) {
@@ -104,7 +106,9 @@ void DisplayList::BeginItem(DrawItemKey key, bool backdrop) {
     _items.push_back({key, uint32_t(_cmds.size()), 0, backdrop});
 }
 
-void DisplayList::Save() { _stack.push_back(_state); }
+void DisplayList::Save() {
+    _stack.push_back(_state);
+}
 
 void DisplayList::Restore() {
     if (_stack.empty()) return;
@@ -112,16 +116,22 @@ void DisplayList::Restore() {
     _stack.pop_back();
 }
 
-void DisplayList::Translate(float x, float y) { _state.m = Multiply(_state.m, {1, 0, 0, 1, x, y}); }
+void DisplayList::Translate(float x, float y) {
+    _state.m = Multiply(_state.m, {1, 0, 0, 1, x, y});
+}
 
-void DisplayList::Scale(float sx, float sy) { _state.m = Multiply(_state.m, {sx, 0, 0, sy, 0, 0}); }
+void DisplayList::Scale(float sx, float sy) {
+    _state.m = Multiply(_state.m, {sx, 0, 0, sy, 0, 0});
+}
 
 void DisplayList::Rotate(float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
     _state.m = Multiply(_state.m, {c, s, -s, c, 0, 0});
 }
 
-void DisplayList::MultiplyAlpha(float alpha) { _state.alpha *= std::clamp(alpha, 0.f, 1.f); }
+void DisplayList::MultiplyAlpha(float alpha) {
+    _state.alpha *= std::clamp(alpha, 0.f, 1.f);
+}
 
 void DisplayList::ClipRect(RectF r) {
     RectF d = MapRect(_state.m, {r.x, r.y, std::max(r.w, 0.f), std::max(r.h, 0.f)});
@@ -129,7 +139,9 @@ void DisplayList::ClipRect(RectF r) {
     _state.clipped = true;
 }
 
-void DisplayList::SetTransform(const Transform2D& m) { _state.m = m; }
+void DisplayList::SetTransform(const Transform2D& m) {
+    _state.m = m;
+}
 
 DisplayList::Command& DisplayList::Add(Op op, RectF localBounds) {
     _cmds.emplace_back();
@@ -251,7 +263,8 @@ void DisplayList::DrawText(std::string_view utf8, RectF box, const platform::Tex
     // The line is centred on the box's middle and its glyphs reach about 0.65 em above and below it (more
     // than a short box); it keeps within the box's width unless it does not shrink to fit.
     const float half = std::max(box.h * 0.5f, style.sizePx * 0.65f);
-    RectF reach{box.x - style.sizePx * 0.15f, box.y + box.h * 0.5f - half, box.w + style.sizePx * 0.3f, 2.f * half};
+    RectF reach{box.x - style.sizePx * 0.15f, box.y + box.h * 0.5f - half, box.w + style.sizePx * 0.3f,
+                2.f * half};
     if (!style.shrinkToFit && _measurer && !utf8.empty()) {
         float w = _measurer->MeasureText(utf8, style.sizePx) + style.sizePx * 0.7f;
         if (w > reach.w) {

@@ -26,8 +26,18 @@ struct DrawItemKey {
 };
 
 class DisplayList final : public platform::Painter {
-public:
-    enum class Op : uint8_t { RoundedRect, StrokeRoundedRect, Shadow, Circle, Ring, Polyline, Polygon, Text, Svg };
+  public:
+    enum class Op : uint8_t {
+        RoundedRect,
+        StrokeRoundedRect,
+        Shadow,
+        Circle,
+        Ring,
+        Polyline,
+        Polygon,
+        Text,
+        Svg
+    };
 
     struct Command {
         Op op = Op::RoundedRect;
@@ -81,15 +91,16 @@ public:
     void StrokeRoundedRect(platform::RectF r, float radius, float width, platform::Color c) override;
     void FillShadow(platform::RectF r, float radius, float blur, platform::Color c) override;
     void FillCircle(float cx, float cy, float radius, platform::Color c) override;
-    void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle, float sweep,
-                        platform::Color c) override;
+    void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                        float sweep, platform::Color c) override;
     void StrokePolyline(const float* xy, int count, float width, platform::Color c) override;
     void FillPolygon(const float* xy, int count, platform::Color c) override;
     void DrawText(std::string_view utf8, platform::RectF box, const platform::TextStyle& style) override;
     float MeasureText(std::string_view utf8, float sizePx) override;
-    void DrawSvg(std::string_view key, std::string_view svgText, platform::RectF r, platform::Color tint) override;
+    void DrawSvg(std::string_view key, std::string_view svgText, platform::RectF r,
+                 platform::Color tint) override;
 
-private:
+  private:
     struct State {
         platform::Transform2D m;
         float alpha = 1.f;

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-bool Component::IsActiveAndEnabled() const { return enabled && _element && _element->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && _element && _element->ActiveInHierarchy();
+}
 
 Rect LayoutRect(const Rect& p, const RectTransform& rt) {
     float ax0 = p.x + rt.anchorMin.x * p.w;
@@ -26,7 +28,9 @@ Rect LayoutRect(const Rect& p, const RectTransform& rt) {
     return {px - rt.pivot.x * w, py - rt.pivot.y * h, w, h};
 }
 
-Element::Element(std::string n) : name(std::move(n)) { _id = Runtime::Get().Elements().Add(this); }
+Element::Element(std::string n) : name(std::move(n)) {
+    _id = Runtime::Get().Elements().Add(this);
+}
 
 Element::~Element() {
     _children.clear();
@@ -34,7 +38,9 @@ Element::~Element() {
     Runtime::Existing().Elements().Remove(_id);
 }
 
-Element* Element::Find(ElementId id) { return Runtime::Get().Elements().Find(id); }
+Element* Element::Find(ElementId id) {
+    return Runtime::Get().Elements().Find(id);
+}
 
 void Element::SetActive(bool active) {
     if (_activeSelf == active) return;
@@ -162,9 +168,13 @@ void Element::SetWorldRotation(Quat q) {
     localRotation = _parent ? glm::inverse(_parent->WorldRotation()) * q : q;
 }
 
-void Element::RotateSelf(Vec3 eulerDegrees) { localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees)); }
+void Element::RotateSelf(Vec3 eulerDegrees) {
+    localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees));
+}
 
-void Element::TranslateSelf(Vec3 delta) { localPosition += localRotation * delta; }
+void Element::TranslateSelf(Vec3 delta) {
+    localPosition += localRotation * delta;
+}
 
 void Element::LookAt(Vec3 target) {
     Vec3 dir = target - WorldPosition();

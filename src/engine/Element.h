@@ -24,7 +24,7 @@ struct ElementId {
 
 // A piece of data or behaviour attached to one element; owned by it.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Element* GetElement() const { return _element; }
     // True when the component is enabled and its element is active in the hierarchy.
@@ -37,7 +37,7 @@ public:
     // Called once per frame with the scaled frame time while active and enabled.
     virtual void Update(float /*dt*/) {}
 
-private:
+  private:
     friend class Element;
     Element* _element = nullptr;
 };
@@ -74,7 +74,7 @@ Rect CanvasRect();
 Rect ScreenUnits();
 
 class Element {
-public:
+  public:
     explicit Element(std::string name = "Element");
     ~Element();
     Element(const Element&) = delete;
@@ -168,7 +168,7 @@ public:
     // along the element's own axes) moves it, and the element's children follow.
     Rect PlacedIn(const Rect& parent) const;
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     void AttachComponent(std::unique_ptr<Component> c);

@@ -12,7 +12,7 @@ class Element;
 struct ElementId;
 
 class ElementTable {
-public:
+  public:
     // Gives `element` a slot (a freed one first) and returns its handle.
     ElementId Add(Element* element);
     // Frees the slot of a dying element; handles to it find nothing from now on.
@@ -27,7 +27,7 @@ public:
     uint64_t HierarchyEpoch() const { return _hierarchyEpoch; }
     void BumpHierarchyEpoch() { ++_hierarchyEpoch; }
 
-private:
+  private:
     struct Slot {
         Element* element = nullptr;
         uint32_t generation = 1;

@@ -62,8 +62,8 @@ bool IsTappable(const Element* e) {
 // element shows only inside the layout column (everything but screen-filling backgrounds and their
 // children, so that what waits beside the column to slide in stays unseen on a wide screen).
 template <class Visit>
-void WalkCanvasTree(Element* e, const Rect& parentRect, const Affine& parentAffine, bool isRoot, bool inColumn,
-                    Visit&& visit) {
+void WalkCanvasTree(Element* e, const Rect& parentRect, const Affine& parentAffine, bool isRoot,
+                    bool inColumn, Visit&& visit) {
     if (!e->ActiveSelf()) return;
     Rect r;
     if (isRoot)
@@ -159,7 +159,8 @@ void Engine::RegisterScene(const std::string& name, std::function<void(Scene&)> 
 }
 
 bool Engine::HasScene(const std::string& name) const {
-    return std::any_of(_sceneBuilders.begin(), _sceneBuilders.end(), [&](auto& p) { return p.first == name; });
+    return std::any_of(_sceneBuilders.begin(), _sceneBuilders.end(),
+                       [&](auto& p) { return p.first == name; });
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -170,7 +171,8 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 void Engine::DoLoadScene(const std::string& name) {
-    auto it = std::find_if(_sceneBuilders.begin(), _sceneBuilders.end(), [&](auto& p) { return p.first == name; });
+    auto it =
+        std::find_if(_sceneBuilders.begin(), _sceneBuilders.end(), [&](auto& p) { return p.first == name; });
     if (it == _sceneBuilders.end()) {
         platform::Log::Write("no scene named \"" + name + "\" is registered");
         return;
@@ -217,7 +219,9 @@ void Engine::PointerUp(Vec2 px) {
     _pendingRelease = true;
 }
 
-void Engine::PointerMove(Vec2 px) { _input.pointer = px; }
+void Engine::PointerMove(Vec2 px) {
+    _input.pointer = px;
+}
 
 void Engine::KeyDown(Key k) {
     _input.keys.push_back(k);
@@ -256,7 +260,9 @@ Vec2 Engine::ScreenCenter(const Element* e) const {
     return {c.x * s, c.y * s};
 }
 
-Element* Engine::FindActive(const std::string& name) const { return _scene ? _scene->Find(name) : nullptr; }
+Element* Engine::FindActive(const std::string& name) const {
+    return _scene ? _scene->Find(name) : nullptr;
+}
 
 void Engine::DispatchInput() {
     if (_input.primaryPressed) {
@@ -406,7 +412,8 @@ bool Engine::IsAnimating() const {
     auto moving = [](const Element* e, auto& self) -> bool {
         if (!e->ActiveSelf()) return false;
         for (auto& c : e->Components()) {
-            if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->enabled && a->IsPlaying()) return true;
+            if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->enabled && a->IsPlaying())
+                return true;
             if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()); p && p->IsAlive()) return true;
         }
         for (auto& ch : e->Children())

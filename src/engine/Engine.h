@@ -34,7 +34,7 @@ struct InputState {
 };
 
 class Engine {
-public:
+  public:
     // The runtime's engine.
     static Engine& Get();
 
@@ -104,7 +104,7 @@ public:
     // Layout reference size; the root canvas scales it to the screen, matching width and height by half.
     Vec2 referenceSize{1080.f, 1920.f};
 
-private:
+  private:
     friend class Runtime;  // the one engine lives in the runtime
     Engine() = default;
     void DoLoadScene(const std::string& name);
@@ -140,8 +140,12 @@ private:
 
 // Shorthands for the engine's clock and input, as behaviours use them.
 namespace Time {
-inline float DeltaTime() { return Engine::Get().DeltaTime(); }
-inline double Now() { return Engine::Get().GameTime(); }
+inline float DeltaTime() {
+    return Engine::Get().DeltaTime();
+}
+inline double Now() {
+    return Engine::Get().GameTime();
+}
 }  // namespace Time
 
 }  // namespace engine

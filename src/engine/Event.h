@@ -9,7 +9,7 @@ namespace engine {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Adds a listener; returns an id for RemoveListener.
@@ -29,7 +29,7 @@ public:
         for (auto& l : snapshot) l.second(args...);
     }
 
-private:
+  private:
     std::vector<std::pair<int, Listener>> _listeners;
     int _nextId = 0;
 };

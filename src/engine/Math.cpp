@@ -1,9 +1,8 @@
 // Euler angle conversion in the engine's z-x-y convention and spherical interpolation of vectors.
-#include <cmath>
-
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/Math.h"
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 namespace {

@@ -7,7 +7,9 @@
 
 namespace engine {
 namespace {
-std::mt19937_64& Gen() { return Runtime::Get().RandomGenerator(); }
+std::mt19937_64& Gen() {
+    return Runtime::Get().RandomGenerator();
+}
 // 32 random bits as a float in 0..1 with both ends reachable.
 float Unit() {
     uint32_t bits = uint32_t(Gen()() >> 32);
@@ -15,11 +17,17 @@ float Unit() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    Gen().seed(seed);
+}
 
-float Random::Value() { return Unit(); }
+float Random::Value() {
+    return Unit();
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Unit(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Unit();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -1,13 +1,14 @@
 // Resource registry and the sprite and sound clip loaders.
 #include "engine/Resources.h"
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/OpusDecoder.h"
 #include "platform/Log.h"
@@ -62,7 +63,9 @@ uint32_t U32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
-uint16_t U16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t U16(const std::string& b, size_t at) {
+    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 
 }  // namespace
 
@@ -131,7 +134,8 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
         text.append(buffer, n);
         if (text.size() > maxBytes) {
-            if (error) *error = file.string() + ": file too large (" + std::to_string(text.size()) + "+ bytes)";
+            if (error)
+                *error = file.string() + ": file too large (" + std::to_string(text.size()) + "+ bytes)";
             return std::nullopt;
         }
     }
@@ -240,7 +244,8 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
     auto file = FileFor(path, ".svg");
     if (std::filesystem::exists(file)) {
         std::string error;
-        if (auto text = ReadFile(file, &error, 1u << 20)) sprite = ParseSprite(path, std::move(*text), &error);
+        if (auto text = ReadFile(file, &error, 1u << 20))
+            sprite = ParseSprite(path, std::move(*text), &error);
         if (!sprite) platform::Log::Write("sprite " + error);
     }
     cache[path] = sprite;

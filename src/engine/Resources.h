@@ -24,8 +24,8 @@ struct Template {
 
 struct Sprite {
     std::string path;
-    std::string svg;       // the SVG document
-    float width = 0;       // from the viewBox (or width/height attributes)
+    std::string svg;  // the SVG document
+    float width = 0;  // from the viewBox (or width/height attributes)
     float height = 0;
 };
 
@@ -36,10 +36,11 @@ struct AudioClip {
 };
 
 class Resources {
-public:
+  public:
     using AudioClipSource = std::function<std::shared_ptr<const AudioClip>(const std::string& path)>;
 
-    // The folder that holds Resources/ (defaults to the assets folder next to the program or the source tree).
+    // The folder that holds Resources/ (defaults to the assets folder next to the program or the source
+    // tree).
     static void SetRoot(const std::filesystem::path& root);
     static std::filesystem::path Root();
     // The file behind a resource path with the given extension (".svg", ".opus", ".json").
@@ -48,7 +49,8 @@ public:
     static std::filesystem::path AudioFileFor(const std::string& path);
 
     static void RegisterTemplate(const std::string& path, std::function<std::unique_ptr<Element>()> build);
-    static void RegisterController(const std::string& path, std::function<std::shared_ptr<AnimatorController>()> make);
+    static void RegisterController(const std::string& path,
+                                   std::function<std::shared_ptr<AnimatorController>()> make);
     static const Template* LoadTemplate(const std::string& path);
     static std::shared_ptr<AnimatorController> LoadController(const std::string& path);
     // Loaded once and cached; a missing or malformed file gives null (malformed ones are logged once).
@@ -59,8 +61,10 @@ public:
     static void SetAudioClipSource(AudioClipSource source);
 
     // Parses a sprite or clip; on failure returns null and says why.
-    static std::shared_ptr<const Sprite> ParseSprite(const std::string& path, std::string text, std::string* error);
-    static std::shared_ptr<const AudioClip> ParseWav(const std::string& path, const std::string& bytes, std::string* error);
+    static std::shared_ptr<const Sprite> ParseSprite(const std::string& path, std::string text,
+                                                     std::string* error);
+    static std::shared_ptr<const AudioClip> ParseWav(const std::string& path, const std::string& bytes,
+                                                     std::string* error);
     static std::shared_ptr<const AudioClip> ParseOpus(const std::string& path, const std::string& bytes,
                                                       std::string* error);
     // ParseOpus or ParseWav, by the extension of `file`; `path` names the clip.

@@ -16,7 +16,9 @@ constexpr size_t MAX_RECTS = 6;
 // Damage covering more than this share of the frame repaints the whole frame.
 constexpr double FULL_SHARE = 0.6;
 
-double Area(const RectF& r) { return double(r.w) * double(r.h); }
+double Area(const RectF& r) {
+    return double(r.w) * double(r.h);
+}
 
 RectF Union(const RectF& a, const RectF& b) {
     float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -95,8 +97,10 @@ void RetainedRenderer::Diff(size_t backdropItems) {
             const auto& a = prev.Commands()[old.first + k];
             const auto& b = cur.Commands()[item.first + k];
             if (a.hash == b.hash && a.bounds == b.bounds) continue;
-            if (a.bounds.w > 0 && a.bounds.h > 0) oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
-            if (b.bounds.w > 0 && b.bounds.h > 0) newDamage = newDamage.w > 0 ? Union(newDamage, b.bounds) : b.bounds;
+            if (a.bounds.w > 0 && a.bounds.h > 0)
+                oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
+            if (b.bounds.w > 0 && b.bounds.h > 0)
+                newDamage = newDamage.w > 0 ? Union(newDamage, b.bounds) : b.bounds;
         }
         AddDamage(oldDamage, above);
         AddDamage(newDamage, above);
@@ -197,7 +201,8 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     auto count = [&](const RectF& r, size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const RectF& b = list.Commands()[i].bounds;
-            if (b.w > 0 && b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h) ++_stats.replayed;
+            if (b.w > 0 && b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h)
+                ++_stats.replayed;
         }
     };
     if (layered) {

@@ -20,7 +20,7 @@
 namespace engine {
 
 class RetainedRenderer {
-public:
+  public:
     // Paints what changed since the last call into `painter` (everything after Invalidate, a new size or
     // a painter that lost its pixels). Returns the device rectangles painted: none when nothing changed.
     const std::vector<platform::RectF>& Render(platform::Painter& painter, int widthPx, int heightPx);
@@ -36,7 +36,7 @@ public:
     };
     const Stats& LastStats() const { return _stats; }
 
-private:
+  private:
     void Diff(size_t backdropItems);
     // Adds a changed rectangle; `overlay` when it changed above the backdrops.
     void AddDamage(const platform::RectF& r, bool overlay = true);

@@ -18,9 +18,13 @@ void Runtime::Make() {
     _made.store(true, std::memory_order_release);
 }
 
-Engine& Engine::Get() { return Runtime::Get().GetEngine(); }
+Engine& Engine::Get() {
+    return Runtime::Get().GetEngine();
+}
 
-void Runtime::AddReset(std::function<void()> reset) { _resets.push_back(std::move(reset)); }
+void Runtime::AddReset(std::function<void()> reset) {
+    _resets.push_back(std::move(reset));
+}
 
 void Runtime::Reset(Sinks sinks) {
     _engine.Reset();

@@ -17,7 +17,7 @@
 namespace engine {
 
 class Runtime {
-public:
+  public:
     // What Reset does with the trace and log sinks.
     enum class Sinks {
         Remove,  // every sink and the trace's stamp source go: the process starts over (tests)
@@ -50,7 +50,7 @@ public:
     // its generations and epoch, which only ever grow, so no old handle or cache can match a new element.
     void Reset(Sinks sinks = Sinks::Remove);
 
-private:
+  private:
     Runtime() = default;
     static void Make();
 

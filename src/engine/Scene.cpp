@@ -85,8 +85,7 @@ void Scene::TickBehaviours() {
     size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed() )
-            b->Tick();
+        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed()) b->Tick();
     }
 }
 
@@ -102,8 +101,7 @@ void Scene::UpdateComponents(float dt) {
     size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _updating[i];
-        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed())
-            c->Update(dt);
+        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed()) c->Update(dt);
     }
 }
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
 
@@ -40,7 +40,7 @@ public:
     void QueueFree(Element* e) { _toFree.push_back(e); }
     size_t BehaviourCount() const { return _behaviours.size(); }
 
-private:
+  private:
     void Register(Component* c);
     void RegisterSubtree(Element* e, std::vector<Behaviour*>& newBehaviours);
     void Unregister(Element* e);

@@ -34,7 +34,9 @@ float PunchValue(float t, int vibrato, float elasticity) {
 }
 
 namespace {
-Graphic* FirstGraphic(Element& e) { return e.GetComponent<Graphic>(); }
+Graphic* FirstGraphic(Element& e) {
+    return e.GetComponent<Graphic>();
+}
 }  // namespace
 
 bool Tween::ReadValue(Element& e, glm::vec4& out) const {
@@ -230,7 +232,9 @@ Tween& Alpha(Element* e, float to, float d) {
 Tween& PunchScale(Element* e, Vec3 punch, float d, int vibrato, float elasticity) {
     return Engine::Get().Tweens().CreatePunch(e, punch, d, vibrato, elasticity);
 }
-Tween& Sequence() { return Engine::Get().Tweens().CreateSequence(); }
+Tween& Sequence() {
+    return Engine::Get().Tweens().CreateSequence();
+}
 }  // namespace Tweens
 
 }  // namespace engine

@@ -21,10 +21,20 @@ float EaseValue(Ease ease, float t);
 // The scale punch's offset, as a share of the peak offset, at normalised time t; 0 at both ends.
 float PunchValue(float t, int vibrato, float elasticity);
 
-enum class TweenProperty { AnchorMin, AnchorMax, AnchoredPositionY, Position, Scale, Color, Alpha, PunchScale, Sequence };
+enum class TweenProperty {
+    AnchorMin,
+    AnchorMax,
+    AnchoredPositionY,
+    Position,
+    Scale,
+    Color,
+    Alpha,
+    PunchScale,
+    Sequence
+};
 
 class Tween {
-public:
+  public:
     Tween& SetDelay(float seconds) {
         _delay = seconds;
         return *this;
@@ -51,7 +61,7 @@ public:
     // Advances by dt seconds; returns the time left over after the tween ended (0 while it runs).
     float Step(float dt);
 
-private:
+  private:
     friend class TweenManager;
     Tween(TweenProperty p, ElementId target, glm::vec4 to, float duration)
         : _prop(p), _target(target), _to(to), _duration(duration) {}
@@ -75,7 +85,7 @@ private:
 
 // Owns the running tweens. Tweens created during a walk start stepping in the next frame.
 class TweenManager {
-public:
+  public:
     Tween& Create(TweenProperty p, Element* target, glm::vec4 to, float duration);
     Tween& CreatePunch(Element* target, Vec3 punch, float duration, int vibrato, float elasticity);
     Tween& CreateSequence();
@@ -88,7 +98,7 @@ public:
     // Moves a fresh tween out of the manager, for a sequence to own it.
     std::unique_ptr<Tween> Adopt(Tween& t);
 
-private:
+  private:
     std::vector<std::unique_ptr<Tween>> _running;
     std::vector<std::unique_ptr<Tween>> _fresh;
 };

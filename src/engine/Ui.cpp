@@ -47,7 +47,8 @@ void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
         return;
     }
     float shortSide = std::min(px.w, px.h);
-    float radius = cornerRadius < 0 ? shortSide * 0.5f : std::min(cornerRadius * ctx.unitsToPx, shortSide * 0.5f);
+    float radius =
+        cornerRadius < 0 ? shortSide * 0.5f : std::min(cornerRadius * ctx.unitsToPx, shortSide * 0.5f);
     float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
     switch (shape) {
         case ImageShape::RoundedRect: {
@@ -180,15 +181,17 @@ void Checkerboard::Draw(DrawContext& ctx, const platform::RectF& px) {
         _madeOther = other;
         auto fill = [](const Color& c) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "fill=\"rgb(%d,%d,%d)\" fill-opacity=\"%.3f\"", int(std::lround(c.r * 255)),
-                          int(std::lround(c.g * 255)), int(std::lround(c.b * 255)), double(c.a));
+            std::snprintf(buf, sizeof buf, "fill=\"rgb(%d,%d,%d)\" fill-opacity=\"%.3f\"",
+                          int(std::lround(c.r * 255)), int(std::lround(c.g * 255)),
+                          int(std::lround(c.b * 255)), double(c.a));
             return std::string(buf);
         };
         char head[160];
-        std::snprintf(head, sizeof head,
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\" "
-                      "shape-rendering=\"crispEdges\">",
-                      cols, rows, cols, rows);
+        std::snprintf(
+            head, sizeof head,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\" "
+            "shape-rendering=\"crispEdges\">",
+            cols, rows, cols, rows);
         _svg = head;
         for (int pass = 0; pass < 2; ++pass) {
             const Color& c = pass == 0 ? color : other;
@@ -196,11 +199,13 @@ void Checkerboard::Draw(DrawContext& ctx, const platform::RectF& px) {
             _svg += "<path " + fill(c) + " d=\"";
             for (int j = 0; j < rows; ++j)
                 for (int i = 0; i < cols; ++i)
-                    if ((i + j) % 2 == pass) _svg += "M" + std::to_string(i) + " " + std::to_string(j) + "h1v1h-1z";
+                    if ((i + j) % 2 == pass)
+                        _svg += "M" + std::to_string(i) + " " + std::to_string(j) + "h1v1h-1z";
             _svg += "\"/>";
         }
         _svg += "</svg>";
-        _key = "Checkerboard/" + std::to_string(cols) + "x" + std::to_string(rows) + "/" + fill(color) + fill(other);
+        _key = "Checkerboard/" + std::to_string(cols) + "x" + std::to_string(rows) + "/" + fill(color) +
+               fill(other);
     }
     auto& p = ctx.painter;
     p.Save();
@@ -316,8 +321,7 @@ void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.FillShadow({px.x, px.y + 5.f * ctx.unitsToPx, px.w, px.h}, radius, 12.f * ctx.unitsToPx,
                  Color{0.12f, 0.16f, 0.27f, 0.18f});
     p.FillRoundedRect(px, radius, color);
-    if (_focused)
-        p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
+    if (_focused) p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
     const bool empty = _text.empty();
     const std::string& shown = empty ? placeholder : _text;
     const platform::RectF inner{px.x + radius * 0.6f, px.y, px.w - radius * 1.2f, px.h};

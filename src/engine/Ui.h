@@ -15,15 +15,15 @@ struct Sprite;
 
 // Marks a screen layer. A disabled canvas is hidden: it is not drawn and takes no taps.
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
 };
 
 // What a graphic needs to draw itself: the painter and the element's rectangle in pixels.
 struct DrawContext {
     platform::Painter& painter;
-    float unitsToPx;   // pixels per layout unit (canvas scale)
-    float screenH;     // frame height in pixels
+    float unitsToPx;    // pixels per layout unit (canvas scale)
+    float screenH;      // frame height in pixels
     float screenW = 0;  // frame width in pixels; 0 when unknown
     // True when a pixel rectangle lies wholly outside the frame (never when the frame's width is unknown).
     bool OffFrame(const platform::RectF& r) const {
@@ -37,7 +37,7 @@ struct DrawContext {
 
 // A component that draws inside its element's rectangle.
 class Graphic : public Component {
-public:
+  public:
     Color color{};
     virtual void Draw(DrawContext& ctx, const platform::RectF& px) = 0;
     // A backdrop covers its rectangle and changes as a whole on its own (a scrolling pattern); a retained
@@ -50,7 +50,7 @@ enum class ImageShape { RoundedRect, Circle, Ring };
 
 // A tinted picture: a sprite when one is set, otherwise a flat shape in the tint colour.
 class Image : public Graphic {
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;
     ImageShape shape = ImageShape::RoundedRect;
     float cornerRadius = 0;       // layout units; a negative value makes a pill (half the short side)
@@ -72,7 +72,7 @@ public:
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 
-private:
+  private:
     float _fillAmount = 1.f;
 };
 
@@ -80,7 +80,7 @@ private:
 // it comes first: the disc behind an icon, the card behind a label. It is not an Image, so the element's
 // image (its sprite and tint) stays the one that behaviours look up.
 class Backdrop : public Graphic {
-public:
+  public:
     float cornerRadius = -1.f;  // layout units; negative: half the short side (a pill, or a disc)
     float outset = 0;           // layout units beyond the rectangle on every side
     bool shadow = true;
@@ -97,7 +97,7 @@ public:
 // Rays from the centre of the rectangle out to its corners, turned by the element's own rotation about
 // z (behaviours may spin it): a sunburst behind a title.
 class Sunburst : public Graphic {
-public:
+  public:
     int rays = 12;
     float rayShare = 0.5f;   // share of each ray's period that is painted
     float innerRadius = 0;   // layout units
@@ -115,13 +115,13 @@ public:
 // Squares of two colours filling the rectangle (the graphic colour first, at the top-left): a chequered
 // flag or a band's edge.
 class Checkerboard : public Graphic {
-public:
+  public:
     Color other{1, 1, 1, 1};
     float cell = 20.f;  // layout units per square side
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 
-private:
+  private:
     // The squares as one sprite document (drawn once, then copied), made for this many of them.
     std::string _svg, _key;
     int _cols = 0, _rows = 0;
@@ -130,7 +130,7 @@ private:
 
 // One line of text, drawn literally.
 class Label : public Graphic {
-public:
+  public:
     std::string text;
     float fontSize = 48.f;  // layout units
     platform::TextAlign align = platform::TextAlign::Center;
@@ -141,7 +141,7 @@ public:
 
 // A tappable element: a click is a press and a release both over the element.
 class Button : public Component {
-public:
+  public:
     Event<> onClick;
     bool interactable = true;
 };
@@ -151,7 +151,7 @@ public:
 // The caret and the selection's other end (the anchor) are byte offsets into the text, always on code
 // point boundaries; the selection is the text between them.
 class InputField : public Graphic {
-public:
+  public:
     Event<const std::string&> onValueChanged;
     int characterLimit = 0;  // in code points; 0 means no limit
     std::string placeholder;
@@ -190,7 +190,7 @@ public:
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 
-private:
+  private:
     // Replaces bytes [from, to) of the text with `with` (already clean) and puts the caret after it.
     void Replace(size_t from, size_t to, const std::string& with);
     size_t SelectionStart() const { return _anchor < _caret ? _anchor : _caret; }

@@ -8,7 +8,7 @@
 namespace platform {
 
 class AnalyticsKit {
-public:
+  public:
     virtual ~AnalyticsKit() = default;
     virtual void GameStarted(const std::string& levelNumber) = 0;
     virtual void GameFinished(bool levelComplete, int score, const std::string& levelNumber,
@@ -17,7 +17,7 @@ public:
 
 // Keeps the events in memory, for tests.
 class MemoryAnalyticsKit final : public AnalyticsKit {
-public:
+  public:
     struct Event {
         std::string op;  // "start" or "finish"
         std::string level;

@@ -20,7 +20,7 @@ struct PcmClip {
 };
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Starts playing `clip` once at `volume` (0..1) mixed over whatever is playing.
     virtual void Play(const PcmClip& clip, float volume) = 0;
@@ -28,7 +28,7 @@ public:
 
 // Headless output: remembers what was asked to play.
 class RecordingAudioDevice final : public AudioDevice {
-public:
+  public:
     void Play(const PcmClip& clip, float volume) override { played.push_back({clip.key, volume}); }
     struct Entry {
         std::string key;

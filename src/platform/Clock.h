@@ -19,25 +19,25 @@ struct LocalDateTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalDateTime Now() = 0;
 };
 
 // Reads the system's local time.
 class SystemClock final : public Clock {
-public:
+  public:
     LocalDateTime Now() override;
 };
 
 // A clock that returns a set time, for tests and deterministic headless runs.
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(LocalDateTime t) : _now(t) {}
     LocalDateTime Now() override { return _now; }
     void Set(LocalDateTime t) { _now = t; }
 
-private:
+  private:
     LocalDateTime _now;
 };
 

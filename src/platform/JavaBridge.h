@@ -13,25 +13,26 @@ using JavaHandle = int64_t;
 
 // Thrown by a bridge call that the device cannot serve.
 class JavaBridgeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class JavaBridge {
-public:
+  public:
     virtual ~JavaBridge() = default;
     virtual JavaHandle FindClass(const std::string& className) = 0;
     virtual JavaHandle GetStaticObjectField(JavaHandle cls, const std::string& field) = 0;
-    virtual JavaHandle CallObjectMethod(JavaHandle obj, const std::string& method, const std::string& arg) = 0;
+    virtual JavaHandle CallObjectMethod(JavaHandle obj, const std::string& method,
+                                        const std::string& arg) = 0;
     virtual void CallVoidMethod(JavaHandle obj, const std::string& method) = 0;
     virtual void CallVoidMethod(JavaHandle obj, const std::string& method, int64_t arg) = 0;
-    virtual void CallVoidMethod(JavaHandle obj, const std::string& method, const std::vector<int64_t>& pattern,
-                                int32_t repeat) = 0;
+    virtual void CallVoidMethod(JavaHandle obj, const std::string& method,
+                                const std::vector<int64_t>& pattern, int32_t repeat) = 0;
 };
 
 // Headless bridge: hands out handles and records every call as text, e.g. "vibrate(75)".
 class RecordingJavaBridge final : public JavaBridge {
-public:
+  public:
     JavaHandle FindClass(const std::string& className) override;
     JavaHandle GetStaticObjectField(JavaHandle cls, const std::string& field) override;
     JavaHandle CallObjectMethod(JavaHandle obj, const std::string& method, const std::string& arg) override;
@@ -43,7 +44,7 @@ public:
     std::vector<std::string> calls;
     bool failAll = false;  // every call throws JavaBridgeError, to test the callers' guards
 
-private:
+  private:
     JavaHandle _next = 1;
     void Check(const std::string& what);
 };

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
     // Writes one debug line.
     static void Write(std::string_view line);

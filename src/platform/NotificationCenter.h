@@ -37,7 +37,7 @@ struct PendingNotification {
 };
 
 class NotificationCenter {
-public:
+  public:
     virtual ~NotificationCenter() = default;
     virtual std::vector<NotificationChannel> Channels() const = 0;
     virtual void RegisterChannel(const NotificationChannel& channel) = 0;

@@ -24,14 +24,14 @@ namespace platform {
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    float sizePx = 32.f;          // em size in device pixels
-    Color color{};                // text colour
+    float sizePx = 32.f;  // em size in device pixels
+    Color color{};        // text colour
     TextAlign align = TextAlign::Center;
-    bool shrinkToFit = true;      // reduce the size until the text fits the box width
+    bool shrinkToFit = true;  // reduce the size until the text fits the box width
 };
 
 class Painter {
-public:
+  public:
     virtual ~Painter() = default;
 
     // Starts a frame of the given pixel size, cleared to `clear`.

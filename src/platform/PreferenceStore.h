@@ -10,7 +10,7 @@ namespace platform {
 using PrefEntry = std::variant<int32_t, float, std::string>;
 
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     virtual bool HasKey(const std::string& key) const = 0;

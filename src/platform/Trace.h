@@ -2,15 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace platform {
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
     // Receives each event's name and fields as they are emitted, before (and without) any line being
     // built: the cheap way for code in the same process to watch events.

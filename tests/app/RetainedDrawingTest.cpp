@@ -2,6 +2,7 @@
 // every frame as a window would (only what changed), and at chosen moments (the menu, a question half
 // drawn, results sliding in, the end label over turning rays) the kept frame is compared pixel by pixel
 // with the same moment drawn whole. Stale or missing pixels show up as a difference.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-
-#include <cairo.h>
 
 #include "app/Runner.h"
 #include "app/Script.h"
@@ -151,9 +150,10 @@ TEST_P(RetainedDrawing, EveryCheckedFrameMatchesAFullRepaint) {
     EXPECT_EQ(checks, 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, RetainedDrawing, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, RetainedDrawing,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}), [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 // What a frame paints: nothing when nothing changed, only where a graphic was and is when it moves.
@@ -186,7 +186,7 @@ TEST(RetainedRenderer, PaintsOnlyWhatChanged) {
         return a;
     };
     EXPECT_DOUBLE_EQ(area(renderer.Render(painter, 540, 960)), 540.0 * 960.0);  // the first frame: all of it
-    EXPECT_TRUE(renderer.Render(painter, 540, 960).empty());                   // nothing changed
+    EXPECT_TRUE(renderer.Render(painter, 540, 960).empty());                    // nothing changed
     eng.RunFrame(1.f / 60.f);
     EXPECT_TRUE(renderer.Render(painter, 540, 960).empty());
 

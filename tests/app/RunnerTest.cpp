@@ -32,7 +32,8 @@ TEST(Runner, ScriptTapsElementsWaitsForEventsAndReportsTheFailingLine) {
     runner.Start();
     gClicks = 0;
     std::string error;
-    auto script = app::ParseScript("tap 0.1 0.1\ntap-element btn\nwait-for clicked 1\ntap-element nothere\n", error);
+    auto script =
+        app::ParseScript("tap 0.1 0.1\ntap-element btn\nwait-for clicked 1\ntap-element nothere\n", error);
     ASSERT_TRUE(script) << error;
     std::ostringstream err;
     EXPECT_EQ(runner.RunScript(*script, err), 1);

@@ -69,8 +69,8 @@ TEST(Script, ErrorsNameTheLine) {
 }
 
 TEST(Options, ParsesTheContractAndRejectsTheRest) {
-    const char* ok[] = {"dd", "--headless", "--seed", "7", "--size", "1080x1920", "--fps", "30",
-                        "--trace", "-", "--data-dir", "/tmp/x", "--script", "s.txt"};
+    const char* ok[] = {"dd", "--headless", "--seed", "7",          "--size", "1080x1920", "--fps",
+                        "30", "--trace",    "-",      "--data-dir", "/tmp/x", "--script",  "s.txt"};
     std::string error;
     auto o = ParseOptions(14, ok, error);
     ASSERT_TRUE(o) << error;
@@ -81,9 +81,9 @@ TEST(Options, ParsesTheContractAndRejectsTheRest) {
     EXPECT_EQ(o->fps, 30);
     EXPECT_EQ(o->trace, "-");
 
-    const std::vector<std::vector<const char*>> bad = {
-        {"dd", "--bogus"}, {"dd", "--seed"}, {"dd", "--seed", "x"}, {"dd", "--size", "540"},
-        {"dd", "--fps", "0"}, {"dd", "--size", "9x9"}};
+    const std::vector<std::vector<const char*>> bad = {{"dd", "--bogus"},     {"dd", "--seed"},
+                                                       {"dd", "--seed", "x"}, {"dd", "--size", "540"},
+                                                       {"dd", "--fps", "0"},  {"dd", "--size", "9x9"}};
     for (auto& args : bad) {
         EXPECT_FALSE(ParseOptions(int(args.size()), args.data(), error)) << args[1];
         EXPECT_FALSE(error.empty());

@@ -145,7 +145,7 @@ TEST_F(DesktopAppTest, MouseMapsIntoTheWindowsPixelsAndOnlyTheLeftButtonTaps) {
         EXPECT_EQ(Engine::Get().ScreenHeight(), 960);
         Click(540, 100);  // upper part of the window
     };
-    steps[4] = [] { Click(30, 900); };  // near the bottom-left corner
+    steps[4] = [] { Click(30, 900); };   // near the bottom-left corner
     steps[6] = [] { Click(300, 500); };  // between the buttons: nothing
     steps[8] = [] { Click(540, 100, 0, SDL_BUTTON_RIGHT); };
     steps[10] = [] { platform::RequestDesktopQuit(); };

@@ -14,7 +14,7 @@
 namespace enginetest {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Runtime::Get().Reset();
         engine::Engine::Get().SetScreenSize(1080, 1920);

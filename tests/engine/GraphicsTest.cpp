@@ -18,7 +18,7 @@ namespace {
 constexpr float PI = 3.14159265f;
 
 class GraphicsTest : public ::testing::Test {
-protected:
+  protected:
     // Draws `g` into a 200 x 200 pixel rectangle at one pixel per layout unit.
     void DrawInto(Graphic& g, platform::RectF px = {0, 0, 200, 200}) {
         painter.BeginFrame(200, 200, {});
@@ -210,7 +210,7 @@ TEST_F(GraphicsTest, ParticleShapesDrawStarsAndFlutteringConfetti) {
 }
 
 class OffsetTest : public enginetest::EngineFixture {
-protected:
+  protected:
     platform::RecordingPainter painter;
 };
 

@@ -15,7 +15,7 @@ std::vector<std::string>* gLog = nullptr;
 int gStaticCounter = 0;  // stands for game state that survives scene loads
 
 class Probe : public Behaviour {
-public:
+  public:
     explicit Probe(std::string n) : name(std::move(n)) {}
     std::string name;
     std::function<void(Probe&)> onStart;
@@ -29,7 +29,7 @@ public:
 };
 
 class LifecycleTest : public enginetest::EngineFixture {
-protected:
+  protected:
     std::vector<std::string> log;
     void SetUp() override {
         EngineFixture::SetUp();

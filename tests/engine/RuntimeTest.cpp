@@ -22,14 +22,14 @@ using RuntimeTest = enginetest::EngineFixture;
 
 // Notes, as its element goes, what it could still reach.
 class Witness : public Behaviour {
-public:
+  public:
     explicit Witness(std::vector<std::string>& seen) : _seen(seen) {}
     ~Witness() override {
         _seen.push_back(std::string("prefs ") + (platform::GetServices().prefs ? "set" : "gone"));
         platform::Log::Write("witness gone");
     }
 
-private:
+  private:
     std::vector<std::string>& _seen;
 };
 

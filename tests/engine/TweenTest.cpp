@@ -17,7 +17,8 @@ TEST(Ease, CurvesAtKnownPoints) {
         {Ease::Linear, 0.25f, 0.25f}, {Ease::OutQuad, 0.5f, 0.75f}, {Ease::OutQuad, 1.f, 1.f},
         {Ease::OutBack, 0.f, 0.f},    {Ease::OutBack, 1.f, 1.f},    {Ease::OutQuad, 0.f, 0.f},
     };
-    for (auto& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5f) << int(c.ease) << " t=" << c.t;
+    for (auto& c : cases)
+        EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5f) << int(c.ease) << " t=" << c.t;
     // Out-back overshoots past the target before settling.
     float peak = 0;
     for (int i = 0; i <= 100; ++i) peak = std::max(peak, EaseValue(Ease::OutBack, i / 100.f));

@@ -36,7 +36,7 @@ TEST(Layout, RectFromAnchorsPositionSizeAndPivot) {
 }
 
 class UiTest : public enginetest::EngineFixture {
-protected:
+  protected:
     Element* canvas = nullptr;
     Element* AddButton(Element* parent, const std::string& name, Vec2 min, Vec2 max, int* clicks) {
         auto* e = parent->CreateChild(name);
@@ -141,7 +141,8 @@ TEST_F(UiTest, InputFieldKeepsCleanTextWithinItsLimitAndReportsEveryChange) {
     EXPECT_TRUE(field->IsFocused());
     Engine::Get().TextInput("a\nb\x01");
     Frame();
-    Engine::Get().TextInput("\xff\xc3\xa9\xf0\x9f\x98\x80xyz");  // invalid byte, é, emoji, then over the limit
+    Engine::Get().TextInput(
+        "\xff\xc3\xa9\xf0\x9f\x98\x80xyz");  // invalid byte, é, emoji, then over the limit
     Frame();
     EXPECT_EQ(field->Text(), "ab\xc3\xa9\xf0\x9f\x98\x80");
     Engine::Get().KeyDown(Key::Backspace);

@@ -394,7 +394,8 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     Element* layer = s.CreateElement("InGameMenu");
     inGame.canvas = AddCanvas(layer, 0, false);
     inGame.round = BuildRoundPlay(layer);
-    inGame.counterStart = LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
+    inGame.counterStart =
+        LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
     BuildTutorial(layer);
     inGame.results = BuildResultsOverlay(layer);
     return inGame;

@@ -7,14 +7,14 @@
 namespace game {
 
 class AnimatedTexture : public engine::Behaviour {
-public:
+  public:
     float SpeedX = 0.f, SpeedY = 0.f;      // texture units per second
     float CurrentX = 0.f, CurrentY = 0.f;  // current offset, read from the material before the first frame
 
     void Start() override;
     void Tick() override;
 
-private:
+  private:
     engine::Renderer* _renderer = nullptr;
 };
 

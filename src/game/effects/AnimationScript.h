@@ -6,7 +6,7 @@
 namespace game {
 
 class AnimationScript : public engine::Behaviour {
-public:
+  public:
     bool isAnimated = false;  // nothing moves while false
     bool isRotating = false;
     bool isFloating = false;
@@ -29,7 +29,7 @@ public:
 
     void Tick() override;
 
-private:
+  private:
     void Float(float dt);
     void Scale(float dt);
 };

@@ -9,7 +9,7 @@
 namespace game {
 
 class CircleHighlight : public engine::Behaviour {
-public:
+  public:
     int32_t segments = 50;
     float xradius = 5.f;  // half-width
     float yradius = 5.f;  // half-height
@@ -18,7 +18,7 @@ public:
     // Takes the line renderer and lays out the points once; later field changes have no effect.
     void Start() override;
 
-private:
+  private:
     void CreatePoints();
 };
 

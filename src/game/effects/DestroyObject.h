@@ -6,7 +6,7 @@
 namespace game {
 
 class DestroyObject : public engine::Behaviour {
-public:
+  public:
     float duration = 0.f;  // seconds of game time
 
     void Start() override;

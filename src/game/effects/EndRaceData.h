@@ -6,7 +6,7 @@
 namespace game {
 
 class EndRaceData : public engine::Behaviour {
-public:
+  public:
     void Start() override {}
     void Tick() override {}
 };

@@ -6,11 +6,11 @@
 namespace game {
 
 class LookCamera : public engine::Behaviour {
-public:
+  public:
     void Start() override;
     void Tick() override;
 
-private:
+  private:
     engine::Vec3 _initialRotation{0.f};  // Euler angles of the world rotation before the first frame
 };
 

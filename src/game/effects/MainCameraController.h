@@ -6,7 +6,7 @@
 namespace game {
 
 class MainCameraController : public engine::Behaviour {
-public:
+  public:
     engine::Element* PlayerTransform = nullptr;
     bool startFollow = false;
     // Share of the way to the goal covered on each frame (not scaled by the frame's duration).
@@ -19,7 +19,7 @@ public:
     // The target's position seen from the usual chase point above and behind it.
     engine::Vec3 GetPlayerOffset() const;
 
-private:
+  private:
     engine::Vec3 _cameraOffset{0.f};
 };
 

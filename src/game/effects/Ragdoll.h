@@ -10,7 +10,7 @@
 namespace game {
 
 class Ragdoll : public engine::Behaviour {
-public:
+  public:
     // Found at set-up on the element and its active descendants.
     std::vector<engine::RigidBody*> Rigidbodies;
     std::vector<engine::CharacterJoint*> CharacterJoints;

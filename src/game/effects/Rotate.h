@@ -6,7 +6,7 @@
 namespace game {
 
 class Rotate : public engine::Behaviour {
-public:
+  public:
     float speed = 0.f;              // rate factor
     engine::Vec3 eulerAngles{0.f};  // degrees per second per unit of speed, for each axis
 

@@ -6,7 +6,7 @@
 namespace game {
 
 class TimeManager : public engine::Behaviour {
-public:
+  public:
     float SlowDownFactor = 0.05f;
     float SlowDownLength = 8.f;  // kept for the scene; nothing reads it
     bool DoSlowMotion = false;

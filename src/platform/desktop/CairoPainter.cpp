@@ -165,7 +165,8 @@ void ResetContext(cairo_t* cr) {
 }  // namespace
 
 void CairoPainter::SetRetainedBuffer(void* pixels, int widthPx, int heightPx, int strideBytes) {
-    if (pixels != _retainedPixels || widthPx != _retainedW || heightPx != _retainedH || strideBytes != _retainedStride)
+    if (pixels != _retainedPixels || widthPx != _retainedW || heightPx != _retainedH ||
+        strideBytes != _retainedStride)
         _kept = false;
     _retainedPixels = pixels;
     _retainedW = widthPx;
@@ -252,7 +253,8 @@ void CairoPainter::SetTransform(const Transform2D& m) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.e, m.f);
     // A singular matrix would put the context in an error state for good.
-    if (std::abs(double(m.a) * m.d - double(m.b) * m.c) < 1e-12) cairo_matrix_init(&cm, 1e-6, 0, 0, 1e-6, m.e, m.f);
+    if (std::abs(double(m.a) * m.d - double(m.b) * m.c) < 1e-12)
+        cairo_matrix_init(&cm, 1e-6, 0, 0, 1e-6, m.e, m.f);
     cairo_set_matrix(_cr, &cm);
 }
 
@@ -393,7 +395,8 @@ void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
 }
 
 cairo_surface_t* CairoPainter::DiscMask(int quarterOuter, int quarterInner, int fx, int fy) {
-    const uint64_t key = uint64_t(quarterOuter) << 32 | uint64_t(quarterInner) << 8 | uint64_t(fx) << 4 | uint64_t(fy);
+    const uint64_t key =
+        uint64_t(quarterOuter) << 32 | uint64_t(quarterInner) << 8 | uint64_t(fx) << 4 | uint64_t(fy);
     if (auto it = _discs.find(key); it != _discs.end()) return it->second;
     const double r = quarterOuter / 4.0, ri = quarterInner / 4.0;
     const int side = int(std::ceil(2 * r)) + 3;
@@ -428,7 +431,8 @@ bool CairoPainter::FillFromMask(float cx, float cy, float outer, float inner, Co
     const int qo = std::max(1, int(std::lround(outer * 4))), qi = inner > 0 ? int(std::lround(inner * 4)) : 0;
     const double x = m.x0 + cx - qo / 4.0 - 1, y = m.y0 + cy - qo / 4.0 - 1;
     const double ix = std::floor(x), iy = std::floor(y);
-    int fx = fine ? std::min(3, int((x - ix) * 4 + 0.5)) : 0, fy = fine ? std::min(3, int((y - iy) * 4 + 0.5)) : 0;
+    int fx = fine ? std::min(3, int((x - ix) * 4 + 0.5)) : 0,
+        fy = fine ? std::min(3, int((y - iy) * 4 + 0.5)) : 0;
     double ox = ix, oy = iy;
     if (!fine) {
         ox = std::round(x);
@@ -597,7 +601,8 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     if (style.align == TextAlign::Center) ox = (box.w - width) / 2 - e.left;
     if (style.align == TextAlign::Right) ox = box.w - e.right;
     const float baselineFromMiddle = _baselineFromCentre * size;
-    const float top = baselineFromMiddle - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
+    const float top =
+        baselineFromMiddle - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
 
     TextBitmap t;
     t.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -611,7 +616,6 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     t.dx = ox + float(x0);
     t.dy = top + float(y0);
     t.used = _textClock;
-
 
     // Over the bound, the least recently used half goes.
     _textBytes += size_t(w) * size_t(h) * 4;

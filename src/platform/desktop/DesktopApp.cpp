@@ -131,8 +131,7 @@ std::optional<Key> CtrlKeyFor(const SDL_Keysym& k) {
 
 // Keys that act again while held down.
 bool Repeats(Key k) {
-    return k == Key::Backspace || k == Key::Delete || k == Key::Left ||
-           k == Key::Right;
+    return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right;
 }
 
 // True when the machine has a graphics device node that a hardware renderer could use.
@@ -288,8 +287,8 @@ bool DesktopWindow::Open(std::string& why) {
             how = std::string("renderer ") + info.name +
                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync");
         }
-        Log::Write(std::string("desktop: video ") + SDL_GetCurrentVideoDriver() + ", presenting through " + how +
-                   ", window " + SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(_window)));
+        Log::Write(std::string("desktop: video ") + SDL_GetCurrentVideoDriver() + ", presenting through " +
+                   how + ", window " + SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(_window)));
     }
     // Text input is on by default on desktops; it follows the focused input field instead.
     SDL_StopTextInput();
@@ -331,8 +330,8 @@ void DesktopWindow::Relayout() {
         if (_texture) SDL_QueryTexture(_texture, nullptr, nullptr, &tw, &th);
         if (!_texture || tw != _width || th != _height) {
             if (_texture) SDL_DestroyTexture(_texture);
-            _texture = SDL_CreateTexture(_renderer, TextureFormat(_renderer), SDL_TEXTUREACCESS_STREAMING, _width,
-                                         _height);
+            _texture = SDL_CreateTexture(_renderer, TextureFormat(_renderer), SDL_TEXTUREACCESS_STREAMING,
+                                         _width, _height);
             if (_texture)
                 SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
             else
@@ -344,7 +343,8 @@ void DesktopWindow::Relayout() {
 
 void DesktopWindow::ReleasePointer() {
     // Released off screen, so that a press cut short by losing focus clicks nothing.
-    if (_mouseHeld || _fingerHeld) _events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerUp, -1.f, -1.f));
+    if (_mouseHeld || _fingerHeld)
+        _events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerUp, -1.f, -1.f));
     _mouseHeld = _fingerHeld = false;
 }
 
@@ -387,12 +387,14 @@ void DesktopWindow::Handle(const SDL_Event& ev) {
             Relayout();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || _fingerHeld) break;
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || _fingerHeld)
+                break;
             _mouseHeld = true;
             Pointer(Kind::PointerDown, float(ev.button.x), float(ev.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !_mouseHeld) break;
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !_mouseHeld)
+                break;
             _mouseHeld = false;
             Pointer(Kind::PointerUp, float(ev.button.x), float(ev.button.y));
             break;
@@ -476,12 +478,13 @@ void DesktopWindow::Present(const std::vector<RectF>& damage, bool all) {
     if (!_windowSurface) return;
     if (data != static_cast<unsigned char*>(_windowSurface->pixels)) {
         if (!_frame || _frameData != data || _frame->w != _width || _frame->h != _height) {
-        if (_frame) SDL_FreeSurface(_frame);
-        _frame = SDL_CreateRGBSurfaceWithFormatFrom(data, _width, _height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
-        _frameData = data;
-        if (!_frame) return;
-        SDL_SetSurfaceBlendMode(_frame, SDL_BLENDMODE_NONE);
-    }
+            if (_frame) SDL_FreeSurface(_frame);
+            _frame = SDL_CreateRGBSurfaceWithFormatFrom(data, _width, _height, 32, stride,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+            _frameData = data;
+            if (!_frame) return;
+            SDL_SetSurfaceBlendMode(_frame, SDL_BLENDMODE_NONE);
+        }
         for (SDL_Rect r : _rects) {
             SDL_Rect dst = r;
             SDL_BlitSurface(_frame, &r, _windowSurface, &dst);
@@ -554,7 +557,8 @@ void DesktopWindow::Run() {
         // Sound and controllers start after the first frame is up, so that they never delay it.
         if (firstShown && !devicesOpen) {
             devicesOpen = true;
-            if (g_audio && !g_audio->Open()) Log::Write("desktop: " + g_audio->Error() + "; playing silently");
+            if (g_audio && !g_audio->Open())
+                Log::Write("desktop: " + g_audio->Error() + "; playing silently");
             if (g_rumble) g_rumble->Open();
         }
         // The rest of the display's refresh period waits for input, which the next frame takes.

@@ -9,12 +9,12 @@
 namespace platform {
 
 class HeadlessClock final : public Clock {
-public:
+  public:
     // `seconds` tells how far the run has got since its start.
     explicit HeadlessClock(std::function<double()> seconds);
     LocalDateTime Now() override;
 
-private:
+  private:
     std::function<double()> _seconds;
     LocalDateTime _base;
 };

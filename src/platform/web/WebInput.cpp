@@ -32,7 +32,9 @@ extern "C" void dd_input_install(int down, int up, int move, int cancel);
 
 // Places the text box over a field; x, y, w, h in device pixels from the top-left of the canvas. With
 // `open`, also fills it, shows it and gives it the focus.
-extern "C" void dd_input_box_place(float x, float y, float w, float h, float fontPx, const char* text, const char* placeholder, uint32_t textColor, uint32_t fieldColor, int open);
+extern "C" void dd_input_box_place(float x, float y, float w, float h, float fontPx, const char* text,
+                                   const char* placeholder, uint32_t textColor, uint32_t fieldColor,
+                                   int open);
 
 // Shows the text the field kept, unless the box shows it already.
 extern "C" void dd_input_box_set(const char* text);

@@ -64,8 +64,8 @@ class LookTest : public FlowFixture {
 // The screen shapes the layout stretches to: 9:16 at two densities, 9:19.5, 9:20, a 3:4 tablet, and a
 // landscape phone, which keeps a portrait column.
 TEST_F(LookTest, EveryTextFitsItsBoxOnEveryScreenAtEveryScreenShape) {
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{390, 844}, std::pair{1080, 2400},
-                        std::pair{768, 1024}, std::pair{844, 390}}) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{390, 844},
+                        std::pair{1080, 2400}, std::pair{768, 1024}, std::pair{844, 390}}) {
         Restart(w, h);
         // A name as long as the field takes; the cards show it cut to its first characters.
         PreferenceService::Set<std::string>(Constants::PLAYER_PSEUDO_KEY, "Alexandra Wilson");

@@ -17,7 +17,7 @@ using namespace engine;
 namespace {
 
 class DecorationsTest : public enginetest::EngineFixture {
-protected:
+  protected:
     // Loads a scene with one element "obj" carrying a behaviour of type T; returns the behaviour.
     template <class T>
     T* LoadWith(std::function<void(Element&, T&)> prepare = nullptr) {

@@ -131,7 +131,7 @@ TEST_F(EffectsTest, RagdollStartsAnimatedAndSwitchesToPhysicsAndBack) {
 
 // Counts physics steps, to check that they keep their real-time rate in slow motion.
 class StepCounter : public Behaviour {
-public:
+  public:
     int steps = 0;
     void PhysicsStep() override { ++steps; }
 };
