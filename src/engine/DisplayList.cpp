@@ -50,17 +50,6 @@ bool Meets(const RectF& a, const RectF& b) {
            a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-RectF PointBounds(const float* xy, int count) {
-    float x0 = xy[0], x1 = xy[0], y0 = xy[1], y1 = xy[1];
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, xy[2 * i]);
-        x1 = std::max(x1, xy[2 * i]);
-        y0 = std::min(y0, xy[2 * i + 1]);
-        y1 = std::max(y1, xy[2 * i + 1]);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // FNV-1a over 8-byte words (then the odd bytes), fed field by field: every call of every frame is
 // fingerprinted, so this must be quick.
 struct Hasher {
@@ -237,7 +226,7 @@ void DisplayList::FillRingSector(float cx, float cy, float outerRadius, float in
 
 void DisplayList::StrokePolyline(const float* xy, int count, float width, platform::Color c) {
     if (!xy || count <= 0) return;
-    RectF pb = PointBounds(xy, count);
+    RectF pb = platform::BoundsOfPoints(xy, count);
     Command& cmd = Add(Op::Polyline, Inflate(pb, width * 0.5f, width * 0.5f));
     cmd.points = uint32_t(_points.size() / 2);
     cmd.pointCount = uint32_t(count);
@@ -250,7 +239,7 @@ void DisplayList::StrokePolyline(const float* xy, int count, float width, platfo
 
 void DisplayList::FillPolygon(const float* xy, int count, platform::Color c) {
     if (!xy || count < 3) return;
-    Command& cmd = Add(Op::Polygon, PointBounds(xy, count));
+    Command& cmd = Add(Op::Polygon, platform::BoundsOfPoints(xy, count));
     cmd.points = uint32_t(_points.size() / 2);
     cmd.pointCount = uint32_t(count);
     _points.insert(_points.end(), xy, xy + 2 * count);

@@ -21,6 +21,19 @@ struct RectF {
     friend constexpr bool operator==(const RectF&, const RectF&) = default;
 };
 
+// The bounding box of `count` points given as x0, y0, x1, y1, ... (empty for none).
+inline RectF BoundsOfPoints(const float* xy, int count) {
+    if (!xy || count <= 0) return {};
+    float x0 = xy[0], x1 = xy[0], y0 = xy[1], y1 = xy[1];
+    for (int i = 1; i < count; ++i) {
+        x0 = xy[2 * i] < x0 ? xy[2 * i] : x0;
+        x1 = xy[2 * i] > x1 ? xy[2 * i] : x1;
+        y0 = xy[2 * i + 1] < y0 ? xy[2 * i + 1] : y0;
+        y1 = xy[2 * i + 1] > y1 ? xy[2 * i + 1] : y1;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // An affine transform of device pixels: (x, y) -> (a x + c y + e, b x + d y + f).
 struct Transform2D {
     float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;

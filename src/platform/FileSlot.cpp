@@ -81,6 +81,11 @@ FileSlot::Identity FileSlot::Current() const {
         if (errno != ENOENT && errno != ENOTDIR) id.exists = true, id.size = -1;
         return id;
     }
+    return Identity::Of(st);
+}
+
+FileSlot::Identity FileSlot::Identity::Of(const struct stat& st) {
+    Identity id;
     id.exists = true;
     id.dev = st.st_dev;
     id.ino = st.st_ino;
@@ -115,12 +120,7 @@ DocumentSlot::Reading FileSlot::Read() {
         _seen = Current();
         return r;
     }
-    _seen.exists = true;
-    _seen.dev = st.st_dev;
-    _seen.ino = st.st_ino;
-    _seen.size = st.st_size;
-    _seen.mtime = st.st_mtim;
-    _seen.ctime = st.st_ctim;
+    _seen = Identity::Of(st);
 
     std::string text;
     char buf[16384];

@@ -2,6 +2,7 @@
 // flock on "<name>.lock" beside it so that two copies of the game on one folder save one at a time.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -42,6 +43,8 @@ class FileSlot final : public DocumentSlot {
         off_t size = 0;
         timespec mtime{}, ctime{};
         bool operator==(const Identity& o) const;
+        // The identity of an existing file as stat or fstat describes it.
+        static Identity Of(const struct stat& st);
     };
     Identity Current() const;
     std::filesystem::path AsidePath() const;

@@ -32,18 +32,6 @@ PaintOp& RecordingPainter::Add(OpKind kind) {
     return op;
 }
 
-RectF RecordingPainter::Bounds(const float* xy, int count) {
-    if (!xy || count <= 0) return {};
-    float x0 = xy[0], x1 = xy[0], y0 = xy[1], y1 = xy[1];
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, xy[2 * i]);
-        x1 = std::max(x1, xy[2 * i]);
-        y0 = std::min(y0, xy[2 * i + 1]);
-        y1 = std::max(y1, xy[2 * i + 1]);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 void RecordingPainter::Clear() {
     _size = 0;
 }
@@ -148,7 +136,7 @@ void RecordingPainter::FillRingSector(float cx, float cy, float outerRadius, flo
 
 void RecordingPainter::StrokePolyline(const float* xy, int count, float width, Color c) {
     PaintOp& op = Add(OpKind::StrokePolyline);
-    op.rect = Bounds(xy, count);
+    op.rect = BoundsOfPoints(xy, count);
     op.color = c;
     op.num[0] = width;
     if (xy && count > 0) op.points.assign(xy, xy + 2 * count);
@@ -156,7 +144,7 @@ void RecordingPainter::StrokePolyline(const float* xy, int count, float width, C
 
 void RecordingPainter::FillPolygon(const float* xy, int count, Color c) {
     PaintOp& op = Add(OpKind::FillPolygon);
-    op.rect = Bounds(xy, count);
+    op.rect = BoundsOfPoints(xy, count);
     op.color = c;
     if (xy && count > 0) op.points.assign(xy, xy + 2 * count);
 }
@@ -218,7 +206,7 @@ RectF RecordingPainter::DeviceRect(const PaintOp& op) {
         mapped[2 * i] = m[0] * x + m[2] * y + m[4];
         mapped[2 * i + 1] = m[1] * x + m[3] * y + m[5];
     }
-    return Bounds(mapped, 4);
+    return BoundsOfPoints(mapped, 4);
 }
 
 }  // namespace platform

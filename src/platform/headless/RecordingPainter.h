@@ -106,7 +106,6 @@ class RecordingPainter final : public Painter {
         float alpha = 1.f;
     };
     PaintOp& Add(OpKind kind);
-    static RectF Bounds(const float* xy, int count);
 
     std::vector<PaintOp> _ops;  // the first _size entries are live, the rest keep their capacity
     std::size_t _size = 0;

@@ -153,26 +153,13 @@ mergeInto(LibraryManager.library, {
       canvas = dd.canvas;
     const r = canvas.getBoundingClientRect(),
       k = r.width / dd.bw;
-    const rgba = function (c) {
-      return (
-        'rgba(' +
-        (c >>> 24) +
-        ',' +
-        ((c >>> 16) & 255) +
-        ',' +
-        ((c >>> 8) & 255) +
-        ',' +
-        (c & 255) / 255 +
-        ')'
-      );
-    };
     const s = box.style;
     s.left = r.left + window.scrollX + x * k + 'px';
     s.top = r.top + window.scrollY + y * k + 'px';
     box.ddSize = [w * k, h * k, fontPx * k];
     dd.fitTextBox();
-    s.color = rgba(textColor >>> 0);
-    s.background = rgba((fieldColor | 255) >>> 0);
+    s.color = dd.css(textColor >>> 0);
+    s.background = dd.css((fieldColor | 255) >>> 0);
     box.placeholder = UTF8ToString(placeholder);
     if (!open) return;
     box.value = UTF8ToString(text);

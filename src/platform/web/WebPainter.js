@@ -34,6 +34,8 @@ mergeInto(LibraryManager.library, {
       }
       return s;
     }
+    // The page's other parts (the text box) colour themselves the same way.
+    dd.css = css;
     function font(size) {
       return 'bold ' + size + 'px sans-serif';
     }
