@@ -23,6 +23,8 @@ constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
 // Disc and ring masks: up to this radius in pixels, this many bytes in all.
 constexpr float MAX_MASK_RADIUS = 320.f;
 constexpr size_t DISC_CACHE_BYTES = 8u << 20;
+// Shadows up to this many pixels (with their blur) are masked whole in one call.
+constexpr int SMALL_SHADOW_PIXELS = 320 * 320;
 constexpr float MIN_TEXT_PX = 1.f;
 constexpr double PI = std::numbers::pi;
 
@@ -378,8 +380,10 @@ void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
         cairo_mask_surface(_cr, mask, ox, oy);
         cairo_restore(_cr);
     };
-    if (std::min(w, h) < 2 * blurPx) {
-        masked(0, 0, mw, mh);  // too small to have a fully covered middle
+    // A small shadow, or one too small to have a fully covered middle, is one masked copy; a large one
+    // masks only its soft border and fills the middle plainly.
+    if (std::min(w, h) < 2 * blurPx || mw * mh <= SMALL_SHADOW_PIXELS) {
+        cairo_mask_surface(_cr, mask, ox, oy);
     } else {
         const int band = pad + CairoShadowCache::CornerRadius(w, h, radiusPx, blurPx), edge = 2 * pad;
         masked(0, 0, mw, band);
