@@ -1,6 +1,7 @@
 # Installs the desktop game like any desktop application (cmake --install) and packs it as a Debian
-# package (cpack -G DEB in the build folder, or the build target `package`): the program in bin/, its
-# resources in share/doodle-derby/, a desktop entry, AppStream metadata, icons and a manual page.
+# package (cpack -G DEB in the build folder, or the build target `package`): the program in games/, its
+# resources in share/games/doodle-derby/, a desktop entry, AppStream metadata, icons, a manual page,
+# and the licence and changelog in share/doc/doodle-derby/.
 include(${CMAKE_SOURCE_DIR}/cmake/Icons.cmake)
 
 # The application's id names its desktop entry, metadata and icon. The addresses go into the
@@ -16,11 +17,28 @@ configure_file(${CMAKE_SOURCE_DIR}/data/doodle-derby.desktop.in ${DD_DATA_OUT}/$
 configure_file(${CMAKE_SOURCE_DIR}/data/doodle-derby.metainfo.xml.in ${DD_DATA_OUT}/${DD_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/doodle-derby.6.in ${DD_DATA_OUT}/doodle-derby.6 @ONLY)
 
-# Debian keeps manual pages compressed; -n leaves the name and time out, so the file is reproducible.
+
+# The machine-readable copyright file carries the permission text of LICENSE as its licence paragraph:
+# each line indented by one space, an empty line as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE DD_LICENSE_TEXT)
+string(FIND "${DD_LICENSE_TEXT}" "Permission is hereby granted" DD_LICENSE_START)
+string(SUBSTRING "${DD_LICENSE_TEXT}" ${DD_LICENSE_START} -1 DD_LICENSE_BODY)
+string(STRIP "${DD_LICENSE_BODY}" DD_LICENSE_BODY)
+string(REPLACE "\n\n" "\n.\n" DD_LICENSE_BODY "${DD_LICENSE_BODY}")
+string(REPLACE "\n" "\n " DD_LICENSE_BODY " ${DD_LICENSE_BODY}")
+configure_file(${CMAKE_SOURCE_DIR}/data/copyright.in ${DD_DATA_OUT}/copyright @ONLY)
+
+# Debian keeps manual pages and changelogs compressed; -n leaves the name and time out, so the files
+# are reproducible.
 add_custom_command(OUTPUT ${DD_DATA_OUT}/doodle-derby.6.gz
   COMMAND gzip -9 -n -k -f ${DD_DATA_OUT}/doodle-derby.6
   DEPENDS ${DD_DATA_OUT}/doodle-derby.6
   COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_command(OUTPUT ${DD_DATA_OUT}/changelog.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/data/changelog > ${DD_DATA_OUT}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/changelog
+  COMMENT "Compressing the changelog"
   VERBATIM)
 
 set(DD_ICON_SIZES 64 128 256)
@@ -31,15 +49,16 @@ foreach(size ${DD_ICON_SIZES})
   list(APPEND DD_ICON_PNGS ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(desktop-data ALL DEPENDS ${DD_ICON_PNGS} ${DD_DATA_OUT}/doodle-derby.6.gz)
+add_custom_target(desktop-data ALL DEPENDS ${DD_ICON_PNGS} ${DD_DATA_OUT}/doodle-derby.6.gz ${DD_DATA_OUT}/changelog.gz)
 
-install(TARGETS doodle-derby RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${DD_ASSETS_DIR}/Resources DESTINATION ${CMAKE_INSTALL_DATADIR}/doodle-derby)
+install(TARGETS doodle-derby RUNTIME DESTINATION ${DD_INSTALL_GAMESDIR})
+install(DIRECTORY ${DD_ASSETS_DIR}/Resources DESTINATION ${DD_INSTALL_GAMEDATADIR})
 install(FILES ${DD_DATA_OUT}/${DD_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DD_DATA_OUT}/${DD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DD_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${DD_APP_ID}.svg)
 install(FILES ${DD_DATA_OUT}/doodle-derby.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${DD_DATA_OUT}/copyright ${DD_DATA_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/doodle-derby)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME doodle-derby)

@@ -25,6 +25,6 @@ DD_BUILD_PACKAGES=(cmake make g++ pkg-config nlohmann-json3-dev libglm-dev libca
 # tools/make-sounds encodes the synthesised clips with opusenc.
 DD_SOUND_PACKAGES=(opus-tools)
 # The last line builds and checks the Debian package (cpack's dependency list, the desktop entry, the
-# AppStream metadata and the manual page).
+# AppStream metadata, the manual page and Debian's own checker).
 DD_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev clang-format
-    dpkg-dev file desktop-file-utils appstream groff-base)
+    dpkg-dev file desktop-file-utils appstream groff-base lintian)

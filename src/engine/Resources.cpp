@@ -32,9 +32,9 @@ Registry& Reg() {
 
 std::filesystem::path DefaultRoot() {
     if (const char* env = std::getenv("DD_ASSETS")) return env;
-    // assets/ next to the program, the installed data folder relative to the program (bin/ beside
-    // share/doodle-derby/, so an installed game and an unpacked package both work wherever they sit),
-    // else the source tree's.
+    // assets/ next to the program, the installed data folder relative to the program (games/ beside
+    // share/games/doodle-derby/, so an installed game and an unpacked package both work wherever they
+    // sit), else the source tree's.
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n > 0) {
