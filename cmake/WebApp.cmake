@@ -30,7 +30,7 @@ add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
   VERBATIM)
 add_custom_target(web-assets DEPENDS ${DD_WEB_PACKED}/stamp)
 
-add_executable(doodle-derby src/app/web_main.cpp src/app/FrameStep.cpp src/app/KeyboardShortcuts.cpp src/app/Seed.cpp
+add_executable(doodle-derby src/app/web_main.cpp src/app/FrameStep.cpp src/app/Seed.cpp
                ${DD_WEB_SRC})
 dd_layer_headers(doodle-derby PRIVATE "app/*.h" "app/web/*.h")
 target_link_libraries(doodle-derby PRIVATE dd_game dd_web)

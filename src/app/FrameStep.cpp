@@ -1,10 +1,9 @@
-// The shared frame step: input, shortcuts, the engine's frame and the retained drawing.
+// The shared frame step: input, the engine's frame and the retained drawing.
 #include "app/FrameStep.h"
 
 #include <exception>
 #include <string>
 
-#include "app/KeyboardShortcuts.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "platform/Log.h"
@@ -51,7 +50,7 @@ void FrameStep::Feed(std::span<const platform::InputEvent> events) {
     for (const auto& ev : events) {
         switch (ev.kind) {
             case Kind::PointerDown:
-                eng.PointerDown({ev.x, ev.y});
+                eng.PointerDown({ev.x, ev.y}, ev.clicks);
                 break;
             case Kind::PointerUp:
                 eng.PointerUp({ev.x, ev.y});
@@ -66,7 +65,7 @@ void FrameStep::Feed(std::span<const platform::InputEvent> events) {
                 eng.TextInput(ev.text);
                 break;
             case Kind::FieldText:
-                if (engine::InputField* f = eng.FocusedField()) f->SetText(ev.text);
+                eng.FieldText(ev.text);
                 break;
         }
     }
@@ -95,10 +94,7 @@ FrameStep::Result FrameStep::Run(std::span<const platform::InputEvent> events, f
     auto& eng = engine::Engine::Get();
     eng.SetScreenSize(widthPx, heightPx);
     Guarded("the frame's input", [&] { Feed(events); });
-    Guarded("running a frame", [&] {
-        ApplyKeyboardShortcuts(eng.Input());
-        eng.RunFrame(dt);
-    });
+    Guarded("running a frame", [&] { eng.RunFrame(dt); });
     Result result;
     result.damage = &_none;
     // A frame cut short leaves the painter's pixels in doubt: the next one repaints everything.

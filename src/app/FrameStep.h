@@ -1,7 +1,8 @@
-// One frame of the game, the same for every front end: the backend's input events in, the keyboard
-// shortcuts, the engine's frame, then the retained drawing of what changed. The desktop window, the
-// browser's animation frame and the headless runner each call it once per frame; they only turn their
-// device's events into plain input events and present what it drew.
+// One frame of the game, the same for every front end: the backend's input events in (the engine
+// dispatches every one of them, in order, as its frame begins), the engine's frame, then the retained
+// drawing of what changed. The desktop window, the browser's animation frame and the headless runner each
+// call it once per frame; they only turn their device's events into plain input events and present what
+// it drew.
 #pragma once
 
 #include <optional>
@@ -24,7 +25,7 @@ class FrameStep {
     // few times) and the frame goes on.
     Result Run(std::span<const platform::InputEvent> events, float dt, int widthPx, int heightPx,
                platform::Painter* painter);
-    // Feeds input events to the engine without running a frame (they act at the next one).
+    // Queues input events on the engine without running a frame (they act at the next one, in order).
     static void Feed(std::span<const platform::InputEvent> events);
     // The text field under a point in pixels from the bottom-left, if any, as a backend needs it to open
     // its own text box inside the gesture (before the engine has seen the press).

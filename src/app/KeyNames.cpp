@@ -8,14 +8,30 @@ namespace {
 
 using platform::Key;
 
-constexpr std::pair<std::string_view, Key> KEYS[] = {
-    {"1", Key::Num1},           {"2", Key::Num2},        {"3", Key::Num3},
-    {"4", Key::Num4},           {"F", Key::F},           {"Space", Key::Space},
-    {"Enter", Key::Enter},      {"Escape", Key::Escape}, {"Backspace", Key::Backspace},
-    {"F11", Key::F11},          {"Left", Key::Left},     {"Right", Key::Right},
-    {"Home", Key::Home},        {"End", Key::End},       {"Delete", Key::Delete},
-    {"Ctrl+A", Key::SelectAll}, {"Ctrl+C", Key::Copy},   {"Ctrl+V", Key::Paste},
-    {"Ctrl+X", Key::Cut}};
+constexpr std::pair<std::string_view, Key> KEYS[] = {{"1", Key::Num1},
+                                                     {"2", Key::Num2},
+                                                     {"3", Key::Num3},
+                                                     {"4", Key::Num4},
+                                                     {"F", Key::F},
+                                                     {"G", Key::G},
+                                                     {"Space", Key::Space},
+                                                     {"Enter", Key::Enter},
+                                                     {"Escape", Key::Escape},
+                                                     {"Backspace", Key::Backspace},
+                                                     {"F11", Key::F11},
+                                                     {"Left", Key::Left},
+                                                     {"Right", Key::Right},
+                                                     {"Home", Key::Home},
+                                                     {"End", Key::End},
+                                                     {"Delete", Key::Delete},
+                                                     {"Ctrl+A", Key::SelectAll},
+                                                     {"Ctrl+C", Key::Copy},
+                                                     {"Ctrl+V", Key::Paste},
+                                                     {"Ctrl+X", Key::Cut},
+                                                     {"Shift+Left", Key::SelectLeft},
+                                                     {"Shift+Right", Key::SelectRight},
+                                                     {"Shift+Home", Key::SelectHome},
+                                                     {"Shift+End", Key::SelectEnd}};
 
 }  // namespace
 

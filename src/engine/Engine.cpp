@@ -144,7 +144,8 @@ void Engine::Reset() {
     _fixedDt = 0.02f;
     _frame = 0;
     _input = {};
-    _pendingPress = _pendingRelease = false;
+    _queue.clear();
+    _keyboardUsed = false;
     _pressedTarget = {};
     _focused = {};
 }
@@ -207,28 +208,35 @@ void Engine::SetScreenSize(int w, int h) {
     _screenH = std::max(h, 1);
 }
 
-void Engine::PointerDown(Vec2 px) {
-    _input.pointer = px;
-    _input.primaryHeld = true;
-    _pendingPress = true;
+void Engine::PointerDown(Vec2 px, int clicks) {
+    _queue.push_back(
+        platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerDown, px.x, px.y, clicks));
 }
 
 void Engine::PointerUp(Vec2 px) {
-    _input.pointer = px;
-    _input.primaryHeld = false;
-    _pendingRelease = true;
+    _queue.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerUp, px.x, px.y));
 }
 
 void Engine::PointerMove(Vec2 px) {
-    _input.pointer = px;
+    // Moves in a row need not queue up: only where the pointer ends matters between other events.
+    if (!_queue.empty() && _queue.back().kind == platform::InputEvent::Kind::PointerMove) {
+        _queue.back().x = px.x;
+        _queue.back().y = px.y;
+        return;
+    }
+    _queue.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerMove, px.x, px.y));
 }
 
 void Engine::KeyDown(Key k) {
-    _input.keys.push_back(k);
+    _queue.push_back(platform::InputEvent::KeyDown(k));
 }
 
 void Engine::TextInput(const std::string& utf8) {
-    _input.text += utf8;
+    _queue.push_back(platform::InputEvent::Typed(platform::InputEvent::Kind::Text, utf8));
+}
+
+void Engine::FieldText(const std::string& utf8) {
+    _queue.push_back(platform::InputEvent::Typed(platform::InputEvent::Kind::FieldText, utf8));
 }
 
 InputField* Engine::FocusedField() const {
@@ -264,78 +272,163 @@ Element* Engine::FindActive(const std::string& name) const {
     return _scene ? _scene->Find(name) : nullptr;
 }
 
-void Engine::DispatchInput() {
-    if (_input.primaryPressed) {
-        Element* target = HitTest(_input.pointer);
-        _pressedTarget = target ? target->Id() : ElementId{};
-        InputField* field = target ? target->GetComponent<InputField>() : nullptr;
-        if (InputField* old = FocusedField(); old && old != field) old->SetFocused(false);
-        if (field) {
-            field->SetFocused(true);
-            _focused = target->Id();
-            Rect r;
-            Affine a;
-            if (Placement(target, r, a)) {
-                Rect onScreen = a.Apply(r);
-                float s = CanvasScale();
-                if (onScreen.w > 0) field->PlaceCaretAt((_input.pointer.x / s - onScreen.x) / onScreen.w);
-            }
-        } else {
+namespace {
+
+// False when the element sits on a screen layer that is hidden; elements outside every layer count as
+// shown.
+bool OnShownLayer(const Element* e) {
+    for (; e; e = e->Parent())
+        if (const auto* c = e->GetComponent<Canvas>()) return c->enabled;
+    return true;
+}
+
+// The first active element, depth-first, with an enabled shortcut for `k`.
+const KeyShortcut* FindShortcut(const Element* e, Key k) {
+    if (!e->ActiveSelf()) return nullptr;
+    if (const auto* s = e->GetComponent<KeyShortcut>(); s && s->enabled && s->Answers(k)) return s;
+    for (auto& ch : e->Children())
+        if (const KeyShortcut* s = FindShortcut(ch.get(), k)) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Engine::ShortcutTap(Key k, Vec2& px) const {
+    if (!_scene) return false;
+    const KeyShortcut* s = FindShortcut(_scene->Root(), k);
+    if (!s || !OnShownLayer(s->GetElement())) return false;
+    px = s->screenPoint ? Vec2{s->screenPoint->x * float(_screenW), s->screenPoint->y * float(_screenH)}
+                        : ScreenCenter(s->GetElement());
+    return true;
+}
+
+void Engine::Press(Vec2 px, int clicks) {
+    _input.pointer = px;
+    _input.primaryHeld = true;
+    _input.primaryPressed = true;
+    Element* target = HitTest(px);
+    _pressedTarget = target ? target->Id() : ElementId{};
+    InputField* field = target ? target->GetComponent<InputField>() : nullptr;
+    if (InputField* old = FocusedField(); old && old != field) old->SetFocused(false);
+    if (!field) {
+        _focused = {};
+        return;
+    }
+    field->SetFocused(true);
+    _focused = target->Id();
+    if (clicks >= 3) {
+        field->SelectAll();
+        return;
+    }
+    Rect r;
+    Affine a;
+    if (!Placement(target, r, a)) return;
+    Rect onScreen = a.Apply(r);
+    if (onScreen.w <= 0) return;
+    float share = (px.x / CanvasScale() - onScreen.x) / onScreen.w;
+    if (clicks == 2)
+        field->SelectWordAt(share);
+    else
+        field->PlaceCaretAt(share);
+}
+
+void Engine::Release(Vec2 px) {
+    _input.pointer = px;
+    _input.primaryHeld = false;
+    _input.primaryReleased = true;
+    Element* target = Element::Find(_pressedTarget);
+    _pressedTarget = {};
+    if (target && !target->IsDestroyed() && HitTest(px) == target)
+        if (auto* b = target->GetComponent<Button>()) b->onClick.Invoke();
+}
+
+void Engine::EditField(InputField& f, Key k) {
+    platform::Clipboard* clipboard = platform::GetServices().clipboard;
+    switch (k) {
+        case Key::Backspace:
+            f.Backspace();
+            break;
+        case Key::Delete:
+            f.Delete();
+            break;
+        case Key::Left:
+        case Key::SelectLeft:
+            f.MoveLeft(k == Key::SelectLeft);
+            break;
+        case Key::Right:
+        case Key::SelectRight:
+            f.MoveRight(k == Key::SelectRight);
+            break;
+        case Key::Home:
+        case Key::SelectHome:
+            f.MoveHome(k == Key::SelectHome);
+            break;
+        case Key::End:
+        case Key::SelectEnd:
+            f.MoveEnd(k == Key::SelectEnd);
+            break;
+        case Key::SelectAll:
+            f.SelectAll();
+            break;
+        case Key::Copy:
+            if (clipboard && f.HasSelection()) clipboard->SetText(f.SelectedText());
+            break;
+        case Key::Cut:
+            if (clipboard && f.HasSelection()) clipboard->SetText(f.Cut());
+            break;
+        case Key::Paste:
+            if (clipboard) f.Type(clipboard->GetText());
+            break;
+        case Key::Escape:
+        case Key::Enter:
+            f.SetFocused(false);
             _focused = {};
-        }
+            break;
+        default:
+            break;
     }
-    if (_input.primaryReleased) {
-        Element* target = Element::Find(_pressedTarget);
-        _pressedTarget = {};
-        if (target && !target->IsDestroyed() && HitTest(_input.pointer) == target)
-            if (auto* b = target->GetComponent<Button>()) b->onClick.Invoke();
-    }
-    if (InputField* f = FocusedField()) {
-        // Text typed during the frame goes in before the frame's keys act on it.
-        if (!_input.text.empty()) f->Type(_input.text);
-        platform::Clipboard* clipboard = platform::GetServices().clipboard;
-        for (Key k : _input.keys) {
-            switch (k) {
-                case Key::Backspace:
-                    f->Backspace();
+}
+
+void Engine::DispatchInput() {
+    using Kind = platform::InputEvent::Kind;
+    // Only what was queued before the walk: input that a handler queues waits for the next frame.
+    const size_t n = _queue.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Read by index: a handler that queues input may move the queue.
+        const Kind kind = _queue[i].kind;
+        const Vec2 px{_queue[i].x, _queue[i].y};
+        switch (kind) {
+            case Kind::PointerDown:
+                Press(px, _queue[i].clicks);
+                break;
+            case Kind::PointerUp:
+                Release(px);
+                break;
+            case Kind::PointerMove:
+                _input.pointer = px;
+                break;
+            case Kind::Key: {
+                const Key k = _queue[i].key;
+                if (InputField* f = FocusedField()) {
+                    EditField(*f, k);
                     break;
-                case Key::Delete:
-                    f->Delete();
-                    break;
-                case Key::Left:
-                    f->MoveLeft();
-                    break;
-                case Key::Right:
-                    f->MoveRight();
-                    break;
-                case Key::Home:
-                    f->MoveHome();
-                    break;
-                case Key::End:
-                    f->MoveEnd();
-                    break;
-                case Key::SelectAll:
-                    f->SelectAll();
-                    break;
-                case Key::Copy:
-                    if (clipboard && f->HasSelection()) clipboard->SetText(f->SelectedText());
-                    break;
-                case Key::Cut:
-                    if (clipboard && f->HasSelection()) clipboard->SetText(f->Cut());
-                    break;
-                case Key::Paste:
-                    if (clipboard) f->Type(clipboard->GetText());
-                    break;
-                default:
-                    break;
-            }
-            if (k == Key::Escape || k == Key::Enter) {
-                f->SetFocused(false);
-                _focused = {};
+                }
+                Vec2 at;
+                if (_input.primaryHeld || !ShortcutTap(k, at)) break;
+                _keyboardUsed = true;
+                Press(at, 1);
+                Release(at);
                 break;
             }
+            case Kind::Text:
+                if (InputField* f = FocusedField()) f->Type(std::string(_queue[i].text));
+                break;
+            case Kind::FieldText:
+                if (InputField* f = FocusedField()) f->SetText(std::string(_queue[i].text));
+                break;
         }
     }
+    _queue.erase(_queue.begin(), _queue.begin() + std::ptrdiff_t(n));
 }
 
 int Engine::Delay(Behaviour* owner, float seconds, std::function<void()> action) {
@@ -374,12 +467,12 @@ void Engine::RunFrame(float realDt) {
     _dt = realDt * _timeScale;
     _time += _dt;
     _realTime += realDt;
-    _input.primaryPressed = _pendingPress;
-    _input.primaryReleased = _pendingRelease;
-    _pendingPress = _pendingRelease = false;
-
-    if (_scene) {
+    _input.primaryPressed = _input.primaryReleased = false;
+    if (_scene)
         DispatchInput();
+    else
+        _queue.clear();
+    if (_scene) {
         if (_fixedDt > 0) {
             _physicsAccumulator += _dt;
             int steps = 0;
@@ -401,8 +494,6 @@ void Engine::RunFrame(float realDt) {
         _pendingScene.reset();
         DoLoadScene(name);
     }
-    _input.keys.clear();
-    _input.text.clear();
 }
 
 bool Engine::IsAnimating() const {

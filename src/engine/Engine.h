@@ -1,6 +1,7 @@
 // The engine: scenes by name, the frame loop, time, input, delayed actions, tweens and rendering.
 //
-// Frame order (RunFrame): input dispatch (taps, typing), physics steps (fixed step scaled by the time
+// Frame order (RunFrame): input dispatch (every event queued since the last frame, in order: presses,
+// releases, moves, keys and typing), physics steps (fixed step scaled by the time
 // scale), pending starts and frame ticks, component updates (animators, particles), delayed actions
 // that came due, value animations, deferred destroys, a scene load requested during the frame.
 // Rendering is a separate call so that headless runs draw only for screenshots.
@@ -24,13 +25,14 @@ class Behaviour;
 
 using platform::Key;
 
+// The primary pointer as the frame's behaviours see it, once the frame's input has been dispatched.
 struct InputState {
     bool primaryHeld = false;
-    bool primaryPressed = false;   // pressed during this frame
-    bool primaryReleased = false;  // released during this frame
-    Vec2 pointer{0, 0};            // pixels from the bottom-left corner
-    std::vector<Key> keys;         // pressed during this frame
-    std::string text;              // typed during this frame
+    bool primaryPressed = false;   // pressed at least once during this frame (a key's tap included)
+    bool primaryReleased = false;  // released at least once during this frame
+    // Pixels from the bottom-left corner: where the last event put the pointer (inside a button's click
+    // handler, where that click was).
+    Vec2 pointer{0, 0};
 };
 
 class Engine {
@@ -59,16 +61,25 @@ class Engine {
     // Marks an element and its subtree destroyed; it is freed at the end of the frame.
     void Destroy(Element* e);
 
-    // --- input, fed by the backend before RunFrame
+    // --- input, fed by the backend before RunFrame: each call queues one event, and the next frame
+    // dispatches them all in the order they came (two taps in one frame are two taps).
     void SetScreenSize(int widthPx, int heightPx);
     int ScreenWidth() const { return _screenW; }
     int ScreenHeight() const { return _screenH; }
-    void PointerDown(Vec2 px);
+    // `clicks` counts the presses of a double or triple click: on a text field, 2 selects the word
+    // under the pointer and 3 all of the text.
+    void PointerDown(Vec2 px, int clicks = 1);
     void PointerUp(Vec2 px);
     void PointerMove(Vec2 px);
+    // A key edits the focused text field; with none, it taps the element whose KeyShortcut answers it
+    // (nothing while the pointer is held).
     void KeyDown(Key k);
     void TextInput(const std::string& utf8);
+    // The platform's own text box replaced the focused field's whole text.
+    void FieldText(const std::string& utf8);
     const InputState& Input() const { return _input; }
+    // True once a key shortcut has tapped something (since the last Reset): key caps show from then on.
+    bool KeyboardUsed() const { return _keyboardUsed; }
     // The topmost active button or input field under a point in pixels, if any.
     Element* HitTest(Vec2 px) const;
     // The centre of an element's (scaled) rectangle in pixels from the bottom-left.
@@ -109,6 +120,11 @@ class Engine {
     Engine() = default;
     void DoLoadScene(const std::string& name);
     void DispatchInput();
+    void Press(Vec2 px, int clicks);
+    void Release(Vec2 px);
+    void EditField(class InputField& f, Key k);
+    // Where the shortcut for `k` taps, when an active element on a shown layer answers it.
+    bool ShortcutTap(Key k, Vec2& px) const;
     void RunDelays();
 
     struct DelayedAction {
@@ -133,7 +149,8 @@ class Engine {
 
     int _screenW = 540, _screenH = 960;
     InputState _input;
-    bool _pendingPress = false, _pendingRelease = false;
+    std::vector<platform::InputEvent> _queue;  // input waiting for the next frame, oldest first
+    bool _keyboardUsed = false;
     ElementId _pressedTarget;
     ElementId _focused;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Utf8.h"
 
@@ -214,13 +215,48 @@ void Checkerboard::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.Restore();
 }
 
-void Label::Draw(DrawContext& ctx, const platform::RectF& px) {
+void Label::Draw(DrawContext& ctx, const platform::RectF& box) {
     if (text.empty() || color.a <= 0.001f) return;
+    platform::RectF px = box;
+    if (keyCapRoom > 0 && Engine::Get().KeyboardUsed()) {
+        const float room = std::min(keyCapRoom * ctx.unitsToPx, px.w * 0.25f);
+        px.x += room;
+        px.w -= 2.f * room;
+    }
     // A line that shrinks to fit also keeps within the box's height, where a shape shorter than 9:16
     // makes the box shorter than the type.
     const float size = fontSize * ctx.unitsToPx;
     platform::TextStyle style{shrinkToFit ? std::min(size, px.h) : size, color, align, shrinkToFit};
     ctx.painter.DrawText(text, px, style);
+}
+
+platform::RectF KeyShortcut::CapRect(const DrawContext& ctx, const platform::RectF& px) const {
+    // Laid out in pixels with the origin at the bottom-left, as elements are in layout units.
+    const float u = ctx.unitsToPx;
+    RectTransform rt = capRect;
+    rt.sizeDelta = {capRect.sizeDelta.x * u, capRect.sizeDelta.y * u};
+    rt.anchoredPosition = {capRect.anchoredPosition.x * u, capRect.anchoredPosition.y * u};
+    Rect r = LayoutRect({px.x, ctx.screenH - (px.y + px.h), px.w, px.h}, rt);
+    if (r.w < r.h) {
+        r.x -= (r.h - r.w) * rt.pivot.x;
+        r.w = r.h;
+    }
+    return {r.x, ctx.screenH - (r.y + r.h), r.w, r.h};
+}
+
+void KeyShortcut::Draw(DrawContext& ctx, const platform::RectF& px) {
+    if (cap.empty() || color.a <= 0.001f || !Engine::Get().KeyboardUsed()) return;
+    const platform::RectF r = CapRect(ctx, px);
+    if (r.w <= 0.5f || r.h <= 0.5f) return;
+    auto& p = ctx.painter;
+    // A flat key: a white face on a darker lower edge, the letter in the face.
+    const float radius = r.h * 0.24f, edge = r.h * 0.1f;
+    p.FillRoundedRect(r, radius, edgeColor);
+    const platform::RectF face{r.x, r.y, r.w, r.h - edge};
+    p.FillRoundedRect(face, radius, color);
+    p.StrokeRoundedRect(face, radius, std::max(1.f, r.h * 0.04f), edgeColor);
+    platform::TextStyle style{face.h * 0.72f, textColor, platform::TextAlign::Center, true};
+    p.DrawText(cap, {face.x + face.h * 0.1f, face.y, face.w - face.h * 0.2f, face.h}, style);
 }
 
 void InputField::SetText(const std::string& text) {
@@ -271,20 +307,30 @@ std::string InputField::SelectedText() const {
     return _text.substr(SelectionStart(), SelectionEnd() - SelectionStart());
 }
 
-void InputField::MoveLeft() {
+void InputField::MoveLeft(bool extend) {
+    if (extend) {
+        _caret = utf8::PreviousBoundary(_text, _caret);
+        return;
+    }
     _caret = _anchor = HasSelection() ? SelectionStart() : utf8::PreviousBoundary(_text, _caret);
 }
 
-void InputField::MoveRight() {
+void InputField::MoveRight(bool extend) {
+    if (extend) {
+        _caret = utf8::NextBoundary(_text, _caret);
+        return;
+    }
     _caret = _anchor = HasSelection() ? SelectionEnd() : utf8::NextBoundary(_text, _caret);
 }
 
-void InputField::MoveHome() {
-    _caret = _anchor = 0;
+void InputField::MoveHome(bool extend) {
+    _caret = 0;
+    if (!extend) _anchor = _caret;
 }
 
-void InputField::MoveEnd() {
-    _caret = _anchor = _text.size();
+void InputField::MoveEnd(bool extend) {
+    _caret = _text.size();
+    if (!extend) _anchor = _caret;
 }
 
 void InputField::SelectAll() {
@@ -307,6 +353,49 @@ void InputField::PlaceCaretAt(float x) {
     for (size_t i = 1; i < _stops.size(); ++i)
         if (std::fabs(_stops[i] - x) < std::fabs(_stops[best] - x)) best = i;
     _caret = _anchor = _boundaries[best];
+}
+
+namespace {
+
+// What a double click takes as one word: a run of code points of the same kind.
+enum class CharKind { Space, Word, Sign };
+
+CharKind KindOf(uint32_t cp) {
+    if (cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A)) return CharKind::Space;
+    if (cp >= 0x80) return CharKind::Word;  // letters and signs of other scripts, and emoji, read as words
+    if ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || cp == '_')
+        return CharKind::Word;
+    return CharKind::Sign;
+}
+
+CharKind KindAt(const std::string& text, size_t i) {
+    uint32_t cp = 0;
+    utf8::Decode(text, i, cp);
+    return KindOf(cp);
+}
+
+}  // namespace
+
+void InputField::SelectWordAt(float x) {
+    if (_text.empty()) return;
+    // The code point under x: the last one that starts left of it (the last one when the text's layout
+    // is not known, or x lies past the end).
+    size_t at = utf8::PreviousBoundary(_text, _text.size());
+    if (_layoutText == _text && _stops.size() == _boundaries.size() && _stops.size() >= 2) {
+        at = _boundaries[0];
+        for (size_t k = 0; k + 1 < _stops.size(); ++k)
+            if (_stops[k] <= x) at = _boundaries[k];
+    }
+    const CharKind kind = KindAt(_text, at);
+    size_t from = at, to = utf8::NextBoundary(_text, at);
+    while (from > 0) {
+        size_t prev = utf8::PreviousBoundary(_text, from);
+        if (KindAt(_text, prev) != kind) break;
+        from = prev;
+    }
+    while (to < _text.size() && KindAt(_text, to) == kind) to = utf8::NextBoundary(_text, to);
+    _anchor = from;
+    _caret = to;
 }
 
 float InputField::PrefixWidth(size_t i) const {

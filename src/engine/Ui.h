@@ -2,11 +2,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Element.h"
 #include "engine/Event.h"
+#include "platform/InputEvent.h"
 #include "platform/Painter.h"
 
 namespace engine {
@@ -135,6 +137,9 @@ class Label : public Graphic {
     float fontSize = 48.f;  // layout units
     platform::TextAlign align = platform::TextAlign::Center;
     bool shrinkToFit = true;
+    // Layout units the box gives up at each side once key caps show (Engine::KeyboardUsed), for a label
+    // that shares its line with a key cap: a long text shrinks rather than run under the cap.
+    float keyCapRoom = 0;
 
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 };
@@ -144,6 +149,31 @@ class Button : public Component {
   public:
     Event<> onClick;
     bool interactable = true;
+};
+
+// Makes a key tap this element, as a press and a release at its centre would (so whatever covers it takes
+// the tap, as it would the pointer's), while the element is active and its screen layer shown. With
+// `screenPoint`, the key taps that point of the screen instead (fractions from the bottom-left).
+// Once the keyboard has been used (Engine::KeyboardUsed), the element shows `cap` (when not empty) as a
+// small key cap, placed in the element's rectangle by `capRect` (anchors, pivot and offset as for any
+// element; its height in layout units is sizeDelta.y, and the cap is at least as wide as it is high).
+class KeyShortcut : public Graphic {
+  public:
+    KeyShortcut() = default;
+    explicit KeyShortcut(platform::Key k, platform::Key alt = platform::Key::None) : key(k), alternate(alt) {}
+
+    platform::Key key = platform::Key::None;
+    platform::Key alternate = platform::Key::None;
+    std::optional<Vec2> screenPoint;
+    std::string cap;
+    RectTransform capRect;
+    Color textColor{0.118f, 0.165f, 0.267f, 1.f};
+    Color edgeColor{0.79f, 0.83f, 0.89f, 1.f};  // the cap's lower edge and outline
+
+    bool Answers(platform::Key k) const { return k != platform::Key::None && (k == key || k == alternate); }
+    // The cap's rectangle in pixels (top-left origin) for the element drawn at `px`.
+    platform::RectF CapRect(const DrawContext& ctx, const platform::RectF& px) const;
+    void Draw(DrawContext& ctx, const platform::RectF& px) override;
 };
 
 // A one-line text editor with a caret and a selection. Its text is kept valid UTF-8, without control
@@ -173,12 +203,17 @@ class InputField : public Graphic {
     size_t Caret() const { return _caret; }
     bool HasSelection() const { return _anchor != _caret; }
     std::string SelectedText() const;
-    // One code point left or right; with a selection, the caret goes to that edge of it instead.
-    void MoveLeft();
-    void MoveRight();
-    void MoveHome();
-    void MoveEnd();
+    // One code point left or right; with a selection, the caret goes to that edge of it instead. With
+    // `extend` (Shift held), these and Home and End move the caret only, so the selection grows or
+    // shrinks from its anchor.
+    void MoveLeft(bool extend = false);
+    void MoveRight(bool extend = false);
+    void MoveHome(bool extend = false);
+    void MoveEnd(bool extend = false);
     void SelectAll();
+    // Selects the word at `x` (a share of the field's width, as for PlaceCaretAt): the run of letters and
+    // digits, or of spaces, or of other signs, that the nearest code point boundary starts or ends.
+    void SelectWordAt(float x);
     // Removes the selection and returns it (empty without one).
     std::string Cut();
     // Puts the caret at the code point boundary nearest to `x`, a share of the field's width from its

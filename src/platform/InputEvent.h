@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// The keys the game reacts to. The last four are the editing commands (Ctrl+A, C, V and X on a keyboard).
+// The keys the game reacts to. SelectAll, Copy, Paste and Cut are the editing commands (Ctrl+A, C, V and
+// X on a keyboard); the four Select keys after them are Shift with Left, Right, Home and End.
 enum class Key {
     None,
     Num1,
@@ -15,6 +16,7 @@ enum class Key {
     Num3,
     Num4,
     F,
+    G,
     Space,
     Enter,
     Escape,
@@ -28,7 +30,11 @@ enum class Key {
     SelectAll,
     Copy,
     Paste,
-    Cut
+    Cut,
+    SelectLeft,
+    SelectRight,
+    SelectHome,
+    SelectEnd
 };
 
 struct InputEvent {
@@ -44,10 +50,13 @@ struct InputEvent {
     float x = 0, y = 0;  // pixels of the game's screen from its bottom-left corner
     Key key = Key::None;
     std::string text;  // UTF-8, for Text and FieldText
+    int clicks = 1;    // for PointerDown: 2 for the second press of a double click, 3 for a triple
 
-    static InputEvent Pointer(Kind k, float x, float y) { return {k, x, y, Key::None, {}}; }
-    static InputEvent KeyDown(Key k) { return {Kind::Key, 0, 0, k, {}}; }
-    static InputEvent Typed(Kind k, std::string utf8) { return {k, 0, 0, Key::None, std::move(utf8)}; }
+    static InputEvent Pointer(Kind k, float x, float y, int clicks = 1) {
+        return {k, x, y, Key::None, {}, clicks};
+    }
+    static InputEvent KeyDown(Key k) { return {Kind::Key, 0, 0, k, {}, 1}; }
+    static InputEvent Typed(Kind k, std::string utf8) { return {k, 0, 0, Key::None, std::move(utf8), 1}; }
 };
 
 // The text field that has the keyboard, as a backend needs it to place a text box or an input method.

@@ -34,9 +34,9 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
     EXPECT_EQ(s->commands[10].line, 13);
 }
 
-TEST(Script, AcceptsTheTextEditingKeys) {
-    for (const char* key :
-         {"Left", "Right", "Home", "End", "Delete", "Ctrl+A", "Ctrl+C", "Ctrl+V", "Ctrl+X"}) {
+TEST(Script, AcceptsTheGearAndTheTextEditingKeys) {
+    for (const char* key : {"G", "Left", "Right", "Home", "End", "Delete", "Ctrl+A", "Ctrl+C", "Ctrl+V",
+                            "Ctrl+X", "Shift+Left", "Shift+Right", "Shift+Home", "Shift+End"}) {
         std::string error;
         auto s = ParseScript(std::string("key ") + key + "\n", error);
         ASSERT_TRUE(s) << key << ": " << error;

@@ -326,3 +326,68 @@ TEST(NameFieldInput, AClickPlacesTheCaretWhereTheTextIsDrawn) {
     run.runner->Key("Enter");
     EXPECT_FALSE(drawCaret());
 }
+
+// As in any text field: a double click selects the word under the pointer and a triple click all of the
+// text; Shift with Left, Right, Home and End moves the caret and keeps the selection's other end, so
+// typing, erasing and copying act on what was selected.
+TEST(NameFieldInput, DoubleClicksAndShiftedCaretKeysSelect) {
+    GameRun run({});
+    ASSERT_TRUE(run.Open());
+    auto* field = run.Menu()->pseudoField;
+    engine::Element* e = field->GetElement();
+    platform::Clipboard& clipboard = *platform::GetServices().clipboard;
+    ASSERT_TRUE(run.runner->TapElement("pseudoField"));
+    run.runner->Key("Ctrl+A");
+    run.runner->Type("Zo\u00eb van Dyke");
+    // Where code point `k` of the text is drawn, in pixels: the text is centred in the field and the
+    // recording painter gives every code point the same width.
+    platform::RecordingPainter painter;
+    auto codePointAt = [&](size_t k) {
+        engine::Engine::Get().Render(painter, GameRun::WIDTH, GameRun::HEIGHT);
+        const size_t n = engine::utf8::Length(field->Text());
+        float size = 0;
+        for (const auto& op : painter.Ops())
+            if (op.kind == platform::OpKind::DrawText && op.text == field->Text()) size = op.style.sizePx;
+        const float width = painter.MeasureText(field->Text(), size);
+        const engine::Vec2 c = engine::Engine::Get().ScreenCenter(e);
+        return engine::Vec2{c.x + (float(k) + 0.5f - float(n) / 2.f) * width / float(n), c.y};
+    };
+    auto clickAt = [&](engine::Vec2 px, int clicks) {
+        engine::Engine::Get().PointerDown(px, clicks);
+        engine::Engine::Get().PointerUp(px);
+        run.runner->Step();
+    };
+    struct Step {
+        const char* action;  // "double K", "triple K", a key name, or "type TEXT"
+        std::string text, selected;
+    } steps[] = {
+        {"double 5", "Zo\u00eb van Dyke", "van"},
+        {"Shift+Right", "Zo\u00eb van Dyke", "van "},
+        {"Shift+End", "Zo\u00eb van Dyke", "van Dyke"},
+        {"Shift+Home", "Zo\u00eb van Dyke", "Zo\u00eb "},  // from the word's start, where the selection began
+        {"Shift+Left", "Zo\u00eb van Dyke", "Zo\u00eb "},
+        {"Ctrl+C", "Zo\u00eb van Dyke", "Zo\u00eb "},
+        {"type Al ", "Al van Dyke", ""},
+        {"double 0", "Al van Dyke", "Al"},
+        {"double 2", "Al van Dyke", " "},  // a run of spaces is a word of its own
+        {"double 10", "Al van Dyke", "Dyke"},
+        {"Shift+Left", "Al van Dyke", "Dyk"},  // the caret was at the word's end
+        {"Backspace", "Al van e", ""},
+        {"triple 1", "Al van e", "Al van e"},
+        {"Delete", "", ""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.action);
+        const std::string step = s.action;
+        if (step.rfind("double ", 0) == 0 || step.rfind("triple ", 0) == 0)
+            clickAt(codePointAt(std::stoul(step.substr(7))), step[0] == 'd' ? 2 : 3);
+        else if (step.rfind("type ", 0) == 0)
+            run.runner->Type(step.substr(5));
+        else
+            ASSERT_TRUE(run.runner->Key(step));
+        EXPECT_EQ(field->Text(), s.text);
+        EXPECT_EQ(field->SelectedText(), s.selected);
+        EXPECT_TRUE(field->IsFocused());
+    }
+    EXPECT_EQ(clipboard.GetText(), "Zo\u00eb ");
+}

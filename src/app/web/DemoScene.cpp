@@ -160,6 +160,7 @@ void Build(engine::Scene& s) {
             if (platform::Trace::Enabled()) platform::Trace::Emit("demo-tap", {{"button", i + 1}});
         });
         AddLabel(Box(b, "Text", {0.06f, 0}, {0.94f, 1}), words[i], 64, NAVY);
+        b->AddComponent<engine::KeyShortcut>(platform::Key(int(platform::Key::Num1) + i));
     }
 }
 

@@ -235,6 +235,8 @@ FastButtonController* BuildFastButton(Element* layer, DrawingController* drawing
     controller->childImage = AddSprite(icon, "Images/icon-fast-play", Theme::GOLD);
     controller->buttonText =
         LabelPanel(button, "Text", "FAST", Theme::SMALL_SIZE, {0.29f, 0.1f}, {0.93f, 0.96f}, Theme::WHITE);
+    // Its key cap waits beside the pill, on its left.
+    AddKeyCap(button, platform::Key::F, "F", {0.f, 0.5f}, {1.f, 0.5f}, {-16.f, 0.f}, Theme::KEY_CAP_SIZE);
     return controller;
 }
 
@@ -249,6 +251,8 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
                               {{0.f, 0.f}, {0.49f, 0.48f}},
                               {{0.51f, 0.f}, {1.f, 0.48f}}};
     engine::Button** slots[4] = {&answers->answer1, &answers->answer2, &answers->answer3, &answers->answer4};
+    const platform::Key KEYS[4] = {platform::Key::Num1, platform::Key::Num2, platform::Key::Num3,
+                                   platform::Key::Num4};
     for (int i = 0; i < 4; ++i) {
         // Each button holds its image, its word, its burst and nothing else (markers come and go).
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
@@ -256,8 +260,13 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
             Theme::BUTTON_EDGE;
         *slots[i] = b->AddComponent<engine::Button>();
         b->localScale = {0.f, 0.f, 0.f};
-        LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});
+        engine::Label* word = LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});
         AddBurst(b, "Burst", BurstKind::Stars);
+        // The key cap sits in the top-left corner, at the start of the word's line: once it shows, the
+        // word keeps clear of it.
+        AddKeyCap(b, KEYS[i], std::to_string(i + 1), {0.f, 1.f}, {0.f, 1.f}, {16.f, -14.f},
+                  Theme::KEY_CAP_SIZE);
+        word->keyCapRoom = Theme::KEY_CAP_SIZE + 8.f;
     }
     return answers;
 }
@@ -513,6 +522,8 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     auto* settingsMenu = settings->AddComponent<SettingsMenu>();
     menu->SettingsButton =
         AddIconButton(settings, "SettingsButton", {0.f, 0.47f}, {1.f, 0.853f}, "Images/gear");
+    AddKeyCap(menu->SettingsButton, platform::Key::G, "G", {0.85f, 0.15f}, {0.5f, 0.5f}, {0.f, 0.f},
+              Theme::KEY_CAP_SIZE);
     Element* vibrate =
         AddIconButton(settings, "VibrateButton", {0.f, 0.03f}, {1.f, 0.412f}, "Images/icon-vibrate-on");
     vibrate->SetActive(false);
@@ -620,6 +631,12 @@ void BuildGameScene(engine::Scene& s) {
     gm->InGameMenu = inGame.canvas;
     gm->ResultsMenu = results;
     gm->tapToStart = main.tapToStart;
+
+    // Space and Enter tap the lower band of the screen: the start band on the main menu, and anywhere
+    // a tap continues.
+    auto* tapKeys = s.CreateElement("TapKeys")->AddComponent<engine::KeyShortcut>(platform::Key::Space,
+                                                                                  platform::Key::Enter);
+    tapKeys->screenPoint = Vec2{0.5f, 0.125f};
 }
 
 }  // namespace game::content

@@ -67,6 +67,22 @@ inline engine::Label* LabelPanel(engine::Element* parent, const std::string& nam
     return AddLabel(Panel(parent, name, min, max), text, fontSize, color);
 }
 
+// Makes `key` tap `e`, and shows `cap` as a key cap of `size` layout units once the keyboard has been
+// used: the cap's point `pivot` (a share of the cap) sits at the point `at` of `e`'s rectangle (shares
+// from its bottom-left), moved by `offset` layout units.
+inline engine::KeyShortcut* AddKeyCap(engine::Element* e, platform::Key key, const std::string& cap,
+                                      engine::Vec2 at, engine::Vec2 pivot, engine::Vec2 offset, float size) {
+    auto* shortcut = e->AddComponent<engine::KeyShortcut>(key);
+    shortcut->cap = cap;
+    shortcut->capRect.anchorMin = shortcut->capRect.anchorMax = at;
+    shortcut->capRect.pivot = pivot;
+    shortcut->capRect.anchoredPosition = offset;
+    shortcut->capRect.sizeDelta = {size, size};
+    shortcut->color = Theme::WHITE;
+    shortcut->textColor = Theme::NAVY;
+    return shortcut;
+}
+
 // A top-level screen layer.
 inline engine::Canvas* AddCanvas(engine::Element* e, int sortOrder, bool shown) {
     auto* canvas = e->AddComponent<engine::Canvas>();

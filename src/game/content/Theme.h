@@ -42,6 +42,9 @@ inline constexpr float BODY_SIZE = 56.f;
 inline constexpr float SMALL_SIZE = 40.f;
 inline constexpr float CARD_TEXT_SIZE = 30.f;
 
+// The key caps shown on buttons once the keyboard has been used.
+inline constexpr float KEY_CAP_SIZE = 50.f;
+
 // Name field: at most this many code points.
 inline constexpr int NAME_CHARACTER_LIMIT = 16;
 

@@ -87,6 +87,8 @@ std::optional<Key> KeyFor(const SDL_Keysym& k) {
             return Key::Num4;
         case SDLK_f:
             return Key::F;
+        case SDLK_g:
+            return Key::G;
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_RETURN:
@@ -129,9 +131,26 @@ std::optional<Key> CtrlKeyFor(const SDL_Keysym& k) {
     }
 }
 
+// Shift with a caret key extends the selection.
+std::optional<Key> ShiftKeyFor(const SDL_Keysym& k) {
+    switch (k.sym) {
+        case SDLK_LEFT:
+            return Key::SelectLeft;
+        case SDLK_RIGHT:
+            return Key::SelectRight;
+        case SDLK_HOME:
+            return Key::SelectHome;
+        case SDLK_END:
+            return Key::SelectEnd;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Keys that act again while held down.
 bool Repeats(Key k) {
-    return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right;
+    return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right ||
+           k == Key::SelectLeft || k == Key::SelectRight;
 }
 
 // True when the machine has a graphics device node that a hardware renderer could use.
@@ -217,7 +236,7 @@ class DesktopWindow {
     void Present(const std::vector<RectF>& damage, bool all);
     void SyncTextInput(const FocusedField* field);
     void ReleasePointer();
-    void Pointer(InputEvent::Kind kind, float windowX, float windowY);
+    void Pointer(InputEvent::Kind kind, float windowX, float windowY, int clicks = 1);
     double RefreshPeriod() const;
     void Shutdown();
 
@@ -348,9 +367,9 @@ void DesktopWindow::ReleasePointer() {
     _mouseHeld = _fingerHeld = false;
 }
 
-void DesktopWindow::Pointer(InputEvent::Kind kind, float windowX, float windowY) {
+void DesktopWindow::Pointer(InputEvent::Kind kind, float windowX, float windowY, int clicks) {
     _events.push_back(
-        InputEvent::Pointer(kind, windowX * _pixelScaleX, float(_height) - windowY * _pixelScaleY));
+        InputEvent::Pointer(kind, windowX * _pixelScaleX, float(_height) - windowY * _pixelScaleY, clicks));
 }
 
 void DesktopWindow::Handle(const SDL_Event& ev) {
@@ -390,7 +409,7 @@ void DesktopWindow::Handle(const SDL_Event& ev) {
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || _fingerHeld)
                 break;
             _mouseHeld = true;
-            Pointer(Kind::PointerDown, float(ev.button.x), float(ev.button.y));
+            Pointer(Kind::PointerDown, float(ev.button.x), float(ev.button.y), ev.button.clicks);
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !_mouseHeld)
@@ -430,7 +449,9 @@ void DesktopWindow::Handle(const SDL_Event& ev) {
                 SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
             if (k.mod & (KMOD_ALT | KMOD_GUI)) break;
-            auto key = (k.mod & KMOD_CTRL) ? CtrlKeyFor(k) : KeyFor(k);
+            std::optional<Key> key = (k.mod & KMOD_CTRL) ? CtrlKeyFor(k) : std::nullopt;
+            if (!(k.mod & KMOD_CTRL) && (k.mod & KMOD_SHIFT)) key = ShiftKeyFor(k);
+            if (!key && !(k.mod & KMOD_CTRL)) key = KeyFor(k);
             if (!key || (ev.key.repeat && !Repeats(*key))) break;
             _events.push_back(InputEvent::KeyDown(*key));
             break;

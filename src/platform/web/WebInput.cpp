@@ -17,6 +17,7 @@ const std::pair<const char*, platform::Key> KEY_NAMES[] = {
     {"1", platform::Key::Num1},        {"2", platform::Key::Num2},
     {"3", platform::Key::Num3},        {"4", platform::Key::Num4},
     {"f", platform::Key::F},           {"F", platform::Key::F},
+    {"g", platform::Key::G},           {"G", platform::Key::G},
     {" ", platform::Key::Space},       {"Enter", platform::Key::Enter},
     {"Escape", platform::Key::Escape}, {"Backspace", platform::Key::Backspace},
 };
@@ -97,7 +98,7 @@ WebInput::~WebInput() {
 }
 
 void WebInput::OnPointer(InputEvent::Kind kind, float x, float y, bool cancelled) {
-    // The engine keeps only where the pointer is: moves in a row need not queue up.
+    // Only where the pointer ends up matters between other events: moves in a row need not queue up.
     if (kind == InputEvent::Kind::PointerMove && !_events.empty() &&
         _events.back().kind == InputEvent::Kind::PointerMove) {
         _events.back().x = x;
