@@ -211,10 +211,12 @@ for (const [w, h, scale] of [[390, 844, 3], [412, 915, 2.625]]) {
     });
 }
 
-test('in landscape the name field keeps its text inside the field', {timeout: 60000}, async () => {
-  const device = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+// A touch screen held sideways is asked to turn; a short landscape window still plays, field included.
+test('in a short landscape window the name field keeps its text inside the field', {timeout: 60000}, async () => {
+  const device = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3};
   const {context, page, trace} = await open('?trace=1', {device});
-  await tap(page, await settledCenter(page, 'pseudoField'));
+  const field = await settledCenter(page, 'pseudoField');
+  await page.mouse.click(field.x, field.y);
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'name-field');
   await page.keyboard.press('Control+A');
   await page.keyboard.type('Maximilian Weber');  // the 16 code points the field takes
