@@ -69,6 +69,8 @@ class DisplayList final : public platform::Painter {
 
     const std::vector<Command>& Commands() const { return _cmds; }
     const std::vector<Item>& Items() const { return _items; }
+    // The line of text of a text command, or the key of a sprite's.
+    std::string_view TextOf(const Command& c) const { return {_chars.data() + c.text, c.textSize}; }
     int Width() const { return _w; }
     int Height() const { return _h; }
 
@@ -110,7 +112,6 @@ class DisplayList final : public platform::Painter {
     Command& Add(Op op, platform::RectF localBounds);
     void Finish(Command& c);
     void Draw(platform::Painter& p, const Command& c) const;
-    std::string_view TextOf(const Command& c) const { return {_chars.data() + c.text, c.textSize}; }
     void KeepText(Command& c, std::string_view s);
 
     std::vector<Command> _cmds;

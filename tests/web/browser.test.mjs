@@ -211,10 +211,12 @@ for (const [w, h, scale] of [[390, 844, 3], [412, 915, 2.625]]) {
     });
 }
 
-test('in landscape the name field keeps its text inside the field', {timeout: 60000}, async () => {
-  const device = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+// A touch screen held sideways is asked to turn; a short landscape window still plays, field included.
+test('in a short landscape window the name field keeps its text inside the field', {timeout: 60000}, async () => {
+  const device = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3};
   const {context, page, trace} = await open('?trace=1', {device});
-  await tap(page, await settledCenter(page, 'pseudoField'));
+  const field = await settledCenter(page, 'pseudoField');
+  await page.mouse.click(field.x, field.y);
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'name-field');
   await page.keyboard.press('Control+A');
   await page.keyboard.type('Maximilian Weber');  // the 16 code points the field takes
@@ -402,3 +404,33 @@ test('a screen where nothing moves paints nothing, and its kept pixels match a f
     assert.deepEqual(trace.errors, []);
     await context.close();
   });
+
+test('a touch screen held sideways shows a turn-your-phone screen over the running game; upright or with a mouse, ' +
+  'no such screen', {timeout: 90000}, async () => {
+  const shown = (page) => page.locator('#turn').isVisible();
+  const sideways = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+  const {context, page, trace} = await open('?trace=1', {device: sideways});
+  assert.equal(await shown(page), true, 'a phone held sideways is asked to turn');
+  const text = await page.locator('#turn').innerText();
+  assert.match(text, /Turn your phone/);
+  const cover = await page.locator('#turn').boundingBox();
+  assert.deepEqual([cover.x, cover.y, cover.width, cover.height], [0, 0, 844, 390], 'the screen covers the page');
+  // The game goes on underneath: the menu keeps painting its moving paper.
+  const s0 = await stats(page);
+  await page.waitForTimeout(1000);
+  assert.ok((await stats(page)).paints > s0.paints, 'the game keeps running under the screen');
+  // Turned upright, the screen goes and the game is there.
+  await page.setViewportSize({width: 390, height: 844});
+  await page.waitForTimeout(300);
+  assert.equal(await shown(page), false, 'turned upright, the game shows');
+  assert.deepEqual(trace.errors, []);
+  await context.close();
+
+  for (const [what, device] of [['an upright phone', PHONE],
+    ['a landscape desktop window', {viewport: {width: 1280, height: 720}}],
+    ['a narrow desktop window', {viewport: {width: 400, height: 900}}]]) {
+    const {context: c, page: p} = await open('', {device});
+    assert.equal(await shown(p), false, `${what} shows no turn screen`);
+    await c.close();
+  }
+});

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "game/content/ConfettiShower.h"
+#include "game/content/HideUnderBanner.h"
 #include "game/content/MenuDoodle.h"
 #include "game/content/OutcomeStyle.h"
 #include "game/content/RaceRoad.h"
@@ -50,6 +51,14 @@ using engine::Element;
 using engine::Vec2;
 
 using game::DrawType;
+
+// The round banner's alpha above a question.
+constexpr float ROUND_BANNER_REST_ALPHA = 0.29f;
+// The main menu's settings column: its left edge and button size, and how far from each side the logo
+// keeps (the column's right edge and a gap), in layout units.
+constexpr float SETTINGS_LEFT = 24.f;
+constexpr float SETTINGS_BUTTON = 120.f;
+constexpr float SETTINGS_COLUMN_CLEARANCE = SETTINGS_LEFT + SETTINGS_BUTTON + 16.f;
 
 // A looping clip that makes the element breathe a little around its own scale.
 std::shared_ptr<engine::AnimatorController> IdlePulseController() {
@@ -179,7 +188,7 @@ engine::Sunburst* AddSunburst(Element* parent, const std::string& name, engine::
 
 TimerController* BuildTimer(Element* layer) {
     Element* timer = layer->CreateChild("Timer");
-    timer->rect.anchorMin = timer->rect.anchorMax = {0.5f, 0.805f};
+    timer->rect.anchorMin = timer->rect.anchorMax = {0.5f, 0.81f};
     timer->rect.sizeDelta = {176.f, 176.f};
     auto* controller = timer->AddComponent<TimerController>();
 
@@ -188,7 +197,8 @@ TimerController* BuildTimer(Element* layer) {
     highlight->AddComponent<engine::LineRenderer>();
     auto* circle = highlight->AddComponent<CircleHighlight>();
     circle->segments = 40;
-    circle->xradius = circle->yradius = 108.f;
+    // Close around the ring, so that the dots clear the drawing card and the round banner at 3:4 too.
+    circle->xradius = circle->yradius = 94.f;
     auto* dots = highlight->AddComponent<engine::LineGraphic>();
     dots->dots = true;
     dots->width = 9.f;
@@ -286,8 +296,10 @@ PlayerContainer* AddRoadCard(Element* board, int index) {
 
 RaceBoardController* BuildRaceBoard(Element* raceBoard) {
     raceBoard->AddComponent<RaceRoad>();
-    // The board element spans from the start line to the finish: its x anchors are the road's shares.
-    Element* board = Panel(raceBoard, "Board", {Theme::ROAD_START, 0.f}, {Theme::ROAD_FINISH, 1.f});
+    // The board element spans from the start line to the finish, as the road draws them.
+    Element* board = Panel(raceBoard, "Board", {0.f, 0.f}, {Theme::ROAD_FINISH, 1.f});
+    board->rect.sizeDelta.x = -Theme::ROAD_START_UNITS;
+    board->rect.anchoredPosition.x = Theme::ROAD_START_UNITS * 0.5f;
     auto* controller = board->AddComponent<RaceBoardController>();
     controller->playerContainer1 = AddRoadCard(board, 0);
     controller->playerContainer2 = AddRoadCard(board, 1);
@@ -305,11 +317,9 @@ void BuildRecap(Element* overlay, ResultRoundController* rr) {
     for (int i = 0; i < 3; ++i) {
         // Level with row i, whose middle lies at (i + 0.5) / 3 from the top of the rows' box below.
         float middle = 0.04f + (1.f - (float(i) + 0.5f) / 3.f) * 0.92f;
+        // A disc in the box left of the rows, as wide as the box or as tall, whichever is less.
         Element* medal =
-            Panel(recap, "Rank" + std::to_string(i + 1), {0.075f, middle - 0.1f}, {0.075f, middle + 0.1f});
-        medal->rect.sizeDelta = {120.f, 0.f};
-        medal->rect.pivot = {0.f, 0.5f};
-        // Square: the height comes from the anchors, the width from the size.
+            Panel(recap, "Rank" + std::to_string(i + 1), {0.07f, middle - 0.1f}, {0.185f, middle + 0.1f});
         AddImage(medal, medals[i], Theme::PILL, true)->shape = engine::ImageShape::Circle;
         LabelPanel(medal, "RankText", std::to_string(i + 1), Theme::HEADING_SIZE, {0.f, 0.f}, {1.f, 1.f});
     }
@@ -364,7 +374,7 @@ ResultsOverlay BuildResultsOverlay(Element* layer) {
     // The round banner: faint above the question, strong over the results.
     Element* title = Panel(overlay, "RoundTitle", {0.3f, 0.88f}, {0.7f, 0.95f});
     auto* banner = AddImage(title, Theme::GOLD, Theme::PILL, true);
-    banner->color.a = 0.29f;
+    banner->color.a = ROUND_BANNER_REST_ALPHA;
     LabelPanel(title, "RoundText", "ROUND 1", Theme::HEADING_SIZE, {0.08f, 0.12f}, {0.92f, 0.88f});
     rr->roundTitle = title;
 
@@ -407,6 +417,12 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
         LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
     BuildTutorial(layer);
     inGame.results = BuildResultsOverlay(layer);
+    // The enlarged round banner lies across the timer: the timer's dial goes while the banner is big.
+    Element* timer = inGame.round.timer->GetElement();
+    auto* hide = timer->AddComponent<HideUnderBanner>();
+    hide->banner = inGame.results.resultRound->roundTitle->GetComponent<engine::Image>();
+    hide->restAlpha = ROUND_BANNER_REST_ALPHA;
+    for (const auto& piece : timer->Children()) hide->pieces.push_back(piece.get());
     return inGame;
 }
 
@@ -424,10 +440,14 @@ Element* AddIconButton(Element* parent, const std::string& name, Vec2 min, Vec2 
     return e;
 }
 
+// The two lines of the logo, centred, keep clear of the settings column at the left on every width: on a
+// narrow phone they shrink rather than run under its buttons.
 void BuildLogo(Element* player) {
-    LabelPanel(player, "Logo", "Doodle", Theme::LOGO_SIZE, {0.06f, 0.735f}, {0.94f, 0.825f});
-    LabelPanel(player, "LogoDerby", "Derby", Theme::LOGO_SIZE, {0.06f, 0.645f}, {0.94f, 0.735f},
-               Theme::CORAL);
+    engine::Label* lines[2] = {
+        LabelPanel(player, "Logo", "Doodle", Theme::LOGO_SIZE, {0.f, 0.735f}, {1.f, 0.825f}),
+        LabelPanel(player, "LogoDerby", "Derby", Theme::LOGO_SIZE, {0.f, 0.645f}, {1.f, 0.735f},
+                   Theme::CORAL)};
+    for (engine::Label* line : lines) line->GetElement()->rect.sizeDelta.x = -2.f * SETTINGS_COLUMN_CLEARANCE;
 }
 
 void BuildShowcase(Element* player) {
@@ -473,7 +493,7 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
     bob->endScale = {1.08f, 1.08f, 1.f};
     bob->scaleSpeed = 3.f;
     bob->scaleRate = 0.45f;
-    LabelPanel(hint, "TapToStartText", "TAP TO START", Theme::HEADING_SIZE, {0.2f, 0.1f}, {0.9f, 0.9f});
+    LabelPanel(hint, "TapToStartText", "TAP TO START", Theme::HEADING_SIZE, {0.23f, 0.1f}, {0.92f, 0.9f});
     AddSprite(Panel(hint, "TapToStartHand", {0.1f, 0.05f}, {0.21f, 0.95f}), "Images/hand", Theme::WHITE);
 }
 
@@ -510,26 +530,27 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     menu->pseudoField->characterLimit = Theme::NAME_CHARACTER_LIMIT;
     BuildShowcase(player);
 
-    // The settings column hangs from the top-left corner: the gear level with the level pill, the
-    // vibration switch under it and the sound switch next to that, under it again (beside it, the
-    // sound button would cover the logo).
+    // The settings column hangs from the top-left corner: the gear level with the level pill, then the
+    // vibration switch and the sound switch under it. It stays left of the level pill (which starts at a
+    // fifth of the width) and of the logo (kept clear of it) at every shape.
     Element* settings = layer->CreateChild("SettingsContainer");
     settings->rect.anchorMin = settings->rect.anchorMax = {0.f, 2.f};
     settings->rect.pivot = {0.f, 1.f};
-    settings->rect.sizeDelta = {130.f, 340.f};
-    settings->rect.anchoredPosition = {44.f, -95.f};
+    settings->rect.sizeDelta = {SETTINGS_BUTTON, 435.f};
+    settings->rect.anchoredPosition = {SETTINGS_LEFT, -95.f};
     menu->settingsContainer = settings;
     auto* settingsMenu = settings->AddComponent<SettingsMenu>();
+    // From the top of the column: the gear 55 to 175 units down, the switches 185 to 305 and 315 to 435.
     menu->SettingsButton =
-        AddIconButton(settings, "SettingsButton", {0.f, 0.47f}, {1.f, 0.853f}, "Images/gear");
+        AddIconButton(settings, "SettingsButton", {0.f, 0.598f}, {1.f, 0.874f}, "Images/gear");
     AddKeyCap(menu->SettingsButton, platform::Key::G, "G", {0.85f, 0.15f}, {0.5f, 0.5f}, {0.f, 0.f},
               Theme::KEY_CAP_SIZE);
     Element* vibrate =
-        AddIconButton(settings, "VibrateButton", {0.f, 0.03f}, {1.f, 0.412f}, "Images/icon-vibrate-on");
+        AddIconButton(settings, "VibrateButton", {0.f, 0.299f}, {1.f, 0.575f}, "Images/icon-vibrate-on");
     vibrate->SetActive(false);
     settingsMenu->VibrateButton = vibrate;
     Element* sound =
-        AddIconButton(settings, "SoundButton", {0.f, -0.41f}, {1.f, -0.028f}, "Images/icon-sound-on");
+        AddIconButton(settings, "SoundButton", {0.f, 0.f}, {1.f, 0.276f}, "Images/icon-sound-on");
     sound->SetActive(false);
     settingsMenu->SoundButton = sound;
 

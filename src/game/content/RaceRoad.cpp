@@ -46,7 +46,7 @@ void RaceRoad::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     }
 
     // The start line, and the finish: two columns of chequers from the finish share rightwards.
-    const float startPx = px.x + px.w * startX;
+    const float startPx = px.x + startUnits * u;
     p.FillRoundedRect({startPx - 5.f * u, top, 10.f * u, roadH}, 0.f, Theme::WHITE);
     const float finishPx = px.x + px.w * finishX;
     const float side = checker * u;

@@ -48,9 +48,11 @@ inline constexpr float KEY_CAP_SIZE = 50.f;
 // Name field: at most this many code points.
 inline constexpr int NAME_CHARACTER_LIMIT = 16;
 
-// Race board: the start line and the finish as shares of the board's width (the cards travel between
-// them, their noses on the line), the card size, and each racer's lane as an offset from the middle.
-inline constexpr float ROAD_START = 0.285f;
+// Race board: the start line, in layout units from the board's left edge (room behind it for a card on
+// the road's grass-edged start, at any board width), and the finish as a share of the board's width (the
+// cards travel between them, their noses on the line), the card size, and each racer's lane as an offset
+// from the middle.
+inline constexpr float ROAD_START_UNITS = 246.f;
 inline constexpr float ROAD_FINISH = 0.945f;
 inline constexpr engine::Vec2 ROAD_CARD_SIZE{220.f, 92.f};
 inline constexpr float LANE_HEIGHT = 128.f;

@@ -160,16 +160,31 @@ void AnswersController::SelectGoodAnswer(int indexBot) {
     }
 }
 
-// The candidates are the buttons whose own label is wrong, so each wrong button is equally likely
-// whatever markers are placed.
+std::vector<engine::Button*> AnswersController::WrongCandidates() const {
+    std::vector<engine::Button*> candidates;
+    if (!answerParent || !answerParent->ActiveInHierarchy()) return candidates;
+    const std::string right = RightLabel(LevelHandlers::GetDataLevel());
+    for (engine::Label* label : answerParent->GetComponentsInChildren<engine::Label>()) {
+        engine::Element* e = label->GetElement();
+        if (!label->enabled || label->text == right) continue;
+        // The nearest button at or above the label; a label inside a destroyed marker no longer counts.
+        engine::Button* button = nullptr;
+        bool destroyed = false;
+        for (; e && e != answerParent && !button; e = e->Parent()) {
+            destroyed = destroyed || e->IsDestroyed();
+            button = e->GetComponent<engine::Button>();
+        }
+        if (button && !destroyed) candidates.push_back(button);
+    }
+    return candidates;
+}
+
+// Every label under the panel that does not read the right word is one candidate: a wrong button's own
+// label, and each label of every marker placed, on whichever button. A marker on the right button thus
+// gives a wrong decision its chances of landing there.
 void AnswersController::SelectWrongAnswer(int indexBot) {
     DataLevel& dataLevel = LevelHandlers::GetDataLevel();
-    const std::string right = RightLabel(dataLevel);
-    std::vector<engine::Button*> candidates;
-    for (engine::Button* button : PanelButtons()) {
-        engine::Label* label = ButtonLabel(button->GetElement());
-        if (label && label->text != right) candidates.push_back(button);
-    }
+    const std::vector<engine::Button*> candidates = WrongCandidates();
     if (candidates.empty()) return;
     int k = engine::Random::Range(0, int(candidates.size()));
     SelectAnswer(candidates[size_t(k)], indexBot, dataLevel);

@@ -38,8 +38,12 @@ class AnswersController : public engine::Behaviour {
     void SelectAnswer(engine::Button* answer, int index, DataLevel& dataLevel);
     // A bot picks the right button.
     void SelectGoodAnswer(int indexBot);
-    // A bot picks one of the three wrong buttons at random.
+    // A bot that decided on a wrong answer picks the button of one of WrongCandidates, drawn uniformly.
     void SelectWrongAnswer(int indexBot);
+    // For each active label under answerParent whose text is not the right word, in depth-first order,
+    // the nearest button at or above it: the three wrong buttons once each, and one entry per label of
+    // every marker placed, for the button that holds it (the right one included).
+    std::vector<engine::Button*> WrongCandidates() const;
     // True when `parent` holds a marker of the racer with Player.index `index`.
     bool AlreadySelected(const engine::Element* parent, int index) const;
     // Removes the markers of one racer, or of every racer.

@@ -139,7 +139,7 @@ TEST_F(MenusTest, SoundButtonFlipsTheStoredSwitchAndItsIconShowsIt) {
     const engine::Vec2 vibrate = engine::Engine::Get().ScreenCenter(settings->VibrateButton);
     const engine::Vec2 sound = engine::Engine::Get().ScreenCenter(settings->SoundButton);
     EXPECT_NEAR(sound.x, vibrate.x, 1.f);
-    EXPECT_NEAR(vibrate.y - sound.y, 150.f, 2.f);
+    EXPECT_NEAR(vibrate.y - sound.y, 130.f, 2.f);
 
     ASSERT_TRUE(runner->TapElement("SoundButton"));
     EXPECT_EQ(runner->Prefs().GetInt(SoundService::SOUND_KEY, -1), 1);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "RoundFixture.h"
+#include "engine/Random.h"
 #include "game/results/PlayerContainer.h"
 
 namespace {
@@ -23,6 +24,11 @@ class AnswersTest : public RoundFixture {
         for (PlayerContainer* m : AnswersController::MarkersUnder(Answer(n)->GetElement()))
             out.push_back(m->currentPlayer->index);
         return out;
+    }
+    int ButtonNumberOf(const engine::Button* b) const {
+        for (int n = 1; n <= 4; ++n)
+            if (Answer(n) == b) return n;
+        return 0;
     }
     void RunToPoints(int points) {
         RunUntil([&] { return timer->GetCurrentPoints() == points; });
@@ -149,7 +155,7 @@ TEST_F(AnswersTest, RevealScoresExactlyTheRacersOnTheRightButton) {
     Tap(right);
     RunToPoints(3);
     answers->SelectGoodAnswer(1);
-    answers->SelectWrongAnswer(2);
+    answers->SelectAnswer(Answer(WrongButton()), 2, Level());
     RunUntil([&] { return ended; });
     answers->DisplayResults(Level());
 
@@ -228,30 +234,98 @@ TEST_F(AnswersTest, ARacerTheLevelDoesNotHaveIsIgnored) {
     EXPECT_TRUE(TracesNamed("pick").empty());
 }
 
-// Regression: buttons are recognised by their own label, never by a marker's. A pseudonym equal to the
-// drawing's word no longer sends a right pick elsewhere, and a wrong decision never lands on the right
-// button, whatever markers are placed.
-TEST_F(AnswersTest, BotPicksIgnoreMarkerLabels) {
+// Regression: the right pick is recognised by the button's own label; a human's pseudonym equal to the
+// drawing's word, on a marker sitting before the right button, does not draw the bot there.
+TEST_F(AnswersTest, RightPickIgnoresAMarkerReadingTheWord) {
     Build();
     Level().players[0]->SetPseudo("Bear");
     StartQuestion();
     ASSERT_EQ(RightButton(), 4);
-    Tap(1);  // the human's marker, reading "Bear", sits before the right button
+    Tap(1);
     answers->SelectGoodAnswer(2);
     EXPECT_EQ(MarkersOn(4), std::vector<int>{2});
+    EXPECT_EQ(MarkersOn(1), std::vector<int>{0});
+}
 
-    std::map<int, int> landed;
-    const int N = 2000;
-    for (int i = 0; i < N; ++i) {
-        answers->SelectWrongAnswer(1);
-        ASSERT_EQ(traces.back()["ev"], "pick");
-        landed[traces.back()["button"].get<int>()]++;
-        answers->RemovePlayerContainer(1);
-        Frame();
-        if (timer->GetCurrentPoints() < 4) timer->ResetTimer();
+// A wrong decision draws among the labels that do not read the word: the wrong buttons' own labels and
+// both labels (pseudonym, points) of every marker placed, each counted for the button that holds it.
+TEST_F(AnswersTest, WrongPickCandidatesCountEveryMarkerLabel) {
+    struct Case {
+        const char* name;
+        const char* pseudo;
+        std::function<void()> place;
+        std::map<int, int> rightAndFirstWrong;  // candidates on the right button (key 0) and button 1
+    };
+    // Questions here show Dog, Rabbit, Basketball, Bear with Bear right (button 4).
+    const Case cases[] = {
+        {"no marker: the three wrong buttons once each", "Ana", [] {}, {{0, 0}, {1, 1}}},
+        {"the human's marker on the right button: two more for it",
+         "Ana",
+         [this] { Tap(4); },
+         {{0, 2}, {1, 1}}},
+        {"a pseudonym reading the word adds only its points badge",
+         "Bear",
+         [this] { Tap(4); },
+         {{0, 1}, {1, 1}}},
+        {"markers on a wrong button count there",
+         "Ana",
+         [this] {
+             Tap(1);
+             answers->SelectGoodAnswer(2);
+         },
+         {{0, 2}, {1, 3}}},
+        {"a moved marker counts only where it now sits",
+         "Ana",
+         [this] {
+             Tap(4);
+             RunToPoints(3);
+             Tap(1);
+             Frame();
+         },
+         {{0, 0}, {1, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Build();
+        Level().players[0]->SetPseudo(c.pseudo);
+        StartQuestion();
+        ASSERT_EQ(RightButton(), 4);
+        c.place();
+        std::map<int, int> count;
+        for (engine::Button* b : answers->WrongCandidates()) count[ButtonNumberOf(b)]++;
+        EXPECT_EQ(count[4], c.rightAndFirstWrong.at(0));
+        EXPECT_EQ(count[1], c.rightAndFirstWrong.at(1));
+        EXPECT_EQ(count[2], 1);
+        EXPECT_EQ(count[3], 1);
     }
-    EXPECT_EQ(landed.count(4), 0u);
-    for (int n = 1; n <= 3; ++n) EXPECT_NEAR(landed[n] / double(N), 1.0 / 3.0, 0.04) << "button " << n;
+}
+
+// With the human's marker on the right button, a bot's wrong decision lands there with chance 2/5 and on
+// each wrong button with chance 1/5; with no marker, each wrong button takes 1/3.
+TEST_F(AnswersTest, WrongPickLandsOnTheRightButtonThroughAMarker) {
+    for (bool humanOnRight : {false, true}) {
+        SCOPED_TRACE(humanOnRight ? "human on the right button" : "no marker");
+        Restart();
+        engine::Random::Seed(7);
+        Build();
+        StartQuestion();
+        ASSERT_EQ(RightButton(), 4);
+        if (humanOnRight) Tap(4);
+        std::map<int, int> landed;
+        const int N = 4000;
+        for (int i = 0; i < N; ++i) {
+            answers->SelectWrongAnswer(1);
+            ASSERT_EQ(traces.back()["ev"], "pick");
+            landed[traces.back()["button"].get<int>()]++;
+            answers->RemovePlayerContainer(1);
+            Frame();
+            if (timer->GetCurrentPoints() < 4) timer->ResetTimer();
+        }
+        const double onRight = humanOnRight ? 2.0 / 5.0 : 0.0, onWrong = humanOnRight ? 1.0 / 5.0 : 1.0 / 3.0;
+        EXPECT_NEAR(landed[4] / double(N), onRight, 0.03);
+        for (int n = 1; n <= 3; ++n) EXPECT_NEAR(landed[n] / double(N), onWrong, 0.03) << "button " << n;
+    }
 }
 
 // Regression: a vibrator that cannot be reached is logged once; the pick completes as usual.
