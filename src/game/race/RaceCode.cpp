@@ -52,7 +52,6 @@ bool FromBase64(std::string_view text, std::vector<uint8_t>& out) {
     std::array<int, 256> value{};
     value.fill(-1);
     for (int i = 0; i < 64; ++i) value[uint8_t(ALPHABET[i])] = i;
-    if (text.size() % 4 == 1) return false;
     uint32_t acc = 0;
     int bits = 0;
     for (char c : text) {
@@ -175,7 +174,9 @@ std::optional<RaceCode> RaceCode::Decode(std::string_view text, std::string& err
         error = "this is not a race code (only letters, digits, '-' and '_' make one)";
         return std::nullopt;
     }
-    if (b.size() < 12 || Checksum(b, b.size() - 2) != uint16_t(b[b.size() - 2] | b[b.size() - 1] << 8)) {
+    // A length that base64 never has is a code cut short.
+    if (text.size() % 4 == 1 || b.size() < 12 ||
+        Checksum(b, b.size() - 2) != uint16_t(b[b.size() - 2] | b[b.size() - 1] << 8)) {
         error = "the race code is damaged (its check does not match): copy it again whole";
         return std::nullopt;
     }
