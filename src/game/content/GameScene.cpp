@@ -345,11 +345,11 @@ GhostController* BuildGhost(Element* layer) {
                               {{0.f, 0.f}, {0.49f, 0.48f}},
                               {{0.51f, 0.f}, {1.f, 0.48f}}};
     for (int i = 0; i < 4; ++i) {
-        // The button's top-right corner, clear of the markers along its bottom.
+        // Astride the button's top-right edge: clear of the markers along its bottom and of most of its word.
         Vec2 min = cells[i][0], max = cells[i][1];
         Vec2 size = max - min;
-        controller->slotMin[i] = {min.x + 0.56f * size.x, min.y + 0.64f * size.y};
-        controller->slotMax[i] = {max.x - 0.02f * size.x, max.y + 0.08f * size.y};
+        controller->slotMin[i] = {min.x + 0.6f * size.x, min.y + 0.8f * size.y};
+        controller->slotMax[i] = {max.x + 0.01f * size.x, max.y + 0.1f * size.y};
     }
     Element* ghost = ghosts->AddChild(BuildPlayerCard("Ghost", CardStyle::Marker));
     controller->ghost = ghost;
@@ -424,8 +424,11 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     // Over the answer buttons, under the results overlay.
     GhostController* ghost = BuildGhost(layer);
     inGame.results = BuildResultsOverlay(layer);
-    ghost->compareLine = LabelPanel(inGame.results.resultRound->endLabel, "CompareLine", "",
-                                    Theme::HEADING_SIZE, {0.08f, 0.12f}, {0.92f, 0.32f});
+    // White on a dark plate that hugs it and shows with it, so that it reads over the dimming.
+    Element* compare =
+        Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.1f, 0.14f}, {0.9f, 0.3f});
+    AddBackdrop(compare, Theme::NAVY.WithAlpha(0.9f))->hugText = true;
+    ghost->compareLine = AddLabel(compare, "", Theme::HEADING_SIZE, Theme::WHITE);
     return inGame;
 }
 
