@@ -415,9 +415,12 @@ async function playRaceByKeys(page, trace) {
     await tapUntilKey(page, trace, since(ev('pick', (e) => e.racer === 0 && e.label === question.draw)), 'pick',
       right, 300);
     await page.keyboard.press('F');
-    const next = await trace.waitFor(since((e) => (e.ev === 'move' && e.order === 2) || e.ev === 'outcome'), 40000,
-      'the end of the round');
-    if (next.ev === 'outcome' || trace.has(since(ev('outcome')))) return questions;
+    // The third-ranked card starts last and ends 1.75 s later: the race is decided by then.
+    const last = trace.events.length;
+    await trace.waitFor((e) => trace.events.indexOf(e) >= last && e.ev === 'move' && e.order === 2, 40000,
+      'the last move of the round');
+    await page.waitForTimeout(2500);
+    if (trace.has(since(ev('outcome')))) return questions;
   }
   throw new Error('no outcome in 6 rounds');
 }
