@@ -1,6 +1,8 @@
 // Races from seeds: the race of each game scene, its recorded picks, its code, the ghost and the daily race.
 #include "game/race/RaceSession.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "game/core/Constants.h"
@@ -144,7 +146,9 @@ std::optional<RacePick> RaceSession::GhostPick(int indexRound) {
 }
 
 std::string RaceSession::GhostName() {
-    return LevelHandlers::ShortenPlayerName(State().race.name);
+    // A sender who cleared their name is still someone to race.
+    const std::string& name = State().race.name;
+    return name.empty() ? "Friend" : LevelHandlers::ShortenPlayerName(name);
 }
 
 FlagType RaceSession::GhostFlag() {
