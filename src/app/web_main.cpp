@@ -3,7 +3,8 @@
 //   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
 //                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
-//   index.html#race=CODE plays the race someone sent (a code that does not read is logged and ignored)
+//   index.html#race=CODE plays the race someone sent (a code that does not read is refused: the reason is
+//                        logged and the menu says "Bad race link")
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
@@ -155,7 +156,7 @@ int main() {
             if (auto code = game::RaceCode::Decode(*text, error))
                 game::RaceSession::PlanCode(*code);
             else
-                platform::Log::Write("#race: " + error);
+                game::RaceSession::Refuse("#race: " + error);
         }
         eng.LoadScene("Loading");
     }

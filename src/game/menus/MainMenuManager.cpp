@@ -33,10 +33,8 @@ void MainMenuManager::Start() {
     DataState::CurrentLevel = PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
     if (LevelText) LevelText->text = "Level " + std::to_string(DataState::CurrentLevel);
     // A code or daily race plays at its own level, under its own title.
-    if (RaceSession::IsSpecial()) {
-        DataState::CurrentLevel = RaceSession::Level();
-        if (LevelText) LevelText->text = RaceSession::MenuTitle();
-    }
+    if (RaceSession::IsSpecial()) DataState::CurrentLevel = RaceSession::Level();
+    if (std::string title = RaceSession::MenuTitle(); LevelText && !title.empty()) LevelText->text = title;
     if (SettingsButton)
         if (auto* button = SettingsButton->GetComponent<engine::Button>())
             button->onClick.AddListener([this] { SettingsClicked(); });

@@ -44,6 +44,11 @@ void RaceSession::PlanCode(const RaceCode& code) {
     State().planned = PlannedRace{RaceKind::Code, code, {}};
 }
 
+void RaceSession::Refuse(const std::string& why) {
+    platform::Log::Write("race refused: " + why);
+    State().refused = true;
+}
+
 void RaceSession::PlanDaily(const RaceDate& date) {
     State().planned = PlannedRace{RaceKind::Daily, DailyRace(date), date};
 }
@@ -106,6 +111,10 @@ std::string RaceSession::MenuTitle() {
             return "Daily race";
         case RaceKind::Normal:
             break;
+    }
+    if (State().refused) {
+        State().refused = false;
+        return "Bad race link";
     }
     return "";
 }

@@ -23,6 +23,8 @@ class RaceSession {
     // The next game scene plays this code's race, or the daily race of `date`.
     static void PlanCode(const RaceCode& code);
     static void PlanDaily(const RaceDate& date);
+    // A race sent could not be read (`why` is logged); the next main menu says so in its title.
+    static void Refuse(const std::string& why);
     // Today's UTC date, from the platform's clock.
     static RaceDate Today();
 
@@ -36,7 +38,8 @@ class RaceSession {
     // The drawing order's position of a code or daily race, and its step to the next drawing.
     static int Position();
     static void Advance();
-    // The main menu's title for a code or daily race ("VS ZED", "DAILY RACE").
+    // The main menu's title for a code or daily race ("vs Zed", "Daily race"), or once after a race
+    // sent was refused ("Bad race link"); empty otherwise.
     static std::string MenuTitle();
 
     // The round sequence tells when a round starts and ends; the answer panel reports the human's picks.

@@ -24,6 +24,7 @@ struct PlannedRace {
 
 struct RaceState {
     std::optional<PlannedRace> planned;  // taken by the next game scene
+    bool refused = false;                // a race sent could not be read: the next menu says so once
 
     // The race of the game scene in play.
     RaceKind kind = RaceKind::Normal;

@@ -154,6 +154,14 @@ TEST_F(RaceCodeFlowTest, ARaceFromItsCodeMeetsTheSameRaceWithTheSendersPicksAsAG
         EXPECT_NE(marker->GetElement()->name, "Ghost");
 }
 
+TEST_F(RaceCodeFlowTest, ARefusedLinkIsSaidOnceByTheMenu) {
+    game::RaceSession::Refuse("the race code is damaged");
+    Open();
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Bad race link");
+    ThenMenu([&] { game::MainMenuManager::Instance()->GoToMainMenu(); });
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 1");
+}
+
 TEST_F(RaceCodeFlowTest, TheShareControlAppearsAfterARaceAndCopiesItsLink) {
     Open();
     EXPECT_EQ(engine::Engine::Get().FindActive("shareButton"), nullptr) << "nothing to share before a race";
