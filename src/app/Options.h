@@ -17,6 +17,7 @@ struct Options {
     std::string trace;    // "-" writes to standard output
     int fps = 60;
     int width = 540, height = 960;
+    std::string race;  // a race code to play (--race CODE)
     bool checkAssets = false;
     bool notifications = false;
     bool version = false;

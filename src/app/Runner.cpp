@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "app/ClipboardSharer.h"
 #include "app/FrameStep.h"
 #include "app/KeyNames.h"
 #include "engine/Engine.h"
@@ -34,6 +35,7 @@ struct HeadlessRunner::Impl {
     platform::RecordingAudioDevice audio;
     platform::RecordingJavaBridge bridge;
     platform::MemoryClipboard clipboard;
+    app::ClipboardSharer sharer{&clipboard, PlayPageUrl()};
     platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
     std::unique_ptr<ScreenshotWriter> screenshots;
     app::FrameStep step;
@@ -69,6 +71,7 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config)
     s.bridge = &_impl->bridge;
     s.clock = &_impl->clock;
     s.clipboard = &_impl->clipboard;
+    s.sharer = &_impl->sharer;
 
     auto& eng = engine::Engine::Get();
     eng.SetScreenSize(_config.width, _config.height);
@@ -116,6 +119,9 @@ platform::RecordingAudioDevice& HeadlessRunner::Audio() {
 }
 platform::RecordingJavaBridge& HeadlessRunner::Bridge() {
     return _impl->bridge;
+}
+platform::Clipboard& HeadlessRunner::Clipboard() {
+    return _impl->clipboard;
 }
 
 void HeadlessRunner::AddTraceSink(std::function<void(const std::string&)> sink) {

@@ -26,6 +26,7 @@ class RecordingAudioDevice;
 class RecordingJavaBridge;
 class Clock;
 class Painter;
+class Clipboard;
 }  // namespace platform
 
 namespace engine {
@@ -89,6 +90,7 @@ class HeadlessRunner {
     platform::AnalyticsKit& Analytics();
     platform::RecordingAudioDevice& Audio();
     platform::RecordingJavaBridge& Bridge();
+    platform::Clipboard& Clipboard();
 
     // Adds a sink that receives every traced line (for --trace).
     void AddTraceSink(std::function<void(const std::string&)> sink);

@@ -5,6 +5,7 @@
 
 #include "app/AssetCheckCommand.h"
 #include "app/CairoScreenshotWriter.h"
+#include "app/ClipboardSharer.h"
 #include "app/DataDir.h"
 #include "app/FrameStep.h"
 #include "app/NotificationsCommand.h"
@@ -16,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
+#include "game/race/RaceSession.h"
 #include "platform/FileAnalyticsKit.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
@@ -132,12 +134,14 @@ int RunWindow(const app::Options& o) {
     platform::FileAnalyticsKit analytics(dir);
     platform::SystemClock clock;
     platform::SdlClipboard clipboard;
+    app::ClipboardSharer sharer(&clipboard, app::PlayPageUrl());
     auto& services = platform::GetServices();
     services.prefs = &prefs;
     services.notifications = &notifications;
     services.analytics = &analytics;
     services.clock = &clock;
     services.clipboard = &clipboard;
+    services.sharer = &sharer;
     app::SeedSharedRandom(o.seed);
 
     platform::DesktopConfig cfg;
@@ -186,6 +190,15 @@ int main(int argc, char** argv) {
         platform::Log::SetQuietStderr(true);
         game::RegisterContent();
         return app::RunAssetCheck(std::cout);
+    }
+    if (!opts->race.empty()) {
+        // The first game scene plays the race sent; a code that does not read is refused here.
+        auto code = game::RaceCode::Decode(opts->race, error);
+        if (!code) {
+            std::cerr << "doodle-derby: --race: " << error << "\n";
+            return 2;
+        }
+        game::RaceSession::PlanCode(*code);
     }
     if (opts->headless) return RunHeadless(*opts);
 #ifdef DD_HAVE_DESKTOP

@@ -3,6 +3,8 @@
 //   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
 //                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
+//   index.html#race=CODE plays the race someone sent (a code that does not read is refused: the reason is
+//                        logged and the menu says "Bad race link")
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
@@ -15,12 +17,14 @@
 #include "app/FrameStep.h"
 #include "app/Seed.h"
 #include "app/web/DemoScene.h"
+#include "app/web/RaceLink.h"
 #include "app/web/StreamedSounds.h"
 #include "app/web/TestProbe.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
 #include "game/content/Content.h"
+#include "game/race/RaceSession.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -52,6 +56,7 @@ struct WebApp {
     platform::WebJavaBridge bridge;
     platform::WebAnalyticsKit analytics;
     platform::SystemClock clock;
+    app::web::WebSharer sharer;
     app::FrameStep step;
     std::unique_ptr<platform::WebInput> input;
     double lastFrame = -1;
@@ -135,6 +140,7 @@ int main() {
     services.bridge = &webApp->bridge;
     services.analytics = &webApp->analytics;
     services.clock = &webApp->clock;
+    services.sharer = &webApp->sharer;
 
     engine::Resources::SetRoot("/assets");
     app::web::InstallStreamedSounds(webApp->audio, game::GameSoundPaths());
@@ -145,6 +151,13 @@ int main() {
     } else {
         app::SeedSharedRandom(app::PageSeed(), "?seed=");  // index.html?seed=N replays a run
         game::RegisterContent();
+        if (auto text = app::web::PageRaceCode()) {
+            std::string error;
+            if (auto code = game::RaceCode::Decode(*text, error))
+                game::RaceSession::PlanCode(*code);
+            else
+                game::RaceSession::Refuse("#race: " + error);
+        }
         eng.LoadScene("Loading");
     }
     webApp->input = std::make_unique<platform::WebInput>(FieldAt, Wake);

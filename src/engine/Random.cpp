@@ -29,6 +29,10 @@ float Random::Range(float min, float max) {
     return min + (max - min) * Unit();
 }
 
+uint32_t Random::Bits32() {
+    return uint32_t(Gen()() >> 32);
+}
+
 int Random::Range(int min, int max) {
     if (max <= min) return min;
     uint64_t span = uint64_t(int64_t(max) - int64_t(min));

@@ -14,6 +14,8 @@ class Random {
     static float Range(float min, float max);
     // A uniform integer in min..max-1 (upper end excluded); min when max <= min.
     static int Range(int min, int max);
+    // 32 uniform random bits.
+    static uint32_t Bits32();
 };
 
 }  // namespace engine

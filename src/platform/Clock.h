@@ -22,12 +22,15 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual LocalDateTime Now() = 0;
+    // The date and time in UTC; a clock without time zones (a fixed one) gives its own time.
+    virtual LocalDateTime UtcNow() { return Now(); }
 };
 
 // Reads the system's local time.
 class SystemClock final : public Clock {
   public:
     LocalDateTime Now() override;
+    LocalDateTime UtcNow() override;
 };
 
 // A clock that returns a set time, for tests and deterministic headless runs.

@@ -11,6 +11,7 @@ class JavaBridge;
 class AnalyticsKit;
 class Clock;
 class Clipboard;
+class Sharer;
 
 struct Services {
     AudioDevice* audio = nullptr;
@@ -21,6 +22,8 @@ struct Services {
     Clock* clock = nullptr;
     // Null where input fields edit through the system's own text box (the browser): no copy and paste.
     Clipboard* clipboard = nullptr;
+    // Sends a finished race to someone; null where the game cannot (the share control stays hidden).
+    Sharer* sharer = nullptr;
 };
 
 // The process-wide services; every pointer but the clipboard must be set before the first scene loads.

@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "engine/Resources.h"
 #include "game/content/DrawingAsset.h"
+#include "game/race/RaceCode.h"
 #include "platform/FileNotificationCenter.h"
 #include "platform/FilePreferenceStore.h"
 
@@ -101,6 +102,8 @@ TEST(FuzzRegression, CorpusReplaysThroughEveryReader) {
             ok = engine::Resources::ParseWav("corpus", text, &error) != nullptr;
         } else if (kind == "opus") {
             ok = engine::Resources::ParseOpus("corpus", text, &error) != nullptr;
+        } else if (kind == "race_code") {
+            ok = game::RaceCode::Decode(text, error).has_value();
         } else {
             ADD_FAILURE() << "no reader for the corpus folder " << kind;
             continue;

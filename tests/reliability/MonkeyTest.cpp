@@ -15,6 +15,7 @@
 #include "game/core/DataLevel.h"
 #include "game/core/DataState.h"
 #include "game/core/Player.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 #include "platform/PreferenceStore.h"
 
@@ -106,6 +107,7 @@ struct Race {
     int32_t levelBefore = 0, indexBefore = 0;
     int questions = 0, outcomes = 0, starts = 0;
     bool win = false;
+    bool special = false;
     double startTime = 0;
 };
 
@@ -159,6 +161,8 @@ std::string PlaySeed(uint32_t seed, Totals& totals) {
                     race = Race{};
                     race.levelBefore = stored(Constants::CURRENT_LEVEL_KEY, 1);
                     race.indexBefore = stored(Constants::QUESTION_INDEX_KEY, 0);
+                    // The daily race (its button is on the menu too) leaves the progression alone.
+                    race.special = game::RaceSession::IsSpecial();
                     race.startTime = eng.GameTime();
                 }
                 ++race.starts;
@@ -179,11 +183,13 @@ std::string PlaySeed(uint32_t seed, Totals& totals) {
             } else if (ev == "scene" && e["name"] == "Loading" && inRace) {
                 const int32_t level = stored(Constants::CURRENT_LEVEL_KEY, 1);
                 const int32_t index = stored(Constants::QUESTION_INDEX_KEY, 0);
+                const bool advances = !race.special;
                 const int32_t expectedIndex =
-                    (race.indexBefore + race.questions - 1 + (race.win ? 1 : 0)) % sequence;
+                    advances ? (race.indexBefore + race.questions - 1 + (race.win ? 1 : 0)) % sequence
+                             : race.indexBefore;
                 if (race.outcomes != 1) why << race.outcomes << " outcomes; ";
                 if (race.starts != 1) why << race.starts << " starts; ";
-                if (level != race.levelBefore + (race.win ? 1 : 0))
+                if (level != race.levelBefore + (race.win && advances ? 1 : 0))
                     why << (race.win ? "won" : "lost") << " from level " << race.levelBefore << " to "
                         << level << "; ";
                 if (index != expectedIndex)

@@ -434,3 +434,69 @@ test('a touch screen held sideways shows a turn-your-phone screen over the runni
     await c.close();
   }
 });
+
+// Plays a whole race with the keyboard, always right and fast; returns the race's questions and picks.
+async function playRaceByKeys(page, trace) {
+  const seen = trace.events.length;
+  const since = (match) => (e) => trace.events.indexOf(e) >= seen && match(e);
+  const questions = [];
+  for (let round = 1; round <= 6; round++) {
+    const question = await tapUntilKey(page, trace, since(ev('question', (e) => e.round === round)), 'question');
+    questions.push(question);
+    const right = String(question.answers.indexOf(question.draw) + 1);
+    await tapUntilKey(page, trace, since(ev('pick', (e) => e.racer === 0 && e.label === question.draw)), 'pick',
+      right, 300);
+    await page.keyboard.press('F');
+    // The third-ranked card starts last and ends 1.75 s later: the race is decided by then.
+    const last = trace.events.length;
+    await trace.waitFor((e) => trace.events.indexOf(e) >= last && e.ev === 'move' && e.order === 2, 40000,
+      'the last move of the round');
+    await page.waitForTimeout(2500);
+    if (trace.has(since(ev('outcome')))) return questions;
+  }
+  throw new Error('no outcome in 6 rounds');
+}
+
+// Presses `key` every `everyMs` until `done` is in the trace.
+async function tapUntilKey(page, trace, done, what, key = 'Space', everyMs = 700, ms = 40000) {
+  const end = Date.now() + ms;
+  while (!trace.has(done)) {
+    if (Date.now() > end) return trace.waitFor(done, 0, what);
+    await page.keyboard.press(key);
+    await page.waitForTimeout(everyMs);
+  }
+  return trace.events.find(done);
+}
+
+test('after a race the menu shares its link through the clipboard, and the link opens that race',
+  {timeout: 240000}, async () => {
+    const desktop = {viewport: {width: 1000, height: 800}, permissions: ['clipboard-read', 'clipboard-write']};
+    const {context, page, trace} = await open('?trace=1', {device: desktop});
+    await settledCenter(page, 'tapToStart');
+    assert.equal(await elementCenter(page, 'shareButton'), null, 'nothing to share before a race');
+    const questions = await playRaceByKeys(page, trace);
+    const {code} = await trace.waitFor(ev('challenge'), 10000, 'the race code');
+    assert.match(code, /^[A-Za-z0-9_-]{20,160}$/);
+    const senderPick = trace.events.find(ev('pick', (e) => e.racer === 0));
+    // Back on the menu, the share control copies the link; the control says so.
+    await tapUntilKey(page, trace, (e) => e.ev === 'scene' && trace.events.indexOf(e) > trace.events.indexOf(
+      trace.events.find(ev('challenge'))) && e.name === 'MainSceneLevel', 'the menu again');
+    const share = await settledCenter(page, 'shareButton');
+    await page.mouse.click(share.x, share.y);
+    const shared = await trace.waitFor(ev('share'), 5000, 'the share');
+    assert.equal(shared.note, 'LINK COPIED');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(link, new URL('?trace=1#race=' + code, env.url).href);
+    assert.deepEqual(trace.errors, []);
+    await context.close();
+
+    // The link plays the same race, with the sender's pick as a ghost.
+    const friend = await open('?trace=1#race=' + code, {device: desktop});
+    assert.equal(await friend.page.evaluate(() => location.hash), '', 'the code leaves the address once read');
+    const first = await tapUntilKey(friend.page, friend.trace, ev('question'), 'question');
+    assert.deepEqual([first.draw, first.answers], [questions[0].draw, questions[0].answers]);
+    const ghost = await friend.trace.waitFor(ev('ghost'), 10000, 'the ghost');
+    assert.equal(ghost.button, senderPick.button);
+    assert.deepEqual(friend.trace.errors, []);
+    await friend.context.close();
+  });

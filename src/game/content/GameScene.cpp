@@ -34,6 +34,8 @@
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/SettingsMenuItem.h"
 #include "game/menus/WinMenuManager.h"
+#include "game/race/GhostController.h"
+#include "game/race/RaceMenu.h"
 #include "game/results/PlayerContainer.h"
 #include "game/results/RaceBoardController.h"
 #include "game/results/ResultRoundController.h"
@@ -352,6 +354,28 @@ void BuildEndLabel(Element* overlay, ResultRoundController* rr) {
     shower->palette = ConfettiPalette();
 }
 
+// The ghost of a race from a code: a half-transparent card over the answer panel, on a layer of its own
+// (never among the panel's markers).
+GhostController* BuildGhost(Element* layer) {
+    Element* ghosts = Panel(layer, "GhostLayer", {0.05f, 0.06f}, {0.95f, 0.33f});
+    auto* controller = ghosts->AddComponent<GhostController>();
+    const Vec2 cells[4][2] = {{{0.f, 0.52f}, {0.49f, 1.f}},
+                              {{0.51f, 0.52f}, {1.f, 1.f}},
+                              {{0.f, 0.f}, {0.49f, 0.48f}},
+                              {{0.51f, 0.f}, {1.f, 0.48f}}};
+    for (int i = 0; i < 4; ++i) {
+        // Astride the button's top-right edge: clear of the markers along its bottom and of most of its word.
+        Vec2 min = cells[i][0], max = cells[i][1];
+        Vec2 size = max - min;
+        controller->slotMin[i] = {min.x + 0.6f * size.x, min.y + 0.8f * size.y};
+        controller->slotMax[i] = {max.x + 0.01f * size.x, max.y + 0.1f * size.y};
+    }
+    Element* ghost = ghosts->AddChild(BuildPlayerCard("Ghost", CardStyle::Marker));
+    controller->ghost = ghost;
+    controller->card = ghost->GetComponent<PlayerContainer>();
+    return controller;
+}
+
 }  // namespace
 
 RoundPlay BuildRoundPlay(Element* layer) {
@@ -416,6 +440,8 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     inGame.counterStart =
         LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
     BuildTutorial(layer);
+    // Over the answer buttons, under the results overlay.
+    GhostController* ghost = BuildGhost(layer);
     inGame.results = BuildResultsOverlay(layer);
     // The enlarged round banner lies across the timer: the timer's dial goes while the banner is big.
     Element* timer = inGame.round.timer->GetElement();
@@ -423,6 +449,11 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     hide->banner = inGame.results.resultRound->roundTitle->GetComponent<engine::Image>();
     hide->restAlpha = ROUND_BANNER_REST_ALPHA;
     for (const auto& piece : timer->Children()) hide->pieces.push_back(piece.get());
+    // White on a dark plate that hugs it and shows with it, so that it reads over the dimming.
+    Element* compare =
+        Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.1f, 0.14f}, {0.9f, 0.3f});
+    AddBackdrop(compare, Theme::NAVY.WithAlpha(0.9f))->hugText = true;
+    ghost->compareLine = AddLabel(compare, "", Theme::HEADING_SIZE, Theme::WHITE);
     return inGame;
 }
 
@@ -497,6 +528,25 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
     AddSprite(Panel(hint, "TapToStartHand", {0.1f, 0.05f}, {0.21f, 0.95f}), "Images/hand", Theme::WHITE);
 }
 
+// Under the tap-to-start band, sliding with it: the daily race and, after a race, the share control.
+void BuildRaceControls(Element* band) {
+    auto* controls = band->AddComponent<RaceMenu>();
+    auto pill = [band](const std::string& name, float left, float right, engine::Color color,
+                       const std::string& text) {
+        Element* e = Panel(band, name, {left, -0.75f}, {right, -0.15f});
+        AddImage(e, color, Theme::PILL, true)->bottomEdge = 8.f;
+        auto* button = e->AddComponent<engine::Button>();
+        engine::Label* label = LabelPanel(e, name + "Text", text, Theme::SMALL_SIZE, {0.06f, 0.1f},
+                                          {0.94f, 0.92f}, Theme::WHITE);
+        return std::pair{button, label};
+    };
+    controls->dailyButton = pill("dailyButton", 0.06f, 0.47f, Theme::CORAL, "DAILY RACE").first;
+    auto [share, shareLabel] = pill("shareButton", 0.53f, 0.94f, Theme::NAVY, RaceMenu::SHARE_TEXT);
+    controls->shareButton = share;
+    controls->shareLabel = shareLabel;
+    share->GetElement()->SetActive(false);
+}
+
 }  // namespace
 
 MainMenuLayer BuildMainMenu(engine::Scene& s) {
@@ -555,6 +605,7 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     settingsMenu->SoundButton = sound;
 
     BuildTapToStartBand(layer, menu);
+    BuildRaceControls(menu->tapToStartContainer);
     return main;
 }
 

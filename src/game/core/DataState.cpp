@@ -8,6 +8,7 @@
 
 #include "game/core/Constants.h"
 #include "game/core/GameStatics.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 #include "platform/Log.h"
 
@@ -53,10 +54,15 @@ int32_t DataState::ReadPosition() {
 }
 
 DrawType DataState::GetCurrentDrawType() {
+    if (RaceSession::IsSpecial()) return GetSequence()[size_t(RaceSession::Position())];
     return GetSequence()[ReadPosition()];
 }
 
 void DataState::IncreaseIndexQuestion() {
+    if (RaceSession::IsSpecial()) {
+        RaceSession::Advance();
+        return;
+    }
     int32_t position = ReadPosition();
     int32_t next = position < int32_t(GetSequence().size()) - 1 ? position + 1 : 0;
     PreferenceService::Set<int32_t>(Constants::QUESTION_INDEX_KEY, next);

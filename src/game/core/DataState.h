@@ -28,9 +28,12 @@ class DataState {
 
     // The drawing at the saved sequence position, read from the store on every call. A saved position
     // outside the sequence counts as 0 and logs one line, once until a good position is read.
+    // In a race outside the progression (a code or the daily race) the position is the race's own.
     static DrawType GetCurrentDrawType();
     // Moves the saved position one step along the sequence, back to 0 after the last drawing.
     static void IncreaseIndexQuestion();
+    // The saved position (0 when it lies outside the sequence).
+    static int32_t SavedPosition() { return ReadPosition(); }
     // The saved level folded into 1..10 (a remainder of 0 gives 10; a negative level stays negative).
     static int32_t GetCurrentLoopLevel();
     // The level a win leads to: one more, except that the largest 32-bit level stays where it is.

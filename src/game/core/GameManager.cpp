@@ -13,6 +13,7 @@
 #include "game/menus/LoseMenuManager.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/WinMenuManager.h"
+#include "game/race/RaceSession.h"
 #include "game/results/RaceBoardController.h"
 #include "game/results/ResultRoundController.h"
 #include "game/round/AIController.h"
@@ -33,6 +34,8 @@ using Kestrune::Storage::PreferenceService;
 
 void GameManager::Setup() {
     RegisterInstance();
+    // The race seeds the shared generator before the level draws the bots' names from it.
+    RaceSession::BeginScene();
     LevelHandlers::InitializeLevel();
     _dataLevel = &LevelHandlers::GetDataLevel();
 }
@@ -96,6 +99,7 @@ std::function<void()>& GameManager::OnReset(const std::shared_ptr<Round>& round)
             if (bot2) bot2->ResetAI();
             int next = r->indexRound + 1;
             _gameStarted = false;
+            RaceSession::RoundEnded();
             DelayTask(NEXT_ROUND_DELAY, [this, next] {
                 DataState::IncreaseIndexQuestion();
                 StartGame(next);
@@ -110,6 +114,7 @@ void GameManager::StartGame(int indexRound) {
     ChangeGameState(GameState::IN_GAME);
     _gameStarted = true;
     _dataLevel->SetIndexRound(indexRound);
+    RaceSession::RoundStarted(indexRound);
 
     std::string pseudo = PreferenceService::Get<std::string>(Constants::PLAYER_PSEUDO_KEY, "Player");
     for (auto& p : _dataLevel->players)

@@ -11,6 +11,7 @@
 #include "game/core/DataLevel.h"
 #include "game/core/DrawType.h"
 #include "game/core/GameState.h"
+#include "game/race/RaceState.h"
 
 namespace game {
 
@@ -27,6 +28,8 @@ struct GameStatics {
     std::unique_ptr<DataLevel> dataLevel;
     // The screens' single registered instances, one slot per type.
     std::vector<std::pair<const void*, void*>> instances;
+    // The race of the game scene, the race planned for the next one and the last finished race.
+    RaceState race;
 
     // The one object. Its address never changes, so references to its fields stay valid across Reset.
     static constexpr GameStatics& Get() { return _current; }

@@ -8,6 +8,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameStatics.h"
 #include "game/core/Utf8.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
@@ -72,7 +73,8 @@ std::string LevelHandlers::ShortenPlayerName(std::string_view name) {
 }
 
 void LevelHandlers::InitializeLevel() {
-    int32_t savedLevel = Kestrune::Storage::PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
+    // A code or daily race brings its own level; the saved one stays as it is.
+    int32_t savedLevel = RaceSession::Level();
     int32_t loopLevel = GetLoopLevel(savedLevel);
     auto [first, second] = GetBotStrengths(loopLevel);
 

@@ -9,6 +9,7 @@
 #include "game/core/DataState.h"
 #include "game/core/GameStateChange.h"
 #include "game/menus/SettingsMenu.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 
 namespace game {
@@ -31,6 +32,9 @@ void MainMenuManager::Setup() {
 void MainMenuManager::Start() {
     DataState::CurrentLevel = PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
     if (LevelText) LevelText->text = "Level " + std::to_string(DataState::CurrentLevel);
+    // A code or daily race plays at its own level, under its own title.
+    if (RaceSession::IsSpecial()) DataState::CurrentLevel = RaceSession::Level();
+    if (std::string title = RaceSession::MenuTitle(); LevelText && !title.empty()) LevelText->text = title;
     if (SettingsButton)
         if (auto* button = SettingsButton->GetComponent<engine::Button>())
             button->onClick.AddListener([this] { SettingsClicked(); });

@@ -12,6 +12,7 @@
 #include "game/core/DataState.h"
 #include "game/core/Player.h"
 #include "game/menus/LoadingManager.h"
+#include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
 #include "game/results/RaceBoardController.h"
 #include "game/services/PreferenceService.h"
@@ -43,6 +44,7 @@ void ReportFinished(bool complete, int score) {
     if (platform::Trace::Enabled())
         platform::Trace::Emit("analytics",
                               {{"op", "finish"}, {"level", level}, {"complete", complete}, {"score", score}});
+    RaceSession::Finish(complete);
 }
 
 }  // namespace
@@ -162,9 +164,12 @@ void ResultRoundController::DisplayEndLabel(bool isWin) {
             if (isWin) {
                 if (auto* burst = end ? end->GetComponentInChildren<engine::ParticleEffect>(true) : nullptr)
                     burst->Play();
-                DataState::CurrentLevel = DataState::LevelAfterWin(DataState::CurrentLevel);
-                DataState::IncreaseIndexQuestion();
-                PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, DataState::CurrentLevel);
+                // A code or daily race is outside the progression: the saved level stays.
+                if (!RaceSession::IsSpecial()) {
+                    DataState::CurrentLevel = DataState::LevelAfterWin(DataState::CurrentLevel);
+                    DataState::IncreaseIndexQuestion();
+                    PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, DataState::CurrentLevel);
+                }
             }
             _onNextRound = [] { LoadingManager::GoToLoadingMenu(); };
             _canTapNext = true;

@@ -9,6 +9,7 @@
 #include "game/core/DataLevel.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/core/LevelHandlers.h"
+#include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
 #include "game/round/FastButtonController.h"
 #include "game/round/TimerController.h"
@@ -129,6 +130,7 @@ void AnswersController::SelectAnswer(engine::Button* answer, int index, DataLeve
         }
     }
     player.SetPointsTmp(points);
+    if (index == 0) RaceSession::HumanPicked(ButtonNumber(answer), points);
 
     engine::Tween& punch = engine::Tweens::PunchScale(button, PUNCH, 0.5f, 10, 2.f);
     if (index == 0) {

@@ -51,6 +51,9 @@ class LookTest : public FlowFixture {
         for (const auto& op : recording.Ops()) {
             if (op.kind != platform::OpKind::DrawText) continue;
             ++texts;
+            // A card caught at the start of its scale-in has a box of a pixel or so, where the font's
+            // widths are no longer in proportion: there is nothing to read yet.
+            if (op.rect.h < 2.f) continue;
             const float width = measure.MeasureText(op.text, op.style.sizePx);
             EXPECT_LE(op.style.sizePx, op.rect.h + 0.5f) << "'" << op.text << "' is taller than its box";
             EXPECT_GE(op.rect.w / width, MIN_SHRINK)

@@ -1,0 +1,26 @@
+// The desktop's share control: through the clipboard.
+#include "app/ClipboardSharer.h"
+
+#include "platform/Clipboard.h"
+
+#ifndef DD_PLAY_URL
+#define DD_PLAY_URL "https://doodlederby.example/play/"
+#endif
+
+namespace app {
+
+std::string PlayPageUrl() {
+    return DD_PLAY_URL;
+}
+
+std::string ClipboardSharer::Share(const platform::ShareItem& item) {
+    if (!_clipboard) return "";
+    if (!item.text.empty()) {
+        _clipboard->SetText(item.text);
+        return "COPIED";
+    }
+    _clipboard->SetText("doodle-derby --race " + item.code + "\n" + _pageUrl + "#race=" + item.code);
+    return "LINK COPIED";
+}
+
+}  // namespace app

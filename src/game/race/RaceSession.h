@@ -1,0 +1,75 @@
+// Races as codes. Every race of the game scene starts by seeding the shared generator from a seed of its
+// own (drawn from the generator, or given by a code), so that the seed, the level and the start in the
+// drawing order make the same drawings, bots and bot delays again. The human's final pick of each round
+// is recorded; a finished race becomes a code that a friend can race against (a ghost of the sender's
+// picks), and the daily race is a code made from the UTC date. Code and daily races leave the saved
+// level, drawing order and name alone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "game/race/RaceState.h"
+
+namespace game {
+
+class RaceSession {
+  public:
+    RaceSession() = delete;
+
+    // Game time is counted in these steps for the picks' frames.
+    static constexpr double FRAMES_PER_SECOND = 60.0;
+
+    // The next game scene plays this code's race, or the daily race of `date`.
+    static void PlanCode(const RaceCode& code);
+    static void PlanDaily(const RaceDate& date);
+    // A race sent could not be read (`why` is logged); the next main menu says so in its title.
+    static void Refuse(const std::string& why);
+    // Today's UTC date, from the platform's clock.
+    static RaceDate Today();
+
+    // The game scene's set-up: takes the planned race or makes a normal one, and seeds the generator.
+    static void BeginScene();
+    static RaceKind Kind();
+    // A code or daily race: outside the progression.
+    static bool IsSpecial();
+    // The level a code or daily race is played at (the saved level otherwise).
+    static int32_t Level();
+    // The drawing order's position of a code or daily race, and its step to the next drawing.
+    static int Position();
+    static void Advance();
+    // The main menu's title for a code or daily race ("vs Zed", "Daily race"), or once after a race
+    // sent was refused ("Bad race link"); empty otherwise.
+    static std::string MenuTitle();
+
+    // The round sequence tells when a round starts and ends; the answer panel reports the human's picks.
+    static void RoundStarted(int indexRound);
+    static void RoundEnded();
+    static void HumanPicked(int button, int points);
+    // The round running (0 between rounds) and the frames since it started.
+    static int CurrentRound();
+    static int FramesSinceRoundStart();
+    // The sender's pick in round `indexRound` of a code race, if the code has one.
+    static std::optional<RacePick> GhostPick(int indexRound);
+    static std::string GhostName();
+    static FlagType GhostFlag();
+
+    // The race's outcome: makes its code (traced as "challenge") and what the menu shares next.
+    static void Finish(bool win);
+    static bool Finished();
+    // "Zed 12 - you 9" for a finished code race; empty otherwise.
+    static std::string CompareLine();
+    // Points the picks of a race earned, given its start in the drawing order.
+    static int PointsOf(const std::vector<RacePick>& picks, int start);
+    // The day's result as one line: "Doodle Derby daily 2026-12-26: 4 3 0 2 - won".
+    static std::string DailySummary();
+
+    // What the last finished race shares (empty before any): its code, and the daily race's line.
+    static const std::string& LastCode();
+    static const std::string& LastSummary();
+
+  private:
+    static RaceState& State();
+};
+
+}  // namespace game
