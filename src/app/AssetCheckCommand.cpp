@@ -2,7 +2,7 @@
 #include "app/AssetCheckCommand.h"
 
 #include "engine/Resources.h"
-#include "platform/desktop/SvgCache.h"
+#include "platform/cairo/SvgCache.h"
 
 namespace app {
 

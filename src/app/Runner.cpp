@@ -14,16 +14,16 @@
 #include "platform/AnalyticsKit.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clipboard.h"
-#include "platform/FileAnalyticsKit.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
-#include "platform/MemoryNotificationCenter.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/headless/HeadlessClock.h"
+#include "platform/store/FileAnalyticsKit.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
+#include "platform/store/MemoryNotificationCenter.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 namespace app {
 

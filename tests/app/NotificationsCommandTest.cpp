@@ -9,7 +9,7 @@
 #include "../reliability/GameRun.h"
 #include "app/NotificationsCommand.h"
 #include "game/menus/LoadingManager.h"
-#include "platform/FileNotificationCenter.h"
+#include "platform/store/FileNotificationCenter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 # forbidden include and exits 1 when there is any.
 #   engine/                        never includes game/, app/ or a backend (platform/desktop, web, headless)
 #   game/                          never includes platform/desktop, platform/web or app/
-#   platform/desktop, web, headless never include engine/, game/ or app/
+#   platform/desktop, web, headless, store, cairo never include engine/, game/ or app/
 #   platform/ (the interfaces)     never includes engine/, game/, app/ or a backend
 #   app/                           may include everything
 set -euo pipefail
@@ -14,13 +14,13 @@ src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../../src}" && pwd)"
 # The layer of a file (from its path under src/) and the include prefixes forbidden to it.
 layer() {
     case "$1" in
-        engine/*) echo "engine/ game/ app/ platform/desktop/ platform/web/ platform/headless/" ;;
+        engine/*) echo "engine/ game/ app/ platform/desktop/ platform/web/ platform/headless/ platform/store/ platform/cairo/" ;;
         game/*) echo "game/ platform/desktop/ platform/web/ app/" ;;
-        platform/desktop/* | platform/web/* | platform/headless/*)
+        platform/desktop/* | platform/web/* | platform/headless/* | platform/store/* | platform/cairo/*)
             local backend="${1#platform/}"
             echo "platform/${backend%%/*}/ engine/ game/ app/"
             ;;
-        platform/*) echo "platform/ engine/ game/ app/ platform/desktop/ platform/web/ platform/headless/" ;;
+        platform/*) echo "platform/ engine/ game/ app/ platform/desktop/ platform/web/ platform/headless/ platform/store/ platform/cairo/" ;;
         *) echo "" ;;
     esac
 }

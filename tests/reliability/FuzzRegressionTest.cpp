@@ -10,8 +10,8 @@
 #include "app/Script.h"
 #include "engine/Resources.h"
 #include "game/content/DrawingAsset.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
 
 namespace {
 

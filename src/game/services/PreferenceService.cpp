@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 namespace Kestrune::Storage {
 namespace detail {

@@ -26,7 +26,7 @@
 
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/desktop/SdlRumbleBridge.h"
 

@@ -13,7 +13,7 @@
 #include "game/content/PaperPattern.h"
 #include "game/core/Constants.h"
 #include "game/effects/CircleHighlight.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 #include "platform/headless/RecordingPainter.h"
 
 namespace {

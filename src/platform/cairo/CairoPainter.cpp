@@ -1,5 +1,5 @@
 // Draws the platform Painter calls with cairo, lays text out with Pango and renders sprites with librsvg.
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <numbers>
 
-#include "platform/desktop/CairoShadowCache.h"
-#include "platform/desktop/SvgCache.h"
+#include "platform/cairo/CairoShadowCache.h"
+#include "platform/cairo/SvgCache.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // What every document slot shares: the time stamp of aside names.
-#include "platform/DocumentSlot.h"
+#include "platform/store/DocumentSlot.h"
 
 #include <ctime>
 

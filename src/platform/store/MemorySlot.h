@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/DocumentSlot.h"
+#include "platform/store/DocumentSlot.h"
 
 namespace platform {
 

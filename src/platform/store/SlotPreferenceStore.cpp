@@ -1,5 +1,5 @@
 // The preference store over a document slot.
-#include "platform/SlotPreferenceStore.h"
+#include "platform/store/SlotPreferenceStore.h"
 
 #include <cmath>
 #include <exception>

@@ -1,5 +1,5 @@
 // Computes blurred rounded-rectangle masks from the shape's signed distance and keeps them.
-#include "platform/desktop/CairoShadowCache.h"
+#include "platform/cairo/CairoShadowCache.h"
 
 #include <cairo.h>
 

@@ -1,5 +1,5 @@
 // The file-backed notification centre.
-#include "platform/FileNotificationCenter.h"
+#include "platform/store/FileNotificationCenter.h"
 
 namespace platform {
 

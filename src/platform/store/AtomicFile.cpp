@@ -1,5 +1,5 @@
 // Crash-safe file replacement through a temporary file, fsync and rename.
-#include "platform/AtomicFile.h"
+#include "platform/store/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // A document slot in memory.
-#include "platform/MemorySlot.h"
+#include "platform/store/MemorySlot.h"
 
 namespace platform {
 

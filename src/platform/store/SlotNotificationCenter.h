@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/DocumentSlot.h"
 #include "platform/NotificationCenter.h"
-#include "platform/SlotDocument.h"
+#include "platform/store/DocumentSlot.h"
+#include "platform/store/SlotDocument.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/DocumentSlot.h"
+#include "platform/store/DocumentSlot.h"
 
 namespace platform {
 

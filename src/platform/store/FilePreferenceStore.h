@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/FileSlot.h"
-#include "platform/SlotPreferenceStore.h"
+#include "platform/store/FileSlot.h"
+#include "platform/store/SlotPreferenceStore.h"
 
 namespace platform {
 

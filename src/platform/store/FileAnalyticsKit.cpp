@@ -1,5 +1,5 @@
 // The file-backed analytics kit.
-#include "platform/FileAnalyticsKit.h"
+#include "platform/store/FileAnalyticsKit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/SaveRefusal.h"
+#include "platform/store/SaveRefusal.h"
 
 namespace platform {
 

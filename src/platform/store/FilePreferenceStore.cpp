@@ -1,5 +1,5 @@
 // The file-backed preference store.
-#include "platform/FilePreferenceStore.h"
+#include "platform/store/FilePreferenceStore.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // Reading, quarantining and merging saves of one stored document.
-#include "platform/SlotDocument.h"
+#include "platform/store/SlotDocument.h"
 
 #include <exception>
 
 #include "platform/Log.h"
-#include "platform/SaveRefusal.h"
+#include "platform/store/SaveRefusal.h"
 
 namespace platform {
 

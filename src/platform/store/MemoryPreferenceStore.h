@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/MemorySlot.h"
-#include "platform/SlotPreferenceStore.h"
+#include "platform/store/MemorySlot.h"
+#include "platform/store/SlotPreferenceStore.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/FileSlot.h"
-#include "platform/SlotNotificationCenter.h"
+#include "platform/store/FileSlot.h"
+#include "platform/store/SlotNotificationCenter.h"
 
 namespace platform {
 

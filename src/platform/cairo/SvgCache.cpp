@@ -1,5 +1,5 @@
 // Parses sprites with librsvg and keeps their tinted bitmaps.
-#include "platform/desktop/SvgCache.h"
+#include "platform/cairo/SvgCache.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/MemorySlot.h"
-#include "platform/SlotNotificationCenter.h"
+#include "platform/store/MemorySlot.h"
+#include "platform/store/SlotNotificationCenter.h"
 
 namespace platform {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DocumentSlot.h"
 #include "platform/PreferenceStore.h"
-#include "platform/SlotDocument.h"
+#include "platform/store/DocumentSlot.h"
+#include "platform/store/SlotDocument.h"
 
 namespace platform {
 

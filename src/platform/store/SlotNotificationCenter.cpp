@@ -1,5 +1,5 @@
 // The notification centre over a document slot.
-#include "platform/SlotNotificationCenter.h"
+#include "platform/store/SlotNotificationCenter.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DocumentSlot.h"
+#include "platform/store/DocumentSlot.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // A document slot over one file, with an flock beside it.
-#include "platform/FileSlot.h"
+#include "platform/store/FileSlot.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
-#include "platform/SaveRefusal.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/SaveRefusal.h"
 
 namespace platform {
 

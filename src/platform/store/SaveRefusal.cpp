@@ -1,5 +1,5 @@
 // Once-per-place notice of refused saves.
-#include "platform/SaveRefusal.h"
+#include "platform/store/SaveRefusal.h"
 
 #include <mutex>
 #include <set>
