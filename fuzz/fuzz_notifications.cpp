@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/headless/FixedClock.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/MemoryNotificationCenter.h"
 

@@ -26,15 +26,4 @@ class AudioDevice {
     virtual void Play(const PcmClip& clip, float volume) = 0;
 };
 
-// Headless output: remembers what was asked to play.
-class RecordingAudioDevice final : public AudioDevice {
-  public:
-    void Play(const PcmClip& clip, float volume) override { played.push_back({clip.key, volume}); }
-    struct Entry {
-        std::string key;
-        float volume;
-    };
-    std::vector<Entry> played;
-};
-
 }  // namespace platform

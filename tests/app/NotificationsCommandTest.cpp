@@ -9,6 +9,7 @@
 #include "../reliability/GameRun.h"
 #include "app/NotificationsCommand.h"
 #include "game/menus/LoadingManager.h"
+#include "platform/headless/FixedClock.h"
 #include "platform/store/FileNotificationCenter.h"
 
 namespace {

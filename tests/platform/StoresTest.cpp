@@ -13,6 +13,7 @@
 #include <set>
 
 #include "TempDir.h"
+#include "platform/headless/FixedClock.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/FileAnalyticsKit.h"
 #include "platform/store/FileNotificationCenter.h"

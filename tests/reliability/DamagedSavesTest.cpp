@@ -16,6 +16,7 @@
 #include "game/core/DrawTypeHelper.h"
 #include "game/services/PreferenceService.h"
 #include "platform/PreferenceStore.h"
+#include "platform/headless/FixedClock.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
 #include "platform/store/MemoryPreferenceStore.h"

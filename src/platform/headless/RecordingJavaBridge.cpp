@@ -1,5 +1,5 @@
 // The headless Java bridge: hands out handles and records each call as text.
-#include "platform/JavaBridge.h"
+#include "platform/headless/RecordingJavaBridge.h"
 
 namespace platform {
 

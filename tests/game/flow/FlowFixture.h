@@ -26,6 +26,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/headless/MemoryAnalyticsKit.h"
 #include "platform/store/MemoryNotificationCenter.h"
 #include "platform/store/MemoryPreferenceStore.h"
 
