@@ -15,7 +15,6 @@
 #include "app/FrameStep.h"
 #include "app/Seed.h"
 #include "app/web/DemoScene.h"
-#include "app/web/StreamedSounds.h"
 #include "app/web/TestProbe.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -137,7 +136,8 @@ int main() {
     services.clock = &webApp->clock;
 
     engine::Resources::SetRoot("/assets");
-    app::web::InstallStreamedSounds(webApp->audio, game::GameSoundPaths());
+    // The clips are asked for at once, so that they arrive before they are first played.
+    for (const std::string& path : game::GameSoundPaths()) engine::Resources::LoadAudioClip(path);
     auto& eng = engine::Engine::Get();
     if (platform::web::QueryFlag("demo")) {
         app::web::RegisterDemoScene();

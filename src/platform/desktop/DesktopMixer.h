@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/AudioDevice.h"
+#include "platform/codec/ClipDecoder.h"
 
 namespace platform {
 

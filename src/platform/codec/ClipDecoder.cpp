@@ -1,18 +1,22 @@
-// Ogg Opus decoding through libopusfile; builds without it (the browser's) refuse every file.
-#include "engine/OpusDecoder.h"
+// Ogg Opus decoding through libopusfile, the WAV reader and the devices' table of decoded clips.
+#include "platform/codec/ClipDecoder.h"
+
+#include <opusfile.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
-#ifndef DD_HAVE_OPUS
-#define DD_HAVE_OPUS 0
-#endif
-#if DD_HAVE_OPUS
-#include <opusfile.h>
-#endif
-
-namespace engine {
+namespace platform {
 namespace {
+
+uint32_t U32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t U16(const std::string& b, size_t at) {
+    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 
 // Walks the file's Ogg pages: they must follow one another to the last byte, the last one ending its
 // stream. A file cut short would otherwise decode as a shorter clip without complaint.
@@ -45,7 +49,6 @@ bool PagesAreWhole(const std::string& b, std::string* why) {
     return true;
 }
 
-#if DD_HAVE_OPUS
 constexpr int RATE = 48000;  // Opus always decodes at 48 kHz
 
 std::string OpusError(int code) {
@@ -69,25 +72,26 @@ std::string OpusError(int code) {
             return "Opus decoding failed (" + std::to_string(code) + ")";
     }
 }
-#endif
 
 }  // namespace
 
-bool OpusDecoder::Available() {
-    return DD_HAVE_OPUS != 0;
+bool ClipDecoder::Decode(const std::string& key, const std::string& bytes, PcmClip& out, std::string* error) {
+    if (bytes.compare(0, 4, "RIFF") == 0) return DecodeWav(key, bytes, out, error);
+    return DecodeOpus(key, bytes, out, error);
 }
 
-bool OpusDecoder::Decode(const std::string& bytes, platform::PcmClip& out, std::string* why) {
-    if (!PagesAreWhole(bytes, why)) return false;
-#if DD_HAVE_OPUS
+bool ClipDecoder::DecodeOpus(const std::string& key, const std::string& bytes, PcmClip& out,
+                             std::string* error) {
     auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
+        if (error) *error = key + ": " + reason;
         return false;
     };
-    int error = 0;
+    std::string why;
+    if (!PagesAreWhole(bytes, &why)) return fail(why);
+    int code = 0;
     std::unique_ptr<OggOpusFile, void (*)(OggOpusFile*)> file(
-        op_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &error), &op_free);
-    if (!file) return fail(OpusError(error));
+        op_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &code), &op_free);
+    if (!file) return fail(OpusError(code));
     const int channels = op_channel_count(file.get(), 0);
     if (channels < 1 || channels > 2)
         return fail("needs a mono or stereo stream, not " + std::to_string(channels) + " channels");
@@ -108,15 +112,61 @@ bool OpusDecoder::Decode(const std::string& bytes, platform::PcmClip& out, std::
             return fail("longer than " + std::to_string(int(MAX_SECONDS)) + " s");
         samples.insert(samples.end(), buffer, buffer + size_t(frames) * size_t(channels));
     }
+    out.key = key;
     out.channels = channels;
     out.sampleRate = RATE;
     out.samples = std::move(samples);
     return true;
-#else
-    (void)out;
-    if (why) *why = "this build does not decode Opus";
-    return false;
-#endif
 }
 
-}  // namespace engine
+bool ClipDecoder::DecodeWav(const std::string& key, const std::string& b, PcmClip& out, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = key + ": " + why;
+        return false;
+    };
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return fail("not a RIFF/WAVE file");
+    int channels = 0, rate = 0, bits = 0;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        std::string id = b.substr(at, 4);
+        uint32_t len = U32(b, at + 4);
+        size_t body = at + 8;
+        if (len > b.size() - body) return fail("chunk '" + id + "' runs past the end of the file");
+        if (id == "fmt ") {
+            if (len < 16) return fail("fmt chunk too short");
+            if (U16(b, body) != 1) return fail("only PCM WAV files are supported");
+            channels = U16(b, body + 2);
+            rate = int(U32(b, body + 4));
+            bits = U16(b, body + 14);
+        } else if (id == "data") {
+            if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000 || bits != 16)
+                return fail("needs 16-bit PCM, mono or stereo, with a fmt chunk before the data");
+            out.key = key;
+            out.channels = channels;
+            out.sampleRate = rate;
+            // Whole frames only: a stereo chunk cut after a left sample drops it.
+            const size_t count = len / 2 / size_t(channels) * size_t(channels);
+            out.samples.resize(count);
+            if (count) std::memcpy(out.samples.data(), b.data() + body, count * 2);
+            return true;
+        }
+        at = body + len + (len & 1);
+    }
+    return fail("no data chunk");
+}
+
+ClipId DecodedClips::Load(const std::string& path, const std::string& bytes, std::string* error) {
+    for (size_t i = 0; i < _clips.size(); ++i)
+        if (_clips[i].key == path) return ClipId(i + 1);
+    PcmClip clip;
+    if (!ClipDecoder::Decode(path, bytes, clip, error)) return 0;
+    _clips.push_back(std::move(clip));
+    return ClipId(_clips.size());
+}
+
+const PcmClip* DecodedClips::Get(ClipId id) const {
+    return id >= 1 && size_t(id) <= _clips.size() ? &_clips[size_t(id) - 1] : nullptr;
+}
+
+}  // namespace platform
