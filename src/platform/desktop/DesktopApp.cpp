@@ -668,8 +668,5 @@ std::string DesktopNoDisplayMessage(const std::string& why) {
 SdlAudioDevice* DesktopAudio() {
     return g_audio;
 }
-SdlRumbleBridge* DesktopRumble() {
-    return g_rumble;
-}
 
 }  // namespace platform

@@ -27,7 +27,6 @@ class SdlAudioDevice final : public AudioDevice {
     // Opens the default output. Without one the device stays silent and `Error()` says why.
     // Clips played before opening are kept and start when the device opens.
     bool Open();
-    bool IsOpen() const { return _device != 0; }
     const std::string& Error() const { return _error; }
 
     // Decodes the clip and converts it to the output's format once.
