@@ -1,10 +1,10 @@
 # The layers' include paths. Code includes headers by their path under src/ ("engine/Engine.h",
-# "platform/desktop/CairoPainter.h"), but no target gets src/ itself: each library publishes only its own
+# "platform/cairo/CairoPainter.h"), but no target gets src/ itself: each library publishes only its own
 # headers, as links in a folder of the build tree laid out like src/, so a target sees exactly the
 # headers of the libraries it links and an include across a forbidden layer does not compile.
 
 # dd_layer_headers(<target> <PUBLIC|PRIVATE|INTERFACE> <glob>...): puts the headers matching each glob
-# (relative to src/, such as "engine/*.h" or "platform/desktop/Cairo*.h") on the target's include path.
+# (relative to src/, such as "engine/*.h" or "platform/cairo/*.h") on the target's include path.
 function(dd_layer_headers target scope)
   set(root ${CMAKE_BINARY_DIR}/include/${target})
   # Links of headers that were removed or renamed since the last run must not linger.

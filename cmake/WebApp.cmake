@@ -4,7 +4,7 @@
 file(GLOB DD_WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(dd_web STATIC ${DD_WEB_PLATFORM_SRC})
 dd_layer_headers(dd_web PUBLIC "platform/web/*.h")
-target_link_libraries(dd_web PUBLIC dd_platform)
+target_link_libraries(dd_web PUBLIC dd_store)
 file(GLOB DD_WEB_SRC CONFIGURE_DEPENDS src/app/web/*.cpp)
 # The JavaScript the C++ calls lives beside it as Emscripten libraries (linted and formatted as
 # JavaScript by the browser tests).

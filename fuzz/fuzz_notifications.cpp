@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileNotificationCenter.h"
 #include "platform/Log.h"
-#include "platform/MemoryNotificationCenter.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/MemoryNotificationCenter.h"
 
 using platform::FileNotificationCenter;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FilePreferenceStore.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
+#include "platform/store/FilePreferenceStore.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 using platform::FilePreferenceStore;
 

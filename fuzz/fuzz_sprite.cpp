@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Resources.h"
-#include "platform/desktop/SvgCache.h"
+#include "platform/cairo/SvgCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -2,17 +2,16 @@
 // format fields are usable.
 #include <string>
 
-#include "engine/Resources.h"
+#include "platform/codec/ClipDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
-    auto clip = engine::Resources::ParseWav("Sounds/fuzz", bytes, &error);
-    if (!clip) {
+    platform::PcmClip pcm;
+    if (!platform::ClipDecoder::DecodeWav("Sounds/fuzz", bytes, pcm, &error)) {
         if (error.rfind("Sounds/fuzz: ", 0) != 0) __builtin_trap();
         return 0;
     }
-    const auto& pcm = clip->pcm;
     if (pcm.channels < 1 || pcm.sampleRate < 1 || pcm.samples.size() % size_t(pcm.channels) != 0)
         __builtin_trap();
     return 0;

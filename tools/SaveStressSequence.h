@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
 
 namespace savestress {
 

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "game/services/SoundList.h"
+
 namespace {
 
 constexpr int SAMPLE_RATE = 44100;
@@ -463,14 +465,11 @@ struct ClipMaker {
     Clip (*make)();
 };
 
+// Every clip of the game's list, each by its synthesiser above.
 const ClipMaker CLIPS[] = {
-    {"get-diamond", GetDiamond},
-    {"spawn-flag", SpawnFlag},
-    {"add-coin", AddCoin},
-    {"pick-up", PickUp},
-    {"door", Door},
-    {"take-picture", TakePicture},
-    {"victory", Victory},
+#define DD_CLIP_MAKER(name, value, key, make) {key, make},
+    DD_GAME_SOUNDS(DD_CLIP_MAKER)
+#undef DD_CLIP_MAKER
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "MidQuestion.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 
 namespace {
 

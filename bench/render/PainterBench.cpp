@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 
 using namespace platform;
 

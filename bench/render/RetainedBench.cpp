@@ -11,7 +11,7 @@
 #include "game/round/AnswersController.h"
 #include "game/round/TimerController.h"
 #include "platform/Log.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 #include "app/AssetCheckCommand.h"
 
 #include "engine/Resources.h"
-#include "platform/desktop/SvgCache.h"
+#include "platform/cairo/SvgCache.h"
+#include "platform/codec/ClipDecoder.h"
 
 namespace app {
 
@@ -22,8 +23,18 @@ game::SpriteRenderCheck SvgRenderCheck() {
     };
 }
 
+game::SoundDecodeCheck ClipDecodeCheck() {
+    return [](const std::string& path, const std::string& bytes) -> std::string {
+        platform::PcmClip clip;
+        std::string error;
+        // The decoder's message starts with "<path>: "; keep the reason.
+        if (!platform::ClipDecoder::Decode(path, bytes, clip, &error)) return error.substr(path.size() + 2);
+        return clip.samples.empty() ? "the clip has no samples" : "";
+    };
+}
+
 int RunAssetCheck(std::ostream& out) {
-    const game::AssetReport report = game::CheckAssets(SvgRenderCheck());
+    const game::AssetReport report = game::CheckAssets(SvgRenderCheck(), ClipDecodeCheck());
     for (const auto& problem : report.problems) out << problem.path << ": " << problem.reason << "\n";
     if (!report.problems.empty()) {
         out << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << " in "

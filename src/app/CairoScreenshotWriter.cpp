@@ -1,7 +1,7 @@
 // The cairo screenshot writer.
 #include "app/CairoScreenshotWriter.h"
 
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 // The pending reminders of a data folder, for the command line.
 #include "app/NotificationsCommand.h"
 
-#include "platform/FileNotificationCenter.h"
+#include "platform/store/FileNotificationCenter.h"
 
 namespace app {
 

@@ -17,13 +17,13 @@
 #include "app/Script.h"
 #include "engine/Math.h"
 #include "platform/Trace.h"
+#include "platform/headless/RecordingAudioDevice.h"
+#include "platform/headless/RecordingJavaBridge.h"
 
 namespace platform {
 class PreferenceStore;
 class NotificationCenter;
 class AnalyticsKit;
-class RecordingAudioDevice;
-class RecordingJavaBridge;
 class Clock;
 class Painter;
 class Clipboard;

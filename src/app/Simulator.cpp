@@ -28,6 +28,10 @@
 #include "platform/JavaBridge.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/headless/MemoryAnalyticsKit.h"
+#include "platform/headless/RecordingAudioDevice.h"
+#include "platform/headless/RecordingJavaBridge.h"
 
 namespace app {
 namespace {

@@ -18,10 +18,10 @@
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/race/RaceSession.h"
-#include "platform/FileAnalyticsKit.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
 #include "platform/Services.h"
+#include "platform/store/FileAnalyticsKit.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
 #ifdef DD_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFiles.h"

@@ -18,7 +18,6 @@
 #include "app/Seed.h"
 #include "app/web/DemoScene.h"
 #include "app/web/RaceLink.h"
-#include "app/web/StreamedSounds.h"
 #include "app/web/TestProbe.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -143,7 +142,8 @@ int main() {
     services.sharer = &webApp->sharer;
 
     engine::Resources::SetRoot("/assets");
-    app::web::InstallStreamedSounds(webApp->audio, game::GameSoundPaths());
+    // The clips are asked for at once, so that they arrive before they are first played.
+    for (const std::string& path : game::GameSoundPaths()) engine::Resources::LoadAudioClip(path);
     auto& eng = engine::Engine::Get();
     if (platform::web::QueryFlag("demo")) {
         app::web::RegisterDemoScene();

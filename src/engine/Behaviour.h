@@ -25,9 +25,6 @@ class Behaviour : public Component {
     // Cancels every delayed action started on this behaviour.
     void CancelInvokes();
 
-    bool IsSetUp() const { return _setUp; }
-    bool IsStarted() const { return _started; }
-
   private:
     friend class Scene;
     bool _setUp = false;

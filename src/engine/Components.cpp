@@ -124,7 +124,7 @@ Camera* Camera::Main() {
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
     ++_plays;
     if (!clip) return;
-    if (auto* audio = platform::GetServices().audio) audio->Play(clip->pcm, volumeScale);
+    if (auto* audio = platform::GetServices().audio) audio->Play(clip->id, volumeScale);
 }
 
 }  // namespace engine

@@ -75,13 +75,6 @@ std::unique_ptr<Element> Element::DetachChild(Element* child) {
     return nullptr;
 }
 
-int Element::SiblingIndex() const {
-    if (!_parent) return 0;
-    for (int i = 0; i < _parent->ChildCount(); ++i)
-        if (_parent->Child(i) == this) return i;
-    return 0;
-}
-
 bool Element::ActiveInHierarchy() const {
     uint64_t epoch = Runtime::Existing().Elements().HierarchyEpoch();
     if (_activeEpoch != epoch) {

@@ -104,7 +104,6 @@ class Element {
     Element* CreateChild(std::string childName);
     // Removes a child from the tree and hands it back.
     std::unique_ptr<Element> DetachChild(Element* child);
-    int SiblingIndex() const;
 
     // --- active flags
     bool ActiveSelf() const { return _activeSelf; }

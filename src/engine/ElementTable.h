@@ -19,8 +19,6 @@ class ElementTable {
     void Remove(ElementId id);
     // The live element behind a handle, or null.
     Element* Find(ElementId id) const;
-    // The number of live elements.
-    size_t LiveCount() const { return _slots.size() - _free.size(); }
 
     // Bumped whenever any element's active flag or parent changes. It only ever grows: a cache stamped
     // with an older value is stale, whatever happened in between.

@@ -93,7 +93,6 @@ class Engine {
     double GameTime() const { return _time; }
     double RealTime() const { return _realTime; }
     float DeltaTime() const { return _dt; }
-    float UnscaledDeltaTime() const { return _unscaledDt; }
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
     float FixedDeltaTime() const { return _fixedDt; }

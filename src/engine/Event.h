@@ -20,7 +20,6 @@ class Event {
     void RemoveListener(int id) {
         std::erase_if(_listeners, [id](const auto& l) { return l.first == id; });
     }
-    void RemoveAllListeners() { _listeners.clear(); }
     size_t ListenerCount() const { return _listeners.size(); }
 
     // Calls every listener present when the call starts; listeners added meanwhile wait for the next call.

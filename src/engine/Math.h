@@ -14,10 +14,6 @@ using Vec3 = glm::vec3;
 using Quat = glm::quat;
 using Color = platform::Color;
 
-inline Color Lerp(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 }  // namespace engine
 
 namespace engine {

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/OpusDecoder.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace engine {
 namespace {
@@ -22,7 +22,7 @@ struct Registry {
     std::map<std::string, std::function<std::shared_ptr<AnimatorController>()>> controllers;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites;  // null entries cache misses
     std::map<std::string, std::shared_ptr<const AudioClip>> clips;
-    Resources::AudioClipSource clipSource;
+    platform::AudioDevice* clipDevice = nullptr;  // the device the clips were given to
 };
 
 Registry& Reg() {
@@ -57,14 +57,6 @@ std::string SvgAttr(const std::string& tag, const std::string& name) {
         return tag.substr(eq + 2, end - eq - 2);
     }
     return {};
-}
-
-uint32_t U32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-uint16_t U16(const std::string& b, size_t at) {
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
 }  // namespace
@@ -177,66 +169,6 @@ std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, st
     return sprite;
 }
 
-std::shared_ptr<const AudioClip> Resources::ParseWav(const std::string& path, const std::string& b,
-                                                     std::string* error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<const AudioClip> {
-        if (error) *error = path + ": " + why;
-        return nullptr;
-    };
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-        return fail("not a RIFF/WAVE file");
-    int channels = 0, rate = 0, bits = 0;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        std::string id = b.substr(at, 4);
-        uint32_t len = U32(b, at + 4);
-        size_t body = at + 8;
-        if (len > b.size() - body) return fail("chunk '" + id + "' runs past the end of the file");
-        if (id == "fmt ") {
-            if (len < 16) return fail("fmt chunk too short");
-            if (U16(b, body) != 1) return fail("only PCM WAV files are supported");
-            channels = U16(b, body + 2);
-            rate = int(U32(b, body + 4));
-            bits = U16(b, body + 14);
-        } else if (id == "data") {
-            if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000 || bits != 16)
-                return fail("needs 16-bit PCM, mono or stereo, with a fmt chunk before the data");
-            auto clip = std::make_shared<AudioClip>();
-            clip->path = path;
-            clip->pcm.key = path;
-            clip->pcm.channels = channels;
-            clip->pcm.sampleRate = rate;
-            // Whole frames only: a stereo chunk cut after a left sample drops it.
-            const size_t count = len / 2 / size_t(channels) * size_t(channels);
-            clip->pcm.samples.resize(count);
-            if (count) std::memcpy(clip->pcm.samples.data(), b.data() + body, count * 2);
-            return clip;
-        }
-        at = body + len + (len & 1);
-    }
-    return fail("no data chunk");
-}
-
-std::shared_ptr<const AudioClip> Resources::ParseOpus(const std::string& path, const std::string& bytes,
-                                                      std::string* error) {
-    auto clip = std::make_shared<AudioClip>();
-    std::string why;
-    if (!OpusDecoder::Decode(bytes, clip->pcm, &why)) {
-        if (error) *error = path + ": " + why;
-        return nullptr;
-    }
-    clip->path = path;
-    clip->pcm.key = path;
-    return clip;
-}
-
-std::shared_ptr<const AudioClip> Resources::ParseAudioFile(const std::string& path,
-                                                           const std::filesystem::path& file,
-                                                           const std::string& bytes, std::string* error) {
-    if (file.extension() == ".wav") return ParseWav(path, bytes, error);
-    return ParseOpus(path, bytes, error);
-}
-
 std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
     auto& cache = Reg().sprites;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -253,23 +185,27 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
 }
 
 std::shared_ptr<const AudioClip> Resources::LoadAudioClip(const std::string& path) {
+    platform::AudioDevice* audio = platform::GetServices().audio;
+    if (!audio) return nullptr;
     auto& cache = Reg().clips;
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::shared_ptr<const AudioClip> clip;
-    if (Reg().clipSource) {
-        clip = Reg().clipSource(path);
-    } else if (auto file = AudioFileFor(path); std::filesystem::exists(file)) {
-        std::string error;
-        if (auto bytes = ReadFile(file, &error)) clip = ParseAudioFile(path, file, *bytes, &error);
-        if (!clip) platform::Log::Write("audio clip " + error);
+    // Ids belong to the device that gave them.
+    if (Reg().clipDevice != audio) {
+        cache.clear();
+        Reg().clipDevice = audio;
     }
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    platform::ClipId id = 0;
+    if (auto file = AudioFileFor(path); std::filesystem::exists(file)) {
+        std::string error;
+        if (auto bytes = ReadFile(file, &error)) id = audio->Load(path, *bytes, &error);
+        if (!id) platform::Log::Write("audio clip " + error);
+    } else {
+        id = audio->LoadByPath(path);
+    }
+    std::shared_ptr<const AudioClip> clip;
+    if (id) clip = std::make_shared<AudioClip>(AudioClip{path, id});
     cache[path] = clip;
     return clip;
-}
-
-void Resources::SetAudioClipSource(AudioClipSource source) {
-    Reg().clipSource = std::move(source);
-    Reg().clips.clear();
 }
 
 std::vector<std::string> Resources::TemplatePaths() {
@@ -292,11 +228,13 @@ void Resources::ClearRegistrations() {
 void Resources::ClearCache() {
     Reg().sprites.clear();
     Reg().clips.clear();
+    Reg().clipDevice = nullptr;
 }
 
 void Resources::Reset() {
     ClearRegistrations();
-    if (Reg().clipSource) SetAudioClipSource({});
+    Reg().clips.clear();
+    Reg().clipDevice = nullptr;
     if (!Reg().root.empty() && Reg().root != DefaultRoot()) SetRoot({});
 }
 

@@ -29,16 +29,14 @@ struct Sprite {
     float height = 0;
 };
 
+// A clip handed to the platform's audio device, which holds its samples.
 struct AudioClip {
     std::string path;
-    platform::PcmClip pcm;
-    float Length() const { return pcm.LengthSeconds(); }
+    platform::ClipId id = 0;
 };
 
 class Resources {
   public:
-    using AudioClipSource = std::function<std::shared_ptr<const AudioClip>(const std::string& path)>;
-
     // The folder that holds Resources/ (defaults to the assets folder next to the program or the source
     // tree).
     static void SetRoot(const std::filesystem::path& root);
@@ -55,22 +53,13 @@ class Resources {
     static std::shared_ptr<AnimatorController> LoadController(const std::string& path);
     // Loaded once and cached; a missing or malformed file gives null (malformed ones are logged once).
     static std::shared_ptr<const Sprite> LoadSprite(const std::string& path);
+    // A clip is given to the services' audio device: its file's bytes when there is a file, else its path
+    // alone (a device that fetches its own clips). Null without a device or when the device has no clip.
     static std::shared_ptr<const AudioClip> LoadAudioClip(const std::string& path);
-    // Makes LoadAudioClip ask `source` instead of reading files (the browser fetches and decodes its
-    // clips itself); an empty function goes back to the files. Clears the clips already loaded.
-    static void SetAudioClipSource(AudioClipSource source);
 
-    // Parses a sprite or clip; on failure returns null and says why.
+    // Parses a sprite; on failure returns null and says why.
     static std::shared_ptr<const Sprite> ParseSprite(const std::string& path, std::string text,
                                                      std::string* error);
-    static std::shared_ptr<const AudioClip> ParseWav(const std::string& path, const std::string& bytes,
-                                                     std::string* error);
-    static std::shared_ptr<const AudioClip> ParseOpus(const std::string& path, const std::string& bytes,
-                                                      std::string* error);
-    // ParseOpus or ParseWav, by the extension of `file`; `path` names the clip.
-    static std::shared_ptr<const AudioClip> ParseAudioFile(const std::string& path,
-                                                           const std::filesystem::path& file,
-                                                           const std::string& bytes, std::string* error);
     static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error,
                                                size_t maxBytes = 8u << 20);
 
@@ -78,8 +67,9 @@ class Resources {
     static std::vector<std::string> ControllerPaths();
     static void ClearRegistrations();
     static void ClearCache();
-    // Drops the registrations and any clip source (the runtime's reset). What was read from files stays
-    // cached, as the files do, unless the root had been moved, which goes back to the default.
+    // Drops the registrations and the clips given to the audio device (the runtime's reset). Sprites
+    // read from files stay cached, as the files do, unless the root had been moved, which goes back to
+    // the default.
     static void Reset();
 };
 

@@ -38,7 +38,6 @@ class Scene {
     // Internal: a subtree was attached under an element of this scene.
     void OnSubtreeAttached(Element* e);
     void QueueFree(Element* e) { _toFree.push_back(e); }
-    size_t BehaviourCount() const { return _behaviours.size(); }
 
   private:
     void Register(Component* c);

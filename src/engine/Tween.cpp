@@ -188,13 +188,6 @@ void TweenManager::Step(float dt) {
     std::erase_if(_running, [](const std::unique_ptr<Tween>& t) { return t->IsFinished(); });
 }
 
-void TweenManager::KillTweensOf(const Element* e) {
-    ElementId id = e->Id();
-    for (auto* list : {&_running, &_fresh})
-        for (auto& t : *list)
-            if (t->_target == id) t->Kill();
-}
-
 void TweenManager::Clear() {
     _running.clear();
     _fresh.clear();

@@ -55,7 +55,6 @@ class Tween {
     bool IsFinished() const { return _done || _killed; }
     TweenProperty Property() const { return _prop; }
     ElementId Target() const { return _target; }
-    float Duration() const { return _duration; }
     float Delay() const { return _delay; }
 
     // Advances by dt seconds; returns the time left over after the tween ended (0 while it runs).
@@ -91,8 +90,6 @@ class TweenManager {
     Tween& CreateSequence();
     // Steps every tween present when the walk starts; drops the finished ones.
     void Step(float dt);
-    // Kills every tween aimed at `e`, without callbacks.
-    void KillTweensOf(const Element* e);
     void Clear();
     size_t ActiveCount() const;
     // Moves a fresh tween out of the manager, for a sequence to own it.

@@ -31,10 +31,6 @@ struct DrawContext {
     bool OffFrame(const platform::RectF& r) const {
         return screenW > 0 && (r.x >= screenW || r.x + r.w <= 0 || r.y >= screenH || r.y + r.h <= 0);
     }
-    // A layout rectangle (bottom-left origin) as a painter rectangle (top-left origin).
-    platform::RectF ToPx(const Rect& r) const {
-        return {r.x * unitsToPx, screenH - (r.y + r.h) * unitsToPx, r.w * unitsToPx, r.h * unitsToPx};
-    }
 };
 
 // A component that draws inside its element's rectangle.

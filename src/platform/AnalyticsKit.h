@@ -3,7 +3,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -13,24 +12,6 @@ class AnalyticsKit {
     virtual void GameStarted(const std::string& levelNumber) = 0;
     virtual void GameFinished(bool levelComplete, int score, const std::string& levelNumber,
                               const std::map<std::string, std::string>& properties = {}) = 0;
-};
-
-// Keeps the events in memory, for tests.
-class MemoryAnalyticsKit final : public AnalyticsKit {
-  public:
-    struct Event {
-        std::string op;  // "start" or "finish"
-        std::string level;
-        bool complete = false;
-        int score = 0;
-        std::map<std::string, std::string> properties;
-    };
-    void GameStarted(const std::string& level) override { events.push_back({"start", level, false, 0, {}}); }
-    void GameFinished(bool complete, int score, const std::string& level,
-                      const std::map<std::string, std::string>& props) override {
-        events.push_back({"finish", level, complete, score, props});
-    }
-    std::vector<Event> events;
 };
 
 }  // namespace platform

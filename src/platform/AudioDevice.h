@@ -1,40 +1,29 @@
-// The sound output: plays decoded PCM clips once.
+// The sound output: owns the clips it is given and plays them once, mixed over whatever is playing.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-// A decoded clip: interleaved signed 16-bit samples.
-struct PcmClip {
-    std::string key;  // resource path, for logs and traces
-    int sampleRate = 44100;
-    int channels = 1;
-    std::vector<int16_t> samples;
-
-    float LengthSeconds() const {
-        return channels > 0 && sampleRate > 0 ? float(samples.size()) / float(channels * sampleRate) : 0.f;
-    }
-};
+// A clip held by a device; 0 is no clip.
+using ClipId = int32_t;
 
 class AudioDevice {
   public:
     virtual ~AudioDevice() = default;
-    // Starts playing `clip` once at `volume` (0..1) mixed over whatever is playing.
-    virtual void Play(const PcmClip& clip, float volume) = 0;
-};
-
-// Headless output: remembers what was asked to play.
-class RecordingAudioDevice final : public AudioDevice {
-  public:
-    void Play(const PcmClip& clip, float volume) override { played.push_back({clip.key, volume}); }
-    struct Entry {
-        std::string key;
-        float volume;
-    };
-    std::vector<Entry> played;
+    // Takes the clip `path` (its resource path, kept for logs and traces) from its file's bytes (Ogg Opus,
+    // or 16-bit PCM WAV). Returns its id; 0, with the reason in `error`, when the bytes are not a clip.
+    // A path the device already holds keeps its id.
+    virtual ClipId Load(const std::string& path, const std::string& bytes, std::string* error) = 0;
+    // A clip the device fetches by its path alone, where no file is at hand (the browser streams its
+    // clips next to the page); 0 where clips come only from their bytes.
+    virtual ClipId LoadByPath(const std::string& path) {
+        (void)path;
+        return 0;
+    }
+    // Starts clip `id` once at `volume` (0..1); an id the device never gave plays nothing.
+    virtual void Play(ClipId id, float volume) = 0;
 };
 
 }  // namespace platform

@@ -13,12 +13,4 @@ class Clipboard {
     virtual void SetText(const std::string& utf8) = 0;
 };
 
-// A clipboard kept in memory (headless runs and tests).
-class MemoryClipboard final : public Clipboard {
-  public:
-    std::string text;
-    std::string GetText() override { return text; }
-    void SetText(const std::string& utf8) override { text = utf8; }
-};
-
 }  // namespace platform

@@ -55,7 +55,7 @@ class BrokenAssetsTest : public FlowFixture {
 };
 
 TEST_F(BrokenAssetsTest, EachBrokenResourceIsReportedByPathFileAndReason) {
-    const game::AssetReport report = game::CheckAssets(app::SvgRenderCheck());
+    const game::AssetReport report = game::CheckAssets(app::SvgRenderCheck(), app::ClipDecodeCheck());
     EXPECT_EQ(report.drawings, 25);
     EXPECT_EQ(report.sprites, 13);
     EXPECT_EQ(report.sounds, 7);

@@ -9,7 +9,8 @@
 #include "../reliability/GameRun.h"
 #include "app/NotificationsCommand.h"
 #include "game/menus/LoadingManager.h"
-#include "platform/FileNotificationCenter.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/store/FileNotificationCenter.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "game/content/Content.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/desktop/SdlClipboard.h"
+#include "platform/headless/RecordingAudioDevice.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include "EngineTestUtil.h"
 #include "engine/Components.h"
 #include "engine/Ui.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 #include "platform/headless/RecordingPainter.h"
 
 using namespace engine;

@@ -1,5 +1,5 @@
-// Sprite and sound clip parsing (sizes from the root tag, WAV and Ogg Opus clips), clear errors for
-// malformed files, and which file or source a clip comes from.
+// Sprite parsing (sizes from the root tag) with clear errors for malformed files, and which file, or
+// the device by path, a sound clip comes from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 
 #include "../platform/TempDir.h"
 #include "engine/Resources.h"
+#include "platform/Services.h"
+#include "platform/headless/RecordingAudioDevice.h"
 
 using engine::Resources;
 
@@ -67,90 +69,64 @@ std::string ShippedClip(const std::string& name) {
 
 }  // namespace
 
-TEST(Resources, WavParserTakesPcm16AndExplainsEverythingElse) {
-    auto wav = Wav;
-    std::string error;
-    auto clip = Resources::ParseWav("Sounds/ok", wav(1, 16, 8, 8), &error);
-    ASSERT_TRUE(clip) << error;
-    EXPECT_EQ(clip->pcm.samples.size(), 4u);
-    EXPECT_FLOAT_EQ(clip->Length(), 4.f / 22050.f);
-    EXPECT_FALSE(Resources::ParseWav("Sounds/f", wav(3, 32, 8, 8), &error));
-    EXPECT_NE(error.find("only PCM"), std::string::npos);
-    EXPECT_FALSE(Resources::ParseWav("Sounds/t", wav(1, 16, 800, 8), &error));
-    EXPECT_NE(error.find("runs past the end"), std::string::npos);
-    EXPECT_FALSE(Resources::ParseWav("Sounds/n", "RIFF", &error));
-}
-
-TEST(Resources, OpusClipsDecodeWholeAt48kHz) {
-    std::string error;
-    auto clip = Resources::ParseOpus("Sounds/pick-up", ShippedClip("pick-up"), &error);
-    ASSERT_TRUE(clip) << error;
-    EXPECT_EQ(clip->path, "Sounds/pick-up");
-    EXPECT_EQ(clip->pcm.key, "Sounds/pick-up");
-    EXPECT_EQ(clip->pcm.sampleRate, 48000);
-    EXPECT_EQ(clip->pcm.channels, 1);
-    // The generator made 7497 samples at 44.1 kHz (0.170 s); the encoder's padding is trimmed off.
-    EXPECT_NEAR(clip->Length(), 7497.f / 44100.f, 0.001f);
-    int peak = 0;
-    for (int16_t s : clip->pcm.samples) peak = std::max(peak, std::abs(int(s)));
-    EXPECT_GT(peak, 16000) << "the clip is made at -3 dBFS, not silence";
-}
-
-TEST(Resources, DamagedOpusClipsAreExplained) {
-    const std::string good = ShippedClip("take-picture");
-    std::string badHeader = good;
-    badHeader.replace(badHeader.find("OpusHead"), 8, "OpusHeat");
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* reason;
-    } cases[] = {
-        {"empty", "", "not an Ogg file"},
-        {"a WAV file", Wav(1, 16, 8, 8), "not an Ogg file"},
-        {"cut in half", good.substr(0, good.size() / 2), "cut short"},
-        {"cut inside the first page header", good.substr(0, 20), "cut short"},
-        {"trailing junk", good + "junk at the end of the file, long enough for a page header",
-         "damaged Ogg page"},
-        {"a damaged header", badHeader, "Opus"},
-    };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Resources::ParseOpus("Sounds/x", c.bytes, &error)) << c.what;
-        EXPECT_EQ(error.rfind("Sounds/x: ", 0), 0u) << c.what << ": " << error;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+// The device that remembers what it was given: from files, the clip's bytes; without a file, the path.
+class FetchingDevice final : public platform::AudioDevice {
+  public:
+    platform::ClipId Load(const std::string& path, const std::string& bytes, std::string* error) override {
+        return recording.Load(path, bytes, error);
     }
-}
+    platform::ClipId LoadByPath(const std::string& path) override {
+        byPath.push_back(path);
+        return path == "Sounds/streamed" ? 100 : 0;
+    }
+    void Play(platform::ClipId, float) override {}
+    platform::RecordingAudioDevice recording;
+    std::vector<std::string> byPath;
+};
 
-TEST(Resources, ClipsComeFromTheOpusFileElseTheWavElseTheSource) {
+TEST(Resources, ClipsGoToTheDeviceFromTheOpusFileElseTheWavElseByPath) {
     testutil::TempDir dir;
     std::filesystem::create_directories(dir.path / "Resources/Sounds");
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir.path / "Resources/Sounds" / name, std::ios::binary) << bytes;
     };
     const auto previous = Resources::Root();
+    const platform::Services services = platform::GetServices();
+    FetchingDevice device;
+    platform::GetServices().audio = &device;
     Resources::SetRoot(dir.path);
-    write("a.wav", Wav(1, 16, 8, 8));
-    ASSERT_TRUE(Resources::LoadAudioClip("Sounds/a"));
-    EXPECT_EQ(Resources::LoadAudioClip("Sounds/a")->pcm.sampleRate, 22050) << "only the WAV file is there";
-    write("a.opus", ShippedClip("pick-up"));
-    Resources::ClearCache();
-    ASSERT_TRUE(Resources::LoadAudioClip("Sounds/a"));
-    EXPECT_EQ(Resources::LoadAudioClip("Sounds/a")->pcm.sampleRate, 48000) << "the Opus file comes first";
-    EXPECT_EQ(Resources::AudioFileFor("Sounds/none"), dir.path / "Resources/Sounds/none.opus");
-    EXPECT_FALSE(Resources::LoadAudioClip("Sounds/none"));
+    auto rate = [&](const std::string& path) {
+        auto clip = Resources::LoadAudioClip(path);
+        const platform::PcmClip* pcm = clip ? device.recording.Clip(clip->id) : nullptr;
+        return pcm ? pcm->sampleRate : 0;
+    };
 
-    // A source replaces the files; what it gives is kept like a loaded file.
-    int asked = 0;
-    Resources::SetAudioClipSource([&](const std::string& path) {
-        ++asked;
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->path = path;
-        return clip;
-    });
-    EXPECT_EQ(Resources::LoadAudioClip("Sounds/none")->path, "Sounds/none");
-    EXPECT_EQ(Resources::LoadAudioClip("Sounds/none"), Resources::LoadAudioClip("Sounds/none"));
-    EXPECT_EQ(asked, 1);
-    Resources::SetAudioClipSource({});
+    write("a.wav", Wav(1, 16, 8, 8));
+    EXPECT_EQ(rate("Sounds/a"), 22050) << "only the WAV file is there";
+    write("a.opus", ShippedClip("pick-up"));
+    write("b.opus", ShippedClip("pick-up"));
+    Resources::ClearCache();
+    EXPECT_EQ(rate("Sounds/b"), 48000) << "the Opus file comes first";
+    EXPECT_EQ(Resources::AudioFileFor("Sounds/none"), dir.path / "Resources/Sounds/none.opus");
+    write("bad.opus", "not a clip");
+    EXPECT_FALSE(Resources::LoadAudioClip("Sounds/bad")) << "a damaged file gives no clip";
+
+    // Without a file the device is asked by path, once; what it gives is kept like a loaded file.
     EXPECT_FALSE(Resources::LoadAudioClip("Sounds/none"));
+    ASSERT_TRUE(Resources::LoadAudioClip("Sounds/streamed"));
+    EXPECT_EQ(Resources::LoadAudioClip("Sounds/streamed")->id, 100);
+    EXPECT_EQ(Resources::LoadAudioClip("Sounds/streamed"), Resources::LoadAudioClip("Sounds/streamed"));
+    EXPECT_EQ(device.byPath, (std::vector<std::string>{"Sounds/none", "Sounds/streamed"}));
+
+    // Ids belong to their device: another device is given the clips again; none gives no clip.
+    platform::RecordingAudioDevice other;
+    platform::GetServices().audio = &other;
+    auto clip = Resources::LoadAudioClip("Sounds/b");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(other.Clip(clip->id)->key, "Sounds/b");
+    platform::GetServices().audio = nullptr;
+    EXPECT_FALSE(Resources::LoadAudioClip("Sounds/b"));
+
+    platform::GetServices() = services;
     Resources::SetRoot(previous);
 }

@@ -10,9 +10,9 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 using namespace engine;
 

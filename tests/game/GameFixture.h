@@ -12,9 +12,9 @@
 #include "engine/Runtime.h"
 #include "game/core/GameStatics.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 class GameFixture : public ::testing::Test {
   protected:

@@ -3,26 +3,32 @@
 # this script) is checked against the rules of its folder; an include is named by its path under src/
 # ("engine/Engine.h"), a relative one ("../game/X.h") by the path it points to. Prints one line per
 # forbidden include and exits 1 when there is any.
-#   engine/                        never includes game/, app/ or a backend (platform/desktop, web, headless)
-#   game/                          never includes platform/desktop, platform/web or app/
-#   platform/desktop, web, headless never include engine/, game/ or app/
-#   platform/ (the interfaces)     never includes engine/, game/, app/ or a backend
-#   app/                           may include everything
+#   engine/                 never includes game/, app/ or a backend
+#   game/                   never includes app/ or a backend
+#   platform/NAME/ (a backend, any folder under platform/) never includes engine/, game/ or app/
+#   platform/ (the interfaces) never includes engine/, game/, app/ or a backend
+#   app/                    may include everything
 set -euo pipefail
 src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../../src}" && pwd)"
 
-# The layer of a file (from its path under src/) and the include prefixes forbidden to it.
+# The layer of a file (from its path under src/) and the include prefixes forbidden to it; "backends"
+# stands for every folder under platform/.
 layer() {
     case "$1" in
-        engine/*) echo "engine/ game/ app/ platform/desktop/ platform/web/ platform/headless/" ;;
-        game/*) echo "game/ platform/desktop/ platform/web/ app/" ;;
-        platform/desktop/* | platform/web/* | platform/headless/*)
-            local backend="${1#platform/}"
-            echo "platform/${backend%%/*}/ engine/ game/ app/"
-            ;;
-        platform/*) echo "platform/ engine/ game/ app/ platform/desktop/ platform/web/ platform/headless/" ;;
+        engine/*) echo "engine/ game/ app/ backends" ;;
+        game/*) echo "game/ app/ backends" ;;
+        platform/*/*) echo "$(backend_of "$1") engine/ game/ app/" ;;
+        platform/*) echo "platform/ engine/ game/ app/ backends" ;;
         *) echo "" ;;
     esac
+}
+
+# "platform/NAME/" for a path inside a backend folder, else nothing.
+backend_of() {
+    if [[ "$1" == platform/*/* ]]; then
+        local rest="${1#platform/}"
+        echo "platform/${rest%%/*}/"
+    fi
 }
 
 status=0
@@ -37,7 +43,8 @@ while IFS= read -r -d '' file; do
             target="$(realpath -m --relative-to="$src" "$src/$dir/$target")"
         fi
         for prefix in $rules; do
-            if [[ "$target" == "$prefix"* ]]; then
+            [[ "$prefix" == backends ]] && prefix="$(backend_of "$target")"
+            if [[ -n "$prefix" && "$target" == "$prefix"* ]]; then
                 echo "$rel:$line: includes $target ($name may not include $prefix)"
                 status=1
             fi

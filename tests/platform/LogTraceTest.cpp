@@ -7,6 +7,7 @@
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "platform/headless/RecordingJavaBridge.h"
 
 TEST(Trace, EmitsStampFirstThenFieldsToEverySinkUntilRemoved) {
     const bool before = platform::Trace::Enabled();

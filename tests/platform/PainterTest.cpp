@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/desktop/CairoPainter.h"
-#include "platform/desktop/SvgCache.h"
+#include "platform/cairo/CairoPainter.h"
+#include "platform/cairo/SvgCache.h"
 #include "platform/headless/RecordingPainter.h"
 
 using namespace platform;

@@ -13,13 +13,14 @@
 #include <set>
 
 #include "TempDir.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileAnalyticsKit.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
-#include "platform/FileSlot.h"
-#include "platform/MemoryNotificationCenter.h"
-#include "platform/MemoryPreferenceStore.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/FileAnalyticsKit.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
+#include "platform/store/FileSlot.h"
+#include "platform/store/MemoryNotificationCenter.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 using platform::FilePreferenceStore;
 using testutil::FileNames;

@@ -15,10 +15,11 @@
 #include "game/core/DataState.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/services/PreferenceService.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/PreferenceStore.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 namespace {
 

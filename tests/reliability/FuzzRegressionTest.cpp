@@ -11,8 +11,9 @@
 #include "engine/Resources.h"
 #include "game/content/DrawingAsset.h"
 #include "game/race/RaceCode.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
+#include "platform/codec/ClipDecoder.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
 
 namespace {
 
@@ -46,16 +47,18 @@ TEST(FuzzRegression, ScriptLinesOfOtherWhiteSpaceAreBlank) {
 // a frame for the mixer to read past.
 TEST(FuzzRegression, WavDataChunksGiveWholeFrames) {
     std::string error;
-    auto empty = engine::Resources::ParseWav("Sounds/empty", Wav(1, ""), &error);
-    ASSERT_TRUE(empty) << error;
-    EXPECT_TRUE(empty->pcm.samples.empty());
-    EXPECT_EQ(empty->Length(), 0.f);
+    platform::PcmClip empty;
+    ASSERT_TRUE(platform::ClipDecoder::DecodeWav("Sounds/empty", Wav(1, ""), empty, &error)) << error;
+    EXPECT_TRUE(empty.samples.empty());
+    EXPECT_EQ(empty.LengthSeconds(), 0.f);
 
     const int16_t samples[] = {100, -100, 2000, -2000, 7};
-    auto stereo = engine::Resources::ParseWav(
-        "Sounds/stereo", Wav(2, std::string(reinterpret_cast<const char*>(samples), sizeof samples)), &error);
-    ASSERT_TRUE(stereo) << error;
-    EXPECT_EQ(stereo->pcm.samples, (std::vector<int16_t>{100, -100, 2000, -2000}));
+    platform::PcmClip stereo;
+    ASSERT_TRUE(platform::ClipDecoder::DecodeWav(
+        "Sounds/stereo", Wav(2, std::string(reinterpret_cast<const char*>(samples), sizeof samples)), stereo,
+        &error))
+        << error;
+    EXPECT_EQ(stereo.samples, (std::vector<int16_t>{100, -100, 2000, -2000}));
 }
 
 // A number too large for a double used to escape the drawing reader as an exception, which would end
@@ -99,9 +102,11 @@ TEST(FuzzRegression, CorpusReplaysThroughEveryReader) {
         } else if (kind == "script") {
             ok = app::ParseScript(text, error).has_value();
         } else if (kind == "wav") {
-            ok = engine::Resources::ParseWav("corpus", text, &error) != nullptr;
+            platform::PcmClip clip;
+            ok = platform::ClipDecoder::DecodeWav("corpus", text, clip, &error);
         } else if (kind == "opus") {
-            ok = engine::Resources::ParseOpus("corpus", text, &error) != nullptr;
+            platform::PcmClip clip;
+            ok = platform::ClipDecoder::DecodeOpus("corpus", text, clip, &error);
         } else if (kind == "race_code") {
             ok = game::RaceCode::Decode(text, error).has_value();
         } else {

@@ -24,6 +24,7 @@
 #include "game/round/AnswersController.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "platform/headless/FixedClock.h"
 
 namespace reliability {
 

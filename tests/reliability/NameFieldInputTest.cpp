@@ -15,8 +15,8 @@
 #include "game/core/Player.h"
 #include "game/services/PreferenceService.h"
 #include "platform/Clipboard.h"
-#include "platform/FilePreferenceStore.h"
 #include "platform/headless/RecordingPainter.h"
+#include "platform/store/FilePreferenceStore.h"
 
 namespace {
 

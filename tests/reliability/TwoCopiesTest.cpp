@@ -12,8 +12,8 @@
 #include "GameRun.h"
 #include "game/core/Constants.h"
 #include "game/services/PreferenceService.h"
-#include "platform/FileNotificationCenter.h"
-#include "platform/FilePreferenceStore.h"
+#include "platform/store/FileNotificationCenter.h"
+#include "platform/store/FilePreferenceStore.h"
 
 extern char** environ;
 

@@ -156,7 +156,7 @@ void Build(engine::Scene& s) {
             img->color = i == 1 ? Color::FromBytes(0x4C, 0xC9, 0x6B) : Color::FromBytes(0xFF, 0x6B, 0x6B);
             if (auto clip = engine::Resources::LoadAudioClip("Sounds/pick-up");
                 clip && platform::GetServices().audio)
-                platform::GetServices().audio->Play(clip->pcm, 0.8f);
+                platform::GetServices().audio->Play(clip->id, 0.8f);
             if (platform::Trace::Enabled()) platform::Trace::Emit("demo-tap", {{"button", i + 1}});
         });
         AddLabel(Box(b, "Text", {0.06f, 0}, {0.94f, 1}), words[i], 64, NAVY);

@@ -118,19 +118,15 @@ void CheckSprites(AssetReport& report, const SpriteRenderCheck& renderCheck) {
 }
 
 // Every clip is decoded whole, as the game would load it (its .opus file, or else a .wav file).
-void CheckSounds(AssetReport& report) {
+void CheckSounds(AssetReport& report, const SoundDecodeCheck& decodeCheck) {
     for (const std::string& path : GameSoundPaths()) {
         ++report.sounds;
         const auto audioFile = engine::Resources::AudioFileFor(path);
         auto bytes = ReadResource(path, audioFile.extension().string(), 8u << 20, report);
         if (!bytes) continue;
-        const std::string file = audioFile.string();
-        std::string error;
-        auto clip = engine::Resources::ParseAudioFile(file, audioFile, *bytes, &error);
-        if (!clip)
-            report.problems.push_back({path, error});
-        else if (clip->pcm.samples.empty())
-            report.problems.push_back({path, file + ": the clip has no samples"});
+        if (decodeCheck)
+            if (std::string problem = decodeCheck(path, *bytes); !problem.empty())
+                report.problems.push_back({path, audioFile.string() + ": " + problem});
     }
 }
 
@@ -157,13 +153,13 @@ std::vector<std::string> GameSoundPaths() {
     return paths;
 }
 
-AssetReport CheckAssets(const SpriteRenderCheck& renderCheck) {
+AssetReport CheckAssets(const SpriteRenderCheck& renderCheck, const SoundDecodeCheck& decodeCheck) {
     AssetReport report;
     CheckDrawings(report);
     CheckTemplates(report);
     CheckControllers(report);
     CheckSprites(report, renderCheck);
-    CheckSounds(report);
+    CheckSounds(report, decodeCheck);
     return report;
 }
 

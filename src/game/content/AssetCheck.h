@@ -27,6 +27,9 @@ struct AssetReport {
 // A check of a parsed sprite that a renderer makes (does the document draw?); it returns the problem, or
 // the empty text when the sprite is fine.
 using SpriteRenderCheck = std::function<std::string(const engine::Sprite&)>;
+// A check of a clip's file that a decoder makes (does it decode to samples?): the problem, or the empty
+// text when the clip is fine.
+using SoundDecodeCheck = std::function<std::string(const std::string& path, const std::string& bytes)>;
 
 // The sprite paths the game loads: the four flags, the fast-draw and vibration icons, the diamond, the
 // tutorial hand and the settings gear.
@@ -37,6 +40,7 @@ std::vector<std::string> GameSoundPaths();
 // Checks everything under the current resource root. The game's content must be registered. Every
 // problem is in the report; the loaders may also log what they find (callers that print the report can
 // quiet the log).
-AssetReport CheckAssets(const SpriteRenderCheck& renderCheck = {});
+// Without a sound check, clips are only checked to be there and readable.
+AssetReport CheckAssets(const SpriteRenderCheck& renderCheck = {}, const SoundDecodeCheck& decodeCheck = {});
 
 }  // namespace game

@@ -268,8 +268,7 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
     for (int i = 0; i < 4; ++i) {
         // Each button holds its image, its word, its burst and nothing else (markers come and go).
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
-        AddImage(b, AnswersController::DEFAULT_ANSWER_COLOR, Theme::CARD_RADIUS, true)->bottomEdge =
-            Theme::BUTTON_EDGE;
+        AddImage(b, Theme::ANSWER_DEFAULT, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
         *slots[i] = b->AddComponent<engine::Button>();
         b->localScale = {0.f, 0.f, 0.f};
         engine::Label* word = LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});

@@ -17,6 +17,10 @@ inline constexpr engine::Color SKY = engine::Color::FromBytes(0x3D, 0x8B, 0xFF);
 inline constexpr engine::Color MINT = engine::Color::FromBytes(0x3C, 0xC4, 0x7C);
 inline constexpr engine::Color SILVER = engine::Color::FromBytes(0xC9, 0xD3, 0xE3);
 inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5C);
+// Tints of the answer buttons: before the reveal, and a wrong and the right button at the reveal.
+inline constexpr engine::Color ANSWER_DEFAULT = engine::Color::FromBytes(245, 184, 96, 255);
+inline constexpr engine::Color ANSWER_WRONG = engine::Color::FromBytes(255, 95, 95, 255);
+inline constexpr engine::Color ANSWER_RIGHT = engine::Color::FromBytes(50, 200, 50, 255);
 // Panels, bands and the race board.
 inline constexpr engine::Color PANEL = engine::Color::FromBytes(0xFF, 0xFF, 0xFF);
 inline constexpr engine::Color BAND = GOLD;

@@ -65,7 +65,6 @@ class GameManager : public engine::Behaviour, public SingleInstance<GameManager>
     void DisplayWinMenu(float delay, int value);
     void DisplayLoseMenu(float delay);
     DataLevel* GetDataLevel() const { return _dataLevel; }
-    bool IsGameStarted() const { return _gameStarted; }
 
   private:
     // One round's number and its callbacks, made on first use and reused within the round.

@@ -36,7 +36,6 @@ class AIController : public engine::Behaviour {
     void DelayTask(float duration, std::function<void()> action);
 
     bool HasAnswered() const { return _answerSelected; }
-    int Power() const { return _power; }
 
     // Attempt delays in seconds, normal and fast mode.
     static constexpr float MIN_DELAY = 0.25f, MAX_DELAY = 1.5f;

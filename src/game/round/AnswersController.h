@@ -8,6 +8,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ui.h"
+#include "game/content/Theme.h"
 
 namespace game {
 
@@ -60,10 +61,6 @@ class AnswersController : public engine::Behaviour {
     // The live markers under `parent`, in depth-first order.
     static std::vector<PlayerContainer*> MarkersUnder(const engine::Element* parent);
 
-    static constexpr engine::Color DEFAULT_ANSWER_COLOR = engine::Color::FromBytes(245, 184, 96, 255);
-    static constexpr engine::Color WRONG_ANSWER_COLOR = engine::Color::FromBytes(255, 95, 95, 255);
-    static constexpr engine::Color RIGHT_ANSWER_COLOR = engine::Color::FromBytes(50, 200, 50, 255);
-
   private:
     void SetAnswerText(const DataLevel& dataLevel);
     std::array<engine::Button*, 4> Answers() const { return {answer1, answer2, answer3, answer4}; }
@@ -72,9 +69,9 @@ class AnswersController : public engine::Behaviour {
     // 1..4 for answer1..answer4, 0 for anything else.
     int ButtonNumber(const engine::Button* button) const;
 
-    engine::Color _defaultAnswer = DEFAULT_ANSWER_COLOR;
-    engine::Color _wrongAnswer = WRONG_ANSWER_COLOR;
-    engine::Color _rightAnswer = RIGHT_ANSWER_COLOR;
+    engine::Color _defaultAnswer = Theme::ANSWER_DEFAULT;
+    engine::Color _wrongAnswer = Theme::ANSWER_WRONG;
+    engine::Color _rightAnswer = Theme::ANSWER_RIGHT;
     bool _canClick = false;
     // The tap bindings of the last DisplayAnswers, replaced by the next one so that a tap picks once.
     std::array<int, 4> _tapListeners{};

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
@@ -25,14 +24,38 @@ void TraceWrite(const std::string& key, const char* kind, nlohmann::json value) 
 
 }  // namespace
 
+namespace {
+
+// What the game reaches when no store is set: every key reads as its default and every write is refused,
+// so that the loss shows as a failed save instead of progress that silently vanishes at exit.
+class UnsetStore final : public platform::PreferenceStore {
+  public:
+    bool HasKey(const std::string&) const override { return false; }
+    int32_t GetInt(const std::string&, int32_t d) const override { return d; }
+    float GetFloat(const std::string&, float d) const override { return d; }
+    std::string GetString(const std::string&, const std::string& d) const override { return d; }
+    bool SetInt(const std::string&, int32_t) override { return Refuse(); }
+    bool SetFloat(const std::string&, float) override { return Refuse(); }
+    bool SetString(const std::string&, const std::string&) override { return Refuse(); }
+    void DeleteKey(const std::string&) override {}
+    void DeleteAll() override {}
+
+  private:
+    bool _logged = false;
+    bool Refuse() {
+        if (!_logged)
+            platform::Log::Write("no preference store is set: preferences are not saved in this run");
+        _logged = true;
+        return false;
+    }
+};
+
+}  // namespace
+
 platform::PreferenceStore& Store() {
     if (auto* store = platform::GetServices().prefs) return *store;
-    static std::unique_ptr<platform::MemoryPreferenceStore> fallback;
-    if (!fallback) {
-        platform::Log::Write("no preference store is set: preferences are kept in memory for this run");
-        fallback = std::make_unique<platform::MemoryPreferenceStore>();
-    }
-    return *fallback;
+    static UnsetStore unset;
+    return unset;
 }
 
 int32_t ReadInt(const std::string& key, int32_t defaultValue) {

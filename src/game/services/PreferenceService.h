@@ -89,7 +89,7 @@ using GetResult = std::conditional_t<
     RowOf<T>() == PrefRow::Text, std::string,
     std::conditional_t<RowOf<T>() == PrefRow::Record, std::optional<std::decay_t<T>>, std::decay_t<T>>>;
 
-// The store in platform::GetServices().prefs (a process-local memory store, with one log line, if unset).
+// The store in platform::GetServices().prefs; unset, keys read as their defaults and writes are refused.
 platform::PreferenceStore& Store();
 int32_t ReadInt(const std::string& key, int32_t defaultValue);
 float ReadFloat(const std::string& key, float defaultValue);

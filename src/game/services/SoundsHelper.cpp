@@ -9,9 +9,18 @@
 namespace game {
 namespace {
 
-constexpr std::array<const char*, 7> KEYS = {
-    "get-diamond", "spawn-flag", "add-coin", "pick-up", "door", "take-picture", "victory",
-};
+#define DD_SOUND_ONE(name, value, key, make) +1
+constexpr size_t SOUND_COUNT = 0 DD_GAME_SOUNDS(DD_SOUND_ONE);
+#undef DD_SOUND_ONE
+
+// The keys by the enumeration's value (a value outside 0..count-1 does not compile).
+constexpr std::array<const char*, SOUND_COUNT> KEYS = [] {
+    std::array<const char*, SOUND_COUNT> keys{};
+#define DD_SOUND_KEY(name, value, key, make) keys[value] = key;
+    DD_GAME_SOUNDS(DD_SOUND_KEY)
+#undef DD_SOUND_KEY
+    return keys;
+}();
 
 }  // namespace
 

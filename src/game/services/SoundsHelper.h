@@ -1,9 +1,11 @@
-// The game's sound clips by name, each at the resource path "Sounds/<key>".
+// The game's sound clips by name (listed in SoundList.h), each at the resource path "Sounds/<key>".
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "game/services/SoundList.h"
 
 namespace engine {
 struct AudioClip;
@@ -16,13 +18,9 @@ class SoundsHelper {
     SoundsHelper() = delete;
 
     enum class Sound : int32_t {
-        GET_DIAMOND = 0,
-        SPAWN_FLAG = 1,
-        ADD_COIN = 2,
-        PICK_UP = 3,
-        DOOR = 4,
-        TAKE_PICTURE = 5,
-        VICTORY = 6,
+#define DD_SOUND_ENUMERATOR(name, value, key, make) name = value,
+        DD_GAME_SOUNDS(DD_SOUND_ENUMERATOR)
+#undef DD_SOUND_ENUMERATOR
     };
 
     // The clip at "Sounds/" + key; null when there is none.

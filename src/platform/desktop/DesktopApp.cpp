@@ -26,7 +26,7 @@
 
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/desktop/SdlRumbleBridge.h"
 
@@ -688,9 +688,6 @@ std::string DesktopNoDisplayMessage(const std::string& why) {
 
 SdlAudioDevice* DesktopAudio() {
     return g_audio;
-}
-SdlRumbleBridge* DesktopRumble() {
-    return g_rumble;
 }
 
 }  // namespace platform

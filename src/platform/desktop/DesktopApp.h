@@ -59,6 +59,5 @@ std::string DesktopNoDisplayMessage(const std::string& why);
 
 // The running window's devices (null outside RunDesktop).
 SdlAudioDevice* DesktopAudio();
-SdlRumbleBridge* DesktopRumble();
 
 }  // namespace platform

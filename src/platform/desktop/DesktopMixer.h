@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/AudioDevice.h"
+#include "platform/codec/ClipDecoder.h"
 
 namespace platform {
 
@@ -17,7 +17,6 @@ class DesktopMixer {
   public:
     DesktopMixer(int sampleRate, int channels, size_t maxVoices = 32);
 
-    int SampleRate() const { return _rate; }
     int Channels() const { return _channels; }
 
     // Converts a clip to `rate` and `channels`: linear resampling, mono spread to every channel, several

@@ -1,4 +1,4 @@
-// SDL2 audio output with a software mixer.
+// SDL2 audio output with a software mixer; clips are decoded and converted once, when they are loaded.
 #include "platform/desktop/SdlAudioDevice.h"
 
 #include <SDL.h>
@@ -51,21 +51,17 @@ bool SdlAudioDevice::Open() {
     return true;
 }
 
-std::shared_ptr<const MixBuffer> SdlAudioDevice::Converted(const PcmClip& clip) {
-    if (!clip.key.empty()) {
-        auto it = _cache.find(clip.key);
-        if (it != _cache.end() && it->second.data == clip.samples.data() &&
-            it->second.size == clip.samples.size())
-            return it->second.samples;
-    }
-    auto samples = std::make_shared<const MixBuffer>(DesktopMixer::Convert(clip, SAMPLE_RATE, CHANNELS));
-    if (!clip.key.empty()) _cache[clip.key] = {clip.samples.data(), clip.samples.size(), samples};
-    return samples;
+ClipId SdlAudioDevice::Load(const std::string& path, const std::string& bytes, std::string* error) {
+    if (auto it = _ids.find(path); it != _ids.end()) return it->second;
+    PcmClip clip;
+    if (!ClipDecoder::Decode(path, bytes, clip, error)) return 0;
+    _clips.push_back(std::make_shared<const MixBuffer>(DesktopMixer::Convert(clip, SAMPLE_RATE, CHANNELS)));
+    return _ids[path] = ClipId(_clips.size());
 }
 
-void SdlAudioDevice::Play(const PcmClip& clip, float volume) {
-    if (volume <= 0.f) return;
-    auto samples = Converted(clip);
+void SdlAudioDevice::Play(ClipId id, float volume) {
+    if (volume <= 0.f || id < 1 || size_t(id) > _clips.size()) return;
+    std::shared_ptr<const MixBuffer> samples = _clips[size_t(id) - 1];
     if (samples->empty()) return;
     {
         std::lock_guard lock(_mutex);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/desktop/DesktopMixer.h"
@@ -26,17 +27,17 @@ class SdlAudioDevice final : public AudioDevice {
     // Opens the default output. Without one the device stays silent and `Error()` says why.
     // Clips played before opening are kept and start when the device opens.
     bool Open();
-    bool IsOpen() const { return _device != 0; }
     const std::string& Error() const { return _error; }
 
-    void Play(const PcmClip& clip, float volume) override;
+    // Decodes the clip and converts it to the output's format once.
+    ClipId Load(const std::string& path, const std::string& bytes, std::string* error) override;
+    void Play(ClipId id, float volume) override;
 
     // Pauses the output after a quiet second, so that a silent game wakes no audio thread.
     void Update();
 
   private:
     static void Callback(void* self, uint8_t* stream, int len);
-    std::shared_ptr<const MixBuffer> Converted(const PcmClip& clip);
 
     uint32_t _device = 0;
     bool _subsystem = false;
@@ -46,12 +47,8 @@ class SdlAudioDevice final : public AudioDevice {
     std::mutex _mutex;  // guards _mixer, shared with the audio thread
     DesktopMixer _mixer{SAMPLE_RATE, CHANNELS};
 
-    struct CacheEntry {
-        const int16_t* data;
-        size_t size;
-        std::shared_ptr<const MixBuffer> samples;
-    };
-    std::map<std::string, CacheEntry> _cache;  // by clip key, checked against the clip's storage
+    std::map<std::string, ClipId> _ids;                    // by resource path
+    std::vector<std::shared_ptr<const MixBuffer>> _clips;  // id - 1, in the output's format
 };
 
 }  // namespace platform

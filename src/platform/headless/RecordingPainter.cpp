@@ -178,13 +178,6 @@ std::vector<std::string> RecordingPainter::Texts() const {
     return texts;
 }
 
-std::vector<std::string> RecordingPainter::SvgKeys() const {
-    std::vector<std::string> keys;
-    for (const PaintOp& op : Ops())
-        if (op.kind == OpKind::DrawSvg) keys.push_back(op.key);
-    return keys;
-}
-
 int RecordingPainter::Count(OpKind kind) const {
     return static_cast<int>(
         std::count_if(Ops().begin(), Ops().end(), [kind](const PaintOp& op) { return op.kind == kind; }));

@@ -92,8 +92,6 @@ class RecordingPainter final : public Painter {
     std::span<const PaintOp> Ops() const { return {_ops.data(), _size}; }
     // Every drawn text, in drawing order.
     std::vector<std::string> Texts() const;
-    // Every drawn sprite key, in drawing order.
-    std::vector<std::string> SvgKeys() const;
     int Count(OpKind kind) const;
     // The first DrawText op whose text equals `text`, or null.
     const PaintOp* FindText(std::string_view text) const;

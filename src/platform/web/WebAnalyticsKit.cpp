@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/SaveRefusal.h"
+#include "platform/store/SaveRefusal.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebStorageSlot.h"
 

@@ -1,5 +1,5 @@
-// Web Audio output: streamed clips fetched after the first frame and decoded by the browser, or an
-// AudioBuffer made from a clip's samples on its first play; a buffer source per play.
+// Web Audio output: clips decoded by the browser, streamed after the first frame or from given bytes; a
+// buffer source per play.
 #include "platform/web/WebAudioDevice.h"
 
 #include <emscripten.h>
@@ -8,13 +8,13 @@
 
 extern "C" void dd_audio_install();
 
-// Registers a streamed clip; returns its id.
+// Registers a streamed clip; returns its index on the page.
 extern "C" int dd_audio_stream(const char* key, const char* url);
 
-// Copies a clip's samples out of wasm memory (deinterleaved, as floats); returns its id.
-extern "C" int dd_audio_add(const int16_t* samples, int frames, int channels, int rate);
+// Copies a clip file's bytes out of wasm memory for the page to decode; returns its index on the page.
+extern "C" int dd_audio_load(const char* key, const char* bytes, int length);
 
-extern "C" void dd_audio_play(int id, float volume);
+extern "C" void dd_audio_play(int index, float volume);
 
 namespace platform {
 
@@ -22,20 +22,27 @@ WebAudioDevice::WebAudioDevice() {
     dd_audio_install();
 }
 
-void WebAudioDevice::Stream(const std::string& key, const std::string& url) {
-    if (!_clips.count(key)) _clips.emplace(key, dd_audio_stream(key.c_str(), url.c_str()));
+ClipId WebAudioDevice::Load(const std::string& path, const std::string& bytes, std::string* error) {
+    if (auto it = _clips.find(path); it != _clips.end()) return it->second;
+    if (bytes.empty()) {
+        if (error) *error = path + ": the file is empty";
+        return 0;
+    }
+    const ClipId id = dd_audio_load(path.c_str(), bytes.data(), int(bytes.size())) + 1;
+    return _clips[path] = id;
 }
 
-void WebAudioDevice::Play(const PcmClip& clip, float volume) {
-    auto it = _clips.find(clip.key);
-    if (it == _clips.end()) {
-        if (clip.channels < 1 || clip.sampleRate <= 0 || clip.samples.empty()) return;
-        int frames = int(clip.samples.size() / size_t(clip.channels));
-        it = _clips
-                 .emplace(clip.key, dd_audio_add(clip.samples.data(), frames, clip.channels, clip.sampleRate))
-                 .first;
-    }
-    dd_audio_play(it->second, std::clamp(volume, 0.f, 1.f));
+ClipId WebAudioDevice::LoadByPath(const std::string& path) {
+    if (auto it = _clips.find(path); it != _clips.end()) return it->second;
+    if (path.rfind("Sounds/", 0) != 0) return 0;
+    const std::string url = "assets/" + path + ".opus";
+    const ClipId id = dd_audio_stream(path.c_str(), url.c_str()) + 1;
+    return _clips[path] = id;
+}
+
+void WebAudioDevice::Play(ClipId id, float volume) {
+    if (id < 1) return;
+    dd_audio_play(id - 1, std::clamp(volume, 0.f, 1.f));
 }
 
 }  // namespace platform

@@ -110,21 +110,18 @@ mergeInto(LibraryManager.library, {
     return dd.clips.length - 1;
   },
 
-  dd_audio_add: function (samples, frames, channels, rate) {
+  dd_audio_load: function (key, bytes, length) {
     const dd = Module.dd;
-    const data = [];
-    for (let c = 0; c < channels; c++) {
-      const out = new Float32Array(frames);
-      for (let i = 0, p = (samples >> 1) + c; i < frames; i++, p += channels) out[i] = HEAP16[p] / 32768;
-      data.push(out);
-    }
-    dd.clips.push({
-      data: data,
-      rate: rate,
-      frames: frames,
+    const clip = {
+      key: UTF8ToString(key),
+      url: null,
+      state: 'fetched',
+      bytes: HEAPU8.slice(bytes, bytes + length).buffer,
       buffer: null,
       plays: 0,
-    });
+    };
+    dd.clips.push(clip);
+    dd.decodeClip(clip);
     return dd.clips.length - 1;
   },
 
@@ -135,11 +132,6 @@ mergeInto(LibraryManager.library, {
     if (!clip) return;
     if (clip.state === 'failed' && dd.streaming) dd.fetchClip(clip);
     if (!ctx || ctx.state !== 'running') return;
-    if (!clip.buffer && clip.data && clip.frames > 0) {
-      clip.buffer = ctx.createBuffer(clip.data.length, clip.frames, clip.rate);
-      for (let c = 0; c < clip.data.length; c++) clip.buffer.getChannelData(c).set(clip.data[c]);
-      clip.data = null;
-    }
     if (clip.buffer) dd.startClip(clip, volume);
   },
 });

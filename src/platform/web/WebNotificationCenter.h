@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/SlotNotificationCenter.h"
+#include "platform/store/SlotNotificationCenter.h"
 
 namespace platform {
 

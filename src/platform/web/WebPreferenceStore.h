@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/SlotPreferenceStore.h"
+#include "platform/store/SlotPreferenceStore.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/DocumentSlot.h"
+#include "platform/store/DocumentSlot.h"
 
 namespace platform {
 

@@ -16,7 +16,7 @@
 #include "game/content/Theme.h"
 #include "game/core/Constants.h"
 #include "game/effects/CircleHighlight.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 #include "platform/headless/RecordingPainter.h"
 
 namespace {

@@ -23,11 +23,13 @@
 #include "game/services/PreferenceService.h"
 #include "platform/AnalyticsKit.h"
 #include "platform/Clock.h"
-#include "platform/MemoryNotificationCenter.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
+#include "platform/headless/FixedClock.h"
+#include "platform/headless/MemoryAnalyticsKit.h"
+#include "platform/store/MemoryNotificationCenter.h"
+#include "platform/store/MemoryPreferenceStore.h"
 
 class FlowFixture : public ::testing::Test {
   protected:

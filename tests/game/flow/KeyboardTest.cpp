@@ -8,7 +8,7 @@
 
 #include "FlowFixture.h"
 #include "engine/Ui.h"
-#include "platform/desktop/CairoPainter.h"
+#include "platform/cairo/CairoPainter.h"
 #include "platform/headless/RecordingPainter.h"
 
 namespace {

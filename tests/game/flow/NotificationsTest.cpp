@@ -6,6 +6,7 @@
 #include "FlowFixture.h"
 #include "game/menus/LoadingManager.h"
 #include "game/services/NotificationService.h"
+#include "platform/headless/FixedClock.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "RoundFixture.h"
 #include "engine/Random.h"
+#include "game/content/Theme.h"
 #include "game/results/PlayerContainer.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(AnswersTest, RevealScoresExactlyTheRacersOnTheRightButton) {
         SCOPED_TRACE(n);
         engine::Element* b = Answer(n)->GetElement();
         EXPECT_EQ(b->GetComponent<engine::Image>()->color,
-                  n == right ? AnswersController::RIGHT_ANSWER_COLOR : AnswersController::WRONG_ANSWER_COLOR);
+                  n == right ? game::Theme::ANSWER_RIGHT : game::Theme::ANSWER_WRONG);
         EXPECT_EQ(b->GetComponentInChildren<engine::ParticleEffect>()->PlayCount(), n == right ? 1 : 0);
         EXPECT_EQ(b->localScale, engine::Vec3(1.f));
     }
@@ -193,7 +194,7 @@ TEST_F(AnswersTest, NobodyRightScoresNobodyButStillShowsTheRightButton) {
     Run(0.6f);
     for (auto& p : Level().players) EXPECT_EQ(p->points, 0);
     engine::Element* right = Answer(RightButton())->GetElement();
-    EXPECT_EQ(right->GetComponent<engine::Image>()->color, AnswersController::RIGHT_ANSWER_COLOR);
+    EXPECT_EQ(right->GetComponent<engine::Image>()->color, game::Theme::ANSWER_RIGHT);
     EXPECT_EQ(right->GetComponentInChildren<engine::ParticleEffect>()->PlayCount(), 1);
 }
 
@@ -212,8 +213,7 @@ TEST_F(AnswersTest, ResetEmptiesThePanelAndTapsStayBoundOnce) {
     Run(0.2f);
     for (int n = 1; n <= 4; ++n) {
         EXPECT_TRUE(MarkersOn(n).empty());
-        EXPECT_EQ(Answer(n)->GetElement()->GetComponent<engine::Image>()->color,
-                  AnswersController::DEFAULT_ANSWER_COLOR);
+        EXPECT_EQ(Answer(n)->GetElement()->GetComponent<engine::Image>()->color, game::Theme::ANSWER_DEFAULT);
         EXPECT_EQ(Answer(n)->GetElement()->localScale, engine::Vec3(0.f));
     }
 

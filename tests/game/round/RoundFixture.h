@@ -28,6 +28,8 @@
 #include "platform/AudioDevice.h"
 #include "platform/JavaBridge.h"
 #include "platform/Services.h"
+#include "platform/headless/RecordingAudioDevice.h"
+#include "platform/headless/RecordingJavaBridge.h"
 
 class RoundFixture : public GameFixture {
   protected:

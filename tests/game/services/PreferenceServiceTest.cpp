@@ -196,3 +196,14 @@ TEST_F(PreferenceServiceTest, RefusedWriteReturnsFalseWithoutThrowing) {
 }
 
 }  // namespace
+
+// Without a store nothing pretends to be saved: reads give the defaults and every write reports failure.
+TEST_F(PreferenceServiceTest, WithoutAStoreWritesAreRefusedAndReadsGiveTheDefaults) {
+    platform::GetServices().prefs = nullptr;
+    EXPECT_FALSE(PreferenceService::Set<int32_t>("CurrentLevel", 4));
+    EXPECT_FALSE(PreferenceService::Set<std::string>("PlayerPseudo", "Ada"));
+    EXPECT_EQ(PreferenceService::Get<int32_t>("CurrentLevel", 1), 1);
+    EXPECT_EQ(PreferenceService::Get<std::string>("PlayerPseudo", "Player"), "Player");
+    platform::GetServices().prefs = &store;
+    EXPECT_TRUE(store.Snapshot().empty()) << "the set store saw none of it";
+}

@@ -1,9 +1,0 @@
-// The file-backed notification centre.
-#include "platform/FileNotificationCenter.h"
-
-namespace platform {
-
-FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& dataDir, Clock* clock)
-    : SlotNotificationCenter(std::make_unique<FileSlot>(dataDir / "notifications.json"), clock) {}
-
-}  // namespace platform

@@ -1,9 +1,0 @@
-// The file-backed preference store.
-#include "platform/FilePreferenceStore.h"
-
-namespace platform {
-
-FilePreferenceStore::FilePreferenceStore(const std::filesystem::path& dataDir)
-    : SlotPreferenceStore(std::make_unique<FileSlot>(dataDir / "prefs.json")) {}
-
-}  // namespace platform

@@ -1,0 +1,760 @@
+// Draws the platform Painter calls with cairo, lays text out with Pango and renders sprites with librsvg.
+#include "platform/cairo/CairoPainter.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/cairo/CairoShadowCache.h"
+#include "platform/cairo/SvgCache.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* FONT_FAMILY = "DejaVu Sans Bold";
+// Bounds of the text caches: bitmaps up to this many bytes in all, widths up to this many lines.
+constexpr size_t TEXT_CACHE_BYTES = 12u << 20;
+constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
+// Disc and ring masks: up to this radius in pixels, this many bytes in all.
+constexpr float MAX_MASK_RADIUS = 320.f;
+constexpr size_t DISC_CACHE_BYTES = 8u << 20;
+// Shadows up to this many pixels (with their blur) are masked whole in one call.
+constexpr int SMALL_SHADOW_PIXELS = 320 * 320;
+constexpr float MIN_TEXT_PX = 1.f;
+constexpr double PI = std::numbers::pi;
+
+// Grey antialiasing, no metric hinting and unrounded glyph positions: text widths then scale with the
+// size, so shrinking to fit converges and animated labels do not jitter.
+void ConfigureContext(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+PangoLayout* NewLayout(PangoContext* context) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    return layout;
+}
+
+bool HasNonAscii(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+}
+
+}  // namespace
+
+CairoPainter::CairoPainter()
+    : _svg(std::make_unique<SvgCache>()), _shadows(std::make_unique<CairoShadowCache>()) {
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    _drawContext = pango_font_map_create_context(fontMap);
+    _measureContext = pango_font_map_create_context(fontMap);
+    ConfigureContext(_drawContext);
+    ConfigureContext(_measureContext);
+    _drawLayout = NewLayout(_drawContext);
+    _measureLayout = NewLayout(_measureContext);
+    _font = pango_font_description_from_string(FONT_FAMILY);
+
+    // Centre the face's ascent-to-descent band in the box, whatever fallback fonts a line pulls in.
+    pango_font_description_set_absolute_size(_font, 100.0 * PANGO_SCALE);
+    PangoFontMetrics* metrics = pango_context_get_metrics(_measureContext, _font, nullptr);
+    if (metrics) {
+        const double ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+        const double descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+        if (ascent > 0) _baselineFromCentre = static_cast<float>((ascent - descent) / 2.0 / 100.0);
+        pango_font_metrics_unref(metrics);
+    }
+}
+
+CairoPainter::~CairoPainter() {
+    UnwindSaves();
+    _svg.reset();
+    _shadows.reset();
+    for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
+    for (auto& [key, d] : _discs) cairo_surface_destroy(d);
+    if (_overlayCr) cairo_destroy(_overlayCr);
+    if (_overlay) cairo_surface_destroy(_overlay);
+    if (_frameCr) cairo_destroy(_frameCr);
+    if (_surface) cairo_surface_destroy(_surface);
+    g_object_unref(_drawLayout);
+    g_object_unref(_measureLayout);
+    g_object_unref(_drawContext);
+    g_object_unref(_measureContext);
+    pango_font_description_free(_font);
+}
+
+void CairoPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
+    widthPx = std::max(widthPx, 0);
+    heightPx = std::max(heightPx, 0);
+    if (_external || !_surface || widthPx != _width || heightPx != _height) {
+        UnwindSaves();
+        if (_frameCr) cairo_destroy(_frameCr);
+        if (_surface) cairo_surface_destroy(_surface);
+        _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
+        _cr = _frameCr = cairo_create(_surface);
+        _external = false;
+        _externalPixels = nullptr;
+        _width = widthPx;
+        _height = heightPx;
+        _stride = cairo_image_surface_get_stride(_surface);
+    }
+    StartFrame(clear);
+}
+
+void CairoPainter::BeginFrameInto(void* pixels, int widthPx, int heightPx, int strideBytes, Color clear) {
+    if (!_external || pixels != _externalPixels || widthPx != _width || heightPx != _height ||
+        strideBytes != _stride) {
+        UnwindSaves();
+        if (_frameCr) cairo_destroy(_frameCr);
+        if (_surface) cairo_surface_destroy(_surface);
+        // A bad buffer gives an error surface, on which every call quietly does nothing.
+        _surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                       CAIRO_FORMAT_ARGB32, widthPx, heightPx, strideBytes);
+        _cr = _frameCr = cairo_create(_surface);
+        _external = true;
+        _externalPixels = pixels;
+        _width = widthPx;
+        _height = heightPx;
+        _stride = strideBytes;
+    }
+    StartFrame(clear);
+}
+
+void CairoPainter::StartFrame(Color clear) {
+    UnwindSaves();
+    _cr = _frameCr;
+    _kept = false;
+    cairo_identity_matrix(_cr);
+    cairo_reset_clip(_cr);
+    _alpha = 1.f;
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(_cr, clear.r, clear.g, clear.b, clear.a);
+    cairo_paint(_cr);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_OVER);
+    cairo_set_line_cap(_cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(_cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(_cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CairoPainter::EndFrame() {
+    if (!_cr) return;
+    UnwindSaves();
+    _cr = _frameCr;
+    cairo_surface_flush(_surface);
+}
+
+namespace {
+
+void ResetContext(cairo_t* cr) {
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+}  // namespace
+
+void CairoPainter::SetRetainedBuffer(void* pixels, int widthPx, int heightPx, int strideBytes) {
+    if (pixels != _retainedPixels || widthPx != _retainedW || heightPx != _retainedH ||
+        strideBytes != _retainedStride)
+        _kept = false;
+    _retainedPixels = pixels;
+    _retainedW = widthPx;
+    _retainedH = heightPx;
+    _retainedStride = strideBytes;
+}
+
+bool CairoPainter::BeginRetainedFrame(int widthPx, int heightPx) {
+    widthPx = std::max(widthPx, 1);
+    heightPx = std::max(heightPx, 1);
+    const bool intoBuffer = _retainedPixels && widthPx == _retainedW && heightPx == _retainedH;
+    bool kept = _kept && _surface && widthPx == _width && heightPx == _height &&
+                (intoBuffer ? _external && _externalPixels == _retainedPixels : !_external);
+    if (!kept) {
+        if (intoBuffer)
+            BeginFrameInto(_retainedPixels, widthPx, heightPx, _retainedStride, Color{0, 0, 0, 1});
+        else
+            BeginFrame(widthPx, heightPx, Color{0, 0, 0, 1});
+    } else {
+        UnwindSaves();
+        _cr = _frameCr;
+        _alpha = 1.f;
+        ResetContext(_cr);
+    }
+    if (_overlay && (cairo_image_surface_get_width(_overlay) != _width ||
+                     cairo_image_surface_get_height(_overlay) != _height)) {
+        cairo_destroy(_overlayCr);
+        cairo_surface_destroy(_overlay);
+        _overlay = nullptr;
+        _overlayCr = nullptr;
+        kept = false;
+    }
+    _kept = false;
+    return kept;
+}
+
+void CairoPainter::EndRetainedFrame(const RectF*, int) {
+    EndFrame();
+    _kept = true;
+}
+
+void CairoPainter::SetTarget(Target target) {
+    if (!_frameCr) return;
+    UnwindSaves();
+    if (target == Target::Frame) {
+        _cr = _frameCr;
+        return;
+    }
+    if (!_overlay) {
+        _overlay = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(_width, 1), std::max(_height, 1));
+        _overlayCr = cairo_create(_overlay);
+    }
+    _cr = _overlayCr;
+    _alpha = 1.f;
+    ResetContext(_cr);
+}
+
+void CairoPainter::ClearRect(RectF r, Color c) {
+    if (!_cr) return;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_reset_clip(_cr);
+    cairo_rectangle(_cr, r.x, r.y, r.w, r.h);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(_cr, c.r, c.g, c.b, c.a);
+    cairo_fill(_cr);
+    cairo_restore(_cr);
+}
+
+void CairoPainter::CompositeOverlay(RectF r) {
+    if (!_frameCr || !_overlay) return;
+    cairo_surface_flush(_overlay);
+    cairo_save(_frameCr);
+    cairo_identity_matrix(_frameCr);
+    cairo_rectangle(_frameCr, r.x, r.y, r.w, r.h);
+    cairo_clip(_frameCr);
+    cairo_set_source_surface(_frameCr, _overlay, 0, 0);
+    cairo_paint(_frameCr);
+    cairo_restore(_frameCr);
+}
+
+void CairoPainter::SetTransform(const Transform2D& m) {
+    if (!_cr) return;
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.e, m.f);
+    // A singular matrix would put the context in an error state for good.
+    if (std::abs(double(m.a) * m.d - double(m.b) * m.c) < 1e-12)
+        cairo_matrix_init(&cm, 1e-6, 0, 0, 1e-6, m.e, m.f);
+    cairo_set_matrix(_cr, &cm);
+}
+
+void CairoPainter::UnwindSaves() {
+    while (!_alphaStack.empty()) Restore();
+}
+
+void CairoPainter::Save() {
+    if (!_cr) return;
+    cairo_save(_cr);
+    _alphaStack.push_back(_alpha);
+}
+
+void CairoPainter::Restore() {
+    if (!_cr || _alphaStack.empty()) return;
+    cairo_restore(_cr);
+    _alpha = _alphaStack.back();
+    _alphaStack.pop_back();
+}
+
+void CairoPainter::Translate(float x, float y) {
+    if (_cr) cairo_translate(_cr, x, y);
+}
+
+void CairoPainter::Scale(float sx, float sy) {
+    // A zero scale would make cairo's matrix singular and put the context in an error state for good.
+    if (_cr) cairo_scale(_cr, std::abs(sx) < 1e-6f ? 1e-6f : sx, std::abs(sy) < 1e-6f ? 1e-6f : sy);
+}
+
+void CairoPainter::Rotate(float radians) {
+    if (_cr) cairo_rotate(_cr, radians);
+}
+
+void CairoPainter::MultiplyAlpha(float alpha) {
+    _alpha *= std::clamp(alpha, 0.f, 1.f);
+}
+
+void CairoPainter::ClipRect(RectF r) {
+    if (!_cr) return;
+    cairo_rectangle(_cr, r.x, r.y, std::max(r.w, 0.f), std::max(r.h, 0.f));
+    cairo_clip(_cr);
+}
+
+void CairoPainter::SetSource(Color c) {
+    cairo_set_source_rgba(_cr, c.r, c.g, c.b, c.a * _alpha);
+}
+
+void CairoPainter::RoundedRectPath(RectF r, float radius) {
+    const double rad = std::clamp<double>(radius, 0.0, std::min(r.w, r.h) / 2.0);
+    if (rad <= 0) {
+        cairo_rectangle(_cr, r.x, r.y, r.w, r.h);
+        return;
+    }
+    const double x0 = r.x + rad, x1 = r.x + r.w - rad, y0 = r.y + rad, y1 = r.y + r.h - rad;
+    cairo_new_sub_path(_cr);
+    cairo_arc(_cr, x1, y0, rad, -PI / 2, 0);
+    cairo_arc(_cr, x1, y1, rad, 0, PI / 2);
+    cairo_arc(_cr, x0, y1, rad, PI / 2, PI);
+    cairo_arc(_cr, x0, y0, rad, PI, 3 * PI / 2);
+    cairo_close_path(_cr);
+}
+
+void CairoPainter::FillRoundedRect(RectF r, float radius, Color c) {
+    if (!_cr || r.w <= 0 || r.h <= 0) return;
+    RoundedRectPath(r, radius);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+void CairoPainter::StrokeRoundedRect(RectF r, float radius, float width, Color c) {
+    if (!_cr || r.w <= 0 || r.h <= 0 || width <= 0) return;
+    RoundedRectPath(r, radius);
+    SetSource(c);
+    cairo_set_line_width(_cr, width);
+    cairo_stroke(_cr);
+}
+
+// The shadow is a cached mask in device pixels filled with the colour; when the transform only moves and
+// scales, it is placed on whole device pixels, which keeps the blit on pixman's fast path (a half-pixel
+// shift of a blur is invisible).
+void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
+    if (!_cr || r.w <= 0 || r.h <= 0 || c.a * _alpha <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    const double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy), s = std::sqrt(sx * sy);
+    const int blurPx = std::min(static_cast<int>(std::lround(blur * s)), CairoShadowCache::MAX_SIDE / 4);
+    if (blurPx < 1 || sx <= 0 || sy <= 0) {
+        FillRoundedRect(r, radius, c);
+        return;
+    }
+    // Whole even pixels: a shadow one pixel off its shape's size looks the same, and a shape that an
+    // animation scales then comes back to masks already made instead of making one every frame.
+    auto side = [](double v) {
+        return std::clamp(2 * static_cast<int>(std::lround(v / 2)), 2, CairoShadowCache::MAX_SIDE);
+    };
+    const int w = side(r.w * sx), h = side(r.h * sy);
+    const int radiusPx = std::max(0, static_cast<int>(std::lround(radius * s)));
+    cairo_surface_t* mask = _shadows->Get(w, h, radiusPx, blurPx);
+    if (!mask) return;
+    const int pad = CairoShadowCache::Padding(blurPx);
+
+    cairo_save(_cr);
+    SetSource(c);
+    double ox = -pad, oy = -pad;
+    if (m.yx == 0 && m.xy == 0 && m.xx > 0 && m.yy > 0) {
+        const double dx = m.xx * r.x + m.x0 + (r.w * sx - w) / 2, dy = m.yy * r.y + m.y0 + (r.h * sy - h) / 2;
+        cairo_identity_matrix(_cr);
+        ox += std::round(dx);
+        oy += std::round(dy);
+    } else {
+        cairo_translate(_cr, r.x, r.y);
+        cairo_scale(_cr, r.w / w, r.h / h);
+    }
+    // The middle of the mask is fully covered: fill it plainly and mask only the soft border.
+    const int mw = w + 2 * pad, mh = h + 2 * pad;
+    auto masked = [&](int x, int y, int cw, int ch) {
+        if (cw <= 0 || ch <= 0) return;
+        cairo_save(_cr);
+        cairo_rectangle(_cr, ox + x, oy + y, cw, ch);
+        cairo_clip(_cr);
+        cairo_mask_surface(_cr, mask, ox, oy);
+        cairo_restore(_cr);
+    };
+    // A small shadow, or one too small to have a fully covered middle, is one masked copy; a large one
+    // masks only its soft border and fills the middle plainly.
+    if (std::min(w, h) < 2 * blurPx || mw * mh <= SMALL_SHADOW_PIXELS) {
+        cairo_mask_surface(_cr, mask, ox, oy);
+    } else {
+        const int band = pad + CairoShadowCache::CornerRadius(w, h, radiusPx, blurPx), edge = 2 * pad;
+        masked(0, 0, mw, band);
+        masked(0, mh - band, mw, band);
+        masked(0, band, edge, mh - 2 * band);
+        masked(mw - edge, band, edge, mh - 2 * band);
+        if (mw - 2 * edge > 0 && mh - 2 * band > 0) {
+            cairo_rectangle(_cr, ox + edge, oy + band, mw - 2 * edge, mh - 2 * band);
+            cairo_fill(_cr);
+        }
+    }
+    cairo_restore(_cr);
+}
+
+cairo_surface_t* CairoPainter::DiscMask(int quarterOuter, int quarterInner, int fx, int fy) {
+    const uint64_t key =
+        uint64_t(quarterOuter) << 32 | uint64_t(quarterInner) << 8 | uint64_t(fx) << 4 | uint64_t(fy);
+    if (auto it = _discs.find(key); it != _discs.end()) return it->second;
+    const double r = quarterOuter / 4.0, ri = quarterInner / 4.0;
+    const int side = int(std::ceil(2 * r)) + 3;
+    if (_discBytes + size_t(side) * size_t(side) > DISC_CACHE_BYTES) {
+        for (auto& [k, d] : _discs) cairo_surface_destroy(d);
+        _discs.clear();
+        _discBytes = 0;
+    }
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
+    cairo_t* cr = cairo_create(mask);
+    const double cx = 1 + r + fx / 4.0, cy = 1 + r + fy / 4.0;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    if (ri > 0) {
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, cx, cy, ri, 2 * PI, 0);
+    }
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    _discs.emplace(key, mask);
+    _discBytes += size_t(cairo_image_surface_get_stride(mask)) * size_t(side);
+    return mask;
+}
+
+bool CairoPainter::FillFromMask(float cx, float cy, float outer, float inner, Color c) {
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || outer > MAX_MASK_RADIUS) return false;
+    // Small discs are placed to a quarter of a pixel; larger shapes on whole pixels.
+    const bool fine = outer <= 24.f && inner <= 0.f;
+    const int qo = std::max(1, int(std::lround(outer * 4))), qi = inner > 0 ? int(std::lround(inner * 4)) : 0;
+    const double x = m.x0 + cx - qo / 4.0 - 1, y = m.y0 + cy - qo / 4.0 - 1;
+    const double ix = std::floor(x), iy = std::floor(y);
+    int fx = fine ? std::min(3, int((x - ix) * 4 + 0.5)) : 0,
+        fy = fine ? std::min(3, int((y - iy) * 4 + 0.5)) : 0;
+    double ox = ix, oy = iy;
+    if (!fine) {
+        ox = std::round(x);
+        oy = std::round(y);
+    }
+    cairo_surface_t* mask = DiscMask(qo, qi, fx, fy);
+    if (!mask) return false;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    SetSource(c);
+    cairo_mask_surface(_cr, mask, ox, oy);
+    cairo_restore(_cr);
+    return true;
+}
+
+void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
+    if (!_cr || radius <= 0) return;
+    if (FillFromMask(cx, cy, radius, 0.f, c)) return;
+    cairo_new_sub_path(_cr);
+    cairo_arc(_cr, cx, cy, radius, 0, 2 * PI);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
+                                  float sweep, Color c) {
+    if (!_cr || outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius) return;
+    if (std::abs(sweep) >= 2 * PI - 1e-6 && FillFromMask(cx, cy, outerRadius, innerRadius, c)) return;
+    const double a0 = startAngle, a1 = double(startAngle) + sweep;
+    if (std::abs(sweep) >= 2 * PI - 1e-6) {
+        cairo_new_sub_path(_cr);
+        cairo_arc(_cr, cx, cy, outerRadius, 0, 2 * PI);
+        if (innerRadius > 0) {
+            cairo_new_sub_path(_cr);
+            cairo_arc_negative(_cr, cx, cy, innerRadius, 2 * PI, 0);
+        }
+    } else if (sweep > 0) {
+        cairo_arc(_cr, cx, cy, outerRadius, a0, a1);
+        if (innerRadius > 0)
+            cairo_arc_negative(_cr, cx, cy, innerRadius, a1, a0);
+        else
+            cairo_line_to(_cr, cx, cy);
+    } else {
+        cairo_arc_negative(_cr, cx, cy, outerRadius, a0, a1);
+        if (innerRadius > 0)
+            cairo_arc(_cr, cx, cy, innerRadius, a1, a0);
+        else
+            cairo_line_to(_cr, cx, cy);
+    }
+    cairo_close_path(_cr);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+void CairoPainter::StrokePolyline(const float* xy, int count, float width, Color c) {
+    if (!_cr || !xy || count <= 0 || width <= 0) return;
+    cairo_move_to(_cr, xy[0], xy[1]);
+    // A single point still leaves a round dot.
+    if (count == 1) cairo_line_to(_cr, xy[0], xy[1]);
+    for (int i = 1; i < count; ++i) cairo_line_to(_cr, xy[2 * i], xy[2 * i + 1]);
+    SetSource(c);
+    cairo_set_line_width(_cr, width);
+    cairo_stroke(_cr);
+}
+
+void CairoPainter::FillPolygon(const float* xy, int count, Color c) {
+    if (!_cr || !xy || count < 3) return;
+    cairo_move_to(_cr, xy[0], xy[1]);
+    for (int i = 1; i < count; ++i) cairo_line_to(_cr, xy[2 * i], xy[2 * i + 1]);
+    cairo_close_path(_cr);
+    SetSource(c);
+    cairo_fill(_cr);
+}
+
+CairoPainter::TextExtent CairoPainter::LayOut(PangoLayout* layout, std::string_view utf8, float sizePx) {
+    pango_font_description_set_absolute_size(_font, std::max(sizePx, MIN_TEXT_PX) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, _font);
+    if (g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    } else {
+        gchar* valid = g_utf8_make_valid(utf8.data(), static_cast<gssize>(utf8.size()));
+        pango_layout_set_text(layout, valid, -1);
+        g_free(valid);
+    }
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    TextExtent e;
+    e.left = static_cast<float>(logical.x) / PANGO_SCALE;
+    e.right = static_cast<float>(logical.x + logical.width) / PANGO_SCALE;
+    if (ink.width > 0) {
+        e.left = std::min(e.left, static_cast<float>(ink.x) / PANGO_SCALE);
+        e.right = std::max(e.right, static_cast<float>(ink.x + ink.width) / PANGO_SCALE);
+    }
+    return e;
+}
+
+void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
+    const float alpha = style.color.a * _alpha;
+    if (!_cr || utf8.empty() || style.sizePx <= 0 || alpha <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    // Lines drawn without a turn come from the bitmap cache, made at the device size rounded to half a
+    // pixel and placed on whole pixels: a line that an animation scales then reuses a few bitmaps instead
+    // of being laid out every frame.
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy) {
+        const double s = m.xx;
+        TextStyle device = style;
+        device.sizePx = float(std::max(1.0, std::round(style.sizePx * s * 2.0) / 2.0));
+        const RectF deviceBox{0, 0, float(std::round(box.w * s)), float(box.h * s)};
+        if (TextBitmap* t = CachedText(utf8, deviceBox, device)) {
+            const double x = std::round(m.x0 + s * box.x + t->dx);
+            const double y = std::round(m.y0 + s * (box.y + box.h / 2) + t->dy);
+            cairo_save(_cr);
+            cairo_identity_matrix(_cr);
+            cairo_set_source_surface(_cr, t->surface, x, y);
+            cairo_rectangle(_cr, x, y, cairo_image_surface_get_width(t->surface),
+                            cairo_image_surface_get_height(t->surface));
+            cairo_clip(_cr);
+            cairo_paint_with_alpha(_cr, alpha);
+            cairo_restore(_cr);
+            return;
+        }
+    }
+    DrawTextNow(utf8, box, style, alpha);
+}
+
+CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF box, const TextStyle& style) {
+    auto byte = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255); };
+    char head[96];
+    const int n = std::snprintf(head, sizeof head, "%.3f|%.2f|%d|%d|%02x%02x%02x|", double(style.sizePx),
+                                double(box.w), int(style.align), int(style.shrinkToFit), byte(style.color.r),
+                                byte(style.color.g), byte(style.color.b));
+    std::string key(head, size_t(std::max(n, 0)));
+    key.append(utf8);
+    ++_textClock;
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.used = _textClock;
+        return &it->second;
+    }
+    // Lay the line out once to learn its extent, then draw it into a bitmap of that size.
+    cairo_t* saved = _cr;
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    _cr = cairo_create(probe);
+    pango_cairo_update_layout(_cr, _drawLayout);
+    float size = style.sizePx;
+    TextExtent e = LayOut(_drawLayout, utf8, size);
+    if (style.shrinkToFit && box.w > 0)
+        for (int i = 0; i < 8 && e.right - e.left > box.w && size > MIN_TEXT_PX; ++i) {
+            size = std::max(MIN_TEXT_PX, size * box.w / (e.right - e.left) * (i == 0 ? 0.995f : 0.97f));
+            e = LayOut(_drawLayout, utf8, size);
+        }
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(_drawLayout, &ink, &logical);
+    cairo_destroy(_cr);
+    cairo_surface_destroy(probe);
+    _cr = saved;
+    const int x0 = std::min(ink.x, logical.x) - 2, y0 = std::min(ink.y, logical.y) - 2;
+    const int x1 = std::max(ink.x + ink.width, logical.x + logical.width) + 2;
+    const int y1 = std::max(ink.y + ink.height, logical.y + logical.height) + 2;
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || size_t(w) * size_t(h) * 4 > TEXT_CACHE_BYTES / 8) return nullptr;
+
+    // Where the layout's origin goes relative to the box, exactly as a direct draw places it.
+    const float width = e.right - e.left;
+    float ox = -e.left;
+    if (style.align == TextAlign::Center) ox = (box.w - width) / 2 - e.left;
+    if (style.align == TextAlign::Right) ox = box.w - e.right;
+    const float baselineFromMiddle = _baselineFromCentre * size;
+    const float top =
+        baselineFromMiddle - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
+
+    TextBitmap t;
+    t.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(t.surface);
+    pango_cairo_update_layout(cr, _drawLayout);
+    cairo_set_source_rgba(cr, style.color.r, style.color.g, style.color.b, 1.0);
+    cairo_move_to(cr, -x0, -y0);
+    pango_cairo_show_layout(cr, _drawLayout);
+    cairo_destroy(cr);
+    cairo_surface_flush(t.surface);
+    t.dx = ox + float(x0);
+    t.dy = top + float(y0);
+    t.used = _textClock;
+
+    // Over the bound, the least recently used half goes.
+    _textBytes += size_t(w) * size_t(h) * 4;
+    if (_textBytes > TEXT_CACHE_BYTES) {
+        std::vector<uint64_t> ages;
+        for (auto& [k, v] : _texts) ages.push_back(v.used);
+        std::nth_element(ages.begin(), ages.begin() + long(ages.size() / 2), ages.end());
+        const uint64_t cut = ages.empty() ? 0 : ages[ages.size() / 2];
+        for (auto it = _texts.begin(); it != _texts.end();) {
+            if (it->second.used <= cut) {
+                _textBytes -= size_t(cairo_image_surface_get_width(it->second.surface)) *
+                              size_t(cairo_image_surface_get_height(it->second.surface)) * 4;
+                cairo_surface_destroy(it->second.surface);
+                it = _texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return &_texts.emplace(std::move(key), t).first->second;
+}
+
+void CairoPainter::DrawTextNow(std::string_view utf8, RectF box, const TextStyle& style, float alpha) {
+    pango_cairo_update_layout(_cr, _drawLayout);
+
+    float size = style.sizePx;
+    TextExtent e = LayOut(_drawLayout, utf8, size);
+    if (style.shrinkToFit && box.w > 0) {
+        // Width is close to proportional to the size, so this settles in a step or two.
+        for (int i = 0; i < 8 && e.right - e.left > box.w && size > MIN_TEXT_PX; ++i) {
+            size = std::max(MIN_TEXT_PX, size * box.w / (e.right - e.left) * (i == 0 ? 0.995f : 0.97f));
+            e = LayOut(_drawLayout, utf8, size);
+        }
+    }
+
+    const float width = e.right - e.left;
+    float x = box.x - e.left;
+    if (style.align == TextAlign::Center) x = box.x + (box.w - width) / 2 - e.left;
+    if (style.align == TextAlign::Right) x = box.x + box.w - e.right;
+    const float baseline = box.y + box.h / 2 + _baselineFromCentre * size;
+    const float top = baseline - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
+
+    // Colour glyphs (emoji) ignore the source colour, so a translucent line goes through a group.
+    const bool group = alpha < 1.f && HasNonAscii(utf8);
+    if (group) {
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(_drawLayout, &ink, &logical);
+        const int x0 = std::min(ink.x, logical.x), y0 = std::min(ink.y, logical.y);
+        const int x1 = std::max(ink.x + ink.width, logical.x + logical.width);
+        const int y1 = std::max(ink.y + ink.height, logical.y + logical.height);
+        cairo_save(_cr);
+        cairo_rectangle(_cr, x + x0 - 1, top + y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
+        cairo_clip(_cr);
+        cairo_push_group(_cr);
+        cairo_set_source_rgba(_cr, style.color.r, style.color.g, style.color.b, 1.0);
+    } else {
+        cairo_set_source_rgba(_cr, style.color.r, style.color.g, style.color.b, alpha);
+    }
+    cairo_move_to(_cr, x, top);
+    pango_cairo_show_layout(_cr, _drawLayout);
+    if (group) {
+        cairo_pop_group_to_source(_cr);
+        cairo_paint_with_alpha(_cr, alpha);
+        cairo_restore(_cr);
+    }
+    cairo_new_path(_cr);
+}
+
+float CairoPainter::MeasureText(std::string_view utf8, float sizePx) {
+    if (utf8.empty() || sizePx <= 0) return 0.f;
+    char head[24];
+    const int n = std::snprintf(head, sizeof head, "%.3f|", double(sizePx));
+    std::string key(head, size_t(std::max(n, 0)));
+    key.append(utf8);
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
+    LayOut(_measureLayout, utf8, sizePx);
+    PangoRectangle logical;
+    pango_layout_get_extents(_measureLayout, nullptr, &logical);
+    const float width = static_cast<float>(logical.width) / PANGO_SCALE;
+    if (_widths.size() >= WIDTH_CACHE_ENTRIES) _widths.clear();
+    _widths.emplace(std::move(key), width);
+    return width;
+}
+
+void CairoPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {
+    const double alpha = tint.a * _alpha;
+    if (!_cr || r.w <= 0 || r.h <= 0 || alpha <= 0) return;
+    // Render at the size the rectangle has on the device, so that scaled sprites stay crisp.
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    const double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);
+    const int pw = std::clamp<int>(static_cast<int>(std::lround(r.w * sx)), 1, SvgCache::MAX_SIDE);
+    const int ph = std::clamp<int>(static_cast<int>(std::lround(r.h * sy)), 1, SvgCache::MAX_SIDE);
+    cairo_surface_t* bitmap = _svg->Get(key, svgText, pw, ph, tint);
+    if (!bitmap) return;
+
+    cairo_save(_cr);
+    cairo_translate(_cr, r.x, r.y);
+    cairo_scale(_cr, r.w / pw, r.h / ph);
+    cairo_rectangle(_cr, 0, 0, pw, ph);
+    cairo_clip(_cr);
+    cairo_set_source_surface(_cr, bitmap, 0, 0);
+    cairo_paint_with_alpha(_cr, alpha);
+    cairo_restore(_cr);
+}
+
+Color CairoPainter::PixelAt(int x, int y) const {
+    if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+    cairo_surface_flush(_surface);
+    const unsigned char* data = cairo_image_surface_get_data(_surface);
+    if (!data) return {0, 0, 0, 0};
+    const auto p =
+        *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(_surface) + x * 4);
+    const float a = (p >> 24) / 255.f;
+    if (a <= 0) return {0, 0, 0, 0};
+    auto channel = [&](int shift) { return std::min(1.f, ((p >> shift) & 255) / 255.f / a); };
+    return {channel(16), channel(8), channel(0), a};
+}
+
+bool CairoPainter::WritePng(const std::string& path, std::string* error) const {
+    if (!_surface) {
+        if (error) *error = "cannot write '" + path + "': no frame has been drawn";
+        return false;
+    }
+    cairo_surface_flush(_surface);
+    const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write '" + path + "': " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+const std::string& CairoPainter::LastSvgError() const {
+    return _svg->LastError();
+}
+
+}  // namespace platform

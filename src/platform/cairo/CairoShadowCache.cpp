@@ -1,0 +1,76 @@
+// Computes blurred rounded-rectangle masks from the shape's signed distance and keeps them.
+#include "platform/cairo/CairoShadowCache.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+std::size_t CairoShadowCache::KeyHash::operator()(const Key& k) const {
+    std::size_t h = static_cast<std::size_t>(k.w) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::size_t>(k.h) + 0x7F4A7C15 + (h << 6) + (h >> 2);
+    h ^= static_cast<std::size_t>(k.radius) + 0x9E3779B9 + (h << 6) + (h >> 2);
+    h ^= static_cast<std::size_t>(k.blur) + 0x85EBCA6B + (h << 6) + (h >> 2);
+    return h;
+}
+
+CairoShadowCache::~CairoShadowCache() {
+    Clear();
+}
+
+void CairoShadowCache::Clear() {
+    for (auto& [key, mask] : _masks) cairo_surface_destroy(mask);
+    _masks.clear();
+    _bytes = 0;
+}
+
+// Coverage falls from 1 to 0 across a band `blur` wide on either side of the outline, along a smoothstep
+// (close to a Gaussian blur's profile). Corners are at least as round as the blur, as a blurred sharp
+// corner would be.
+cairo_surface_t* CairoShadowCache::Make(const Key& key) {
+    const int pad = Padding(key.blur);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, key.w + 2 * pad, key.h + 2 * pad);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return nullptr;
+    }
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const double b = key.blur;
+    const double halfW = key.w / 2.0, halfH = key.h / 2.0;
+    const double rad = CornerRadius(key.w, key.h, key.radius, key.blur);
+    const double cx = pad + halfW, cy = pad + halfH;
+    const int mw = key.w + 2 * pad, mh = key.h + 2 * pad;
+    for (int y = 0; y < mh; ++y) {
+        const double qy = std::abs(y + 0.5 - cy) - (halfH - rad);
+        unsigned char* row = data + y * stride;
+        for (int x = 0; x < mw; ++x) {
+            const double qx = std::abs(x + 0.5 - cx) - (halfW - rad);
+            const double d =
+                std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - rad;
+            const double t = std::clamp((d + b) / (2 * b), 0.0, 1.0);
+            row[x] = static_cast<unsigned char>(std::lround(255.0 * (1.0 - t * t * (3.0 - 2.0 * t))));
+        }
+    }
+    cairo_surface_mark_dirty(mask);
+    return mask;
+}
+
+cairo_surface_t* CairoShadowCache::Get(int widthPx, int heightPx, int radiusPx, int blurPx) {
+    const Key key{std::clamp(widthPx, 1, MAX_SIDE), std::clamp(heightPx, 1, MAX_SIDE), std::max(radiusPx, 0),
+                  std::clamp(blurPx, 1, MAX_SIDE / 4)};
+    if (auto it = _masks.find(key); it != _masks.end()) return it->second;
+    const int pad = Padding(key.blur);
+    const std::size_t bytes = static_cast<std::size_t>(key.w + 2 * pad) * (key.h + 2 * pad);
+    if (_bytes + bytes > MAX_BYTES) Clear();
+    cairo_surface_t* mask = Make(key);
+    if (!mask) return nullptr;
+    _masks.emplace(key, mask);
+    _bytes += bytes;
+    return mask;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// The file-backed analytics kit.
+#include "platform/store/FileAnalyticsKit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/store/SaveRefusal.h"
+
+namespace platform {
+
+namespace {
+
+std::string Line(const nlohmann::ordered_json& event) {
+    return event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+FileAnalyticsKit::FileAnalyticsKit(const std::filesystem::path& dataDir)
+    : _path(dataDir / "analytics.jsonl") {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+}
+
+void FileAnalyticsKit::GameStarted(const std::string& levelNumber) {
+    Append(Line({{"op", "start"}, {"level", levelNumber}}));
+}
+
+void FileAnalyticsKit::GameFinished(bool levelComplete, int score, const std::string& levelNumber,
+                                    const std::map<std::string, std::string>& properties) {
+    nlohmann::ordered_json props = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : properties) props[key] = value;
+    Append(Line({{"op", "finish"},
+                 {"complete", levelComplete},
+                 {"score", score},
+                 {"level", levelNumber},
+                 {"properties", std::move(props)}}));
+}
+
+void FileAnalyticsKit::Append(const std::string& line) {
+    const char* step = "open";
+    int err = 0;
+    int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        // One write per line, so that an interrupted run leaves whole lines (and at worst one cut last line).
+        step = "append to";
+        struct stat before {};
+        bool sized = ::fstat(fd, &before) == 0;
+        ssize_t n;
+        do {
+            n = ::write(fd, line.data(), line.size());
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            err = errno;
+        } else if (static_cast<size_t>(n) != line.size()) {
+            err = ENOSPC;
+            // A full disk took part of the line: cut it off, so that the log stays whole lines.
+            if (sized && ::ftruncate(fd, before.st_size) != 0) err = errno;
+        }
+        ::close(fd);
+    }
+    if (err != 0) {
+        SaveRefusal::Report(SaveRefusal::FolderOf(_path),
+                            "cannot " + std::string(step) + " " + _path.string() + ": " + std::strerror(err));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+// The file-backed notification centre.
+#include "platform/store/FileNotificationCenter.h"
+
+namespace platform {
+
+FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& dataDir, Clock* clock)
+    : SlotNotificationCenter(std::make_unique<FileSlot>(dataDir / "notifications.json"), clock) {}
+
+}  // namespace platform

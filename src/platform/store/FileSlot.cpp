@@ -1,0 +1,189 @@
+// A document slot over one file, with an flock beside it.
+#include "platform/store/FileSlot.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/store/AtomicFile.h"
+#include "platform/store/SaveRefusal.h"
+
+namespace platform {
+
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool FileSlot::Identity::operator==(const Identity& o) const {
+    if (exists != o.exists) return false;
+    if (!exists) return true;
+    return dev == o.dev && ino == o.ino && size == o.size && SameTime(mtime, o.mtime) &&
+           SameTime(ctime, o.ctime);
+}
+
+FileSlot::FileSlot(std::filesystem::path path) : _path(std::move(path)) {
+    _lockPath = _path;
+    _lockPath += ".lock";
+    std::error_code ec;
+    if (!_path.parent_path().empty()) std::filesystem::create_directories(_path.parent_path(), ec);
+}
+
+FileSlot::~FileSlot() {
+    if (_lockFd >= 0) ::close(_lockFd);
+}
+
+std::string FileSlot::Name() const {
+    return "file " + _path.string();
+}
+
+std::string FileSlot::Place() const {
+    return SaveRefusal::FolderOf(_path);
+}
+
+void FileSlot::Lock() {
+    if (_lockFd < 0) {
+        _lockFd = ::open(_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A read-only folder may still hold the lock file of an earlier run; flock works on it as well.
+        if (_lockFd < 0) _lockFd = ::open(_lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (_lockFd >= 0) {
+        int rc;
+        do {
+            rc = ::flock(_lockFd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        _locked = rc == 0;
+    }
+    if (!_cleaned) {
+        _cleaned = true;
+        RemoveStaleTemporaries(_path);
+    }
+}
+
+void FileSlot::Unlock() {
+    if (_locked) ::flock(_lockFd, LOCK_UN);
+    _locked = false;
+}
+
+FileSlot::Identity FileSlot::Current() const {
+    Identity id;
+    struct stat st {};
+    if (::stat(_path.c_str(), &st) != 0) {
+        // Something there that cannot be looked at counts as a change, so that a read reports it.
+        if (errno != ENOENT && errno != ENOTDIR) id.exists = true, id.size = -1;
+        return id;
+    }
+    return Identity::Of(st);
+}
+
+FileSlot::Identity FileSlot::Identity::Of(const struct stat& st) {
+    Identity id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    return id;
+}
+
+bool FileSlot::MayHaveChanged() {
+    return !_seenOnce || !(Current() == _seen);
+}
+
+DocumentSlot::Reading FileSlot::Read() {
+    Reading r;
+    _seenOnce = true;
+    _seen = Identity{};
+    int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // No file, or no usable folder: nothing saved yet, and any save will report the folder.
+        if (errno == ENOENT || errno == ENOTDIR) return r;
+        r.kind = Reading::Kind::Unreadable;
+        r.error = std::string("cannot open it: ") + std::strerror(errno);
+        _seen = Current();
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.kind = Reading::Kind::Unreadable;
+        r.error = "it is not a regular file";
+        _seen = Current();
+        return r;
+    }
+    _seen = Identity::Of(st);
+
+    std::string text;
+    char buf[16384];
+    bool tooBig = static_cast<std::uintmax_t>(st.st_size) > MAX_BYTES;
+    int readError = 0;
+    while (!tooBig) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError = errno;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        tooBig = text.size() > MAX_BYTES;
+    }
+    ::close(fd);
+    if (tooBig) {
+        r.kind = Reading::Kind::Unreadable;
+        r.error = "it is larger than 1 MiB";
+    } else if (readError != 0) {
+        r.kind = Reading::Kind::Unreadable;
+        r.error = std::string("cannot read it: ") + std::strerror(readError);
+    } else {
+        r.kind = Reading::Kind::Text;
+        r.text = std::move(text);
+    }
+    return r;
+}
+
+bool FileSlot::Write(const std::string& text, std::string& error) {
+    if (text.size() > MAX_BYTES) {
+        error = _path.string() + " would be larger than 1 MiB";
+        return false;
+    }
+    if (!WriteFileAtomically(_path, text, &error)) return false;
+    _seenOnce = true;
+    _seen = Current();
+    return true;
+}
+
+std::filesystem::path FileSlot::AsidePath() const {
+    const std::string base = _path.filename().string() + ".corrupt-" + AsideStamp();
+    std::filesystem::path aside = _path.parent_path() / base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = _path.parent_path() / (base + "-" + std::to_string(n));
+    }
+    return aside;
+}
+
+bool FileSlot::MoveAside(std::string& result) {
+    std::filesystem::path aside = AsidePath();
+    if (::rename(_path.c_str(), aside.c_str()) != 0) {
+        result = std::strerror(errno);
+        return false;
+    }
+    _seen = Identity{};
+    result = aside.filename().string();
+    return true;
+}
+
+std::optional<std::string> FileSlot::CopyAside(const std::string& text) {
+    std::filesystem::path aside = AsidePath();
+    if (!WriteFileAtomically(aside, text, nullptr)) return std::nullopt;
+    return aside.filename().string();
+}
+
+}  // namespace platform

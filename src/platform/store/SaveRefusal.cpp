@@ -1,0 +1,29 @@
+// Once-per-place notice of refused saves.
+#include "platform/store/SaveRefusal.h"
+
+#include <mutex>
+#include <set>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+bool SaveRefusal::Report(const std::string& place, const std::string& reason) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(place).second) return false;
+    }
+    Log::Write("Cannot save in " + place + " (" + reason +
+               "): progress cannot be saved in this run; changes are kept in memory");
+    return true;
+}
+
+std::string SaveRefusal::FolderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path().lexically_normal();
+    if (folder.empty()) folder = ".";
+    return "the data folder " + folder.string();
+}
+
+}  // namespace platform

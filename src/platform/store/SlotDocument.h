@@ -1,0 +1,72 @@
+// One stored document that other copies of the game may change too, as the stores keep it: read with
+// the rules for damaged and partly readable documents, picked up again when another copy wrote it, and
+// saved by reading the current document under the slot's lock and writing it back with this copy's
+// changes applied. A refused save is reported once (SaveRefusal) and leaves the changes to the store.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/store/DocumentSlot.h"
+
+namespace platform {
+
+class SlotDocument {
+  public:
+    // Reads `text` into the store's copy of the document. False with a one-line `error` when the text
+    // is unusable as a whole, leaving the copy as it was; items of a wrong shape are left out and
+    // described in `skipped`.
+    using Load =
+        std::function<bool(const std::string& text, std::string& error, std::vector<std::string>& skipped)>;
+
+    struct Naming {
+        std::string what;   // the contents in log lines: "preferences"
+        std::string title;  // the same at the start of a line: "Preferences"
+        std::string item;   // one part: "entry"
+        std::string items;  // several: "entries"
+    };
+
+    // `load` takes every new version of the document; `clear` empties the store's copy when there is
+    // no document (nothing saved yet, or removed).
+    SlotDocument(std::unique_ptr<DocumentSlot> slot, Naming naming, Load load, std::function<void()> clear);
+
+    DocumentSlot& Slot() { return *_slot; }
+
+    // Reads the document for the first time.
+    void Open();
+    // Picks up the document again when another copy may have written it since.
+    void Refresh();
+    // Under the slot's lock: picks up the current document, then writes `text()` (which sees the store's
+    // copy as just picked up, and builds the merged document). False when the save was refused.
+    bool Commit(const std::function<std::string()>& text);
+
+    // The text of `doc` as the slot keeps it: tab-indented JSON and a final newline, or one line for a
+    // compact slot; invalid UTF-8 is replaced.
+    std::string Dump(const nlohmann::json& doc) const;
+    // Parses `text` as one JSON document; false with a one-line reason on anything else.
+    static bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
+    // Parse, then checks that the document is an object whose integer "version" is `formatVersion`.
+    static bool ParseVersioned(const std::string& text, int formatVersion, nlohmann::json& out,
+                               std::string& error);
+
+  private:
+    // Reads the slot and hands a new version to the store; called with the slot locked.
+    void Pick();
+    void MoveAside(const std::string& reason);
+    void ReportSkipped(const std::string& text, const std::vector<std::string>& skipped);
+
+    std::unique_ptr<DocumentSlot> _slot;
+    Naming _naming;
+    Load _load;
+    std::function<void()> _clear;
+    bool _opened = false;
+    bool _loadedAny = false;               // the store's copy holds a document read at some point
+    std::optional<std::string> _lastText;  // the document as last read or written; nothing when missing
+    std::string _lastUnreadable;           // why it could last not be read, while it stays in place
+};
+
+}  // namespace platform
