@@ -73,7 +73,7 @@ TEST_F(LifecycleTest, DestroyFreesAtTheEndOfTheFrameAndDropsPendingCallbacks) {
     bool delayed = false, tweened = false;
     probe->Invoke(0.05f, [&] { delayed = true; });
     Tweens::Scale(target, {2, 2, 2}, 0.05f).OnComplete([&] { tweened = true; });
-    Engine::Get().Destroy(target);
+    engine::Destroy(target);
     EXPECT_NE(Element::Find(id), nullptr);  // still there during the frame
     log.clear();
     Frame();

@@ -85,7 +85,7 @@ TEST_F(TweenTest, SequencePlaysMovesInOrderAndCallsBackOnce) {
     Element* e = nullptr;
     Load([&](Scene& s) { e = s.CreateElement("e"); });
     int done = 0;
-    Tween& seq = Tweens::Sequence();
+    Tween& seq = Tweens::Sequence(*e->GetScene());
     seq.Append(Tweens::Position(e, {10, 0, 0}, 0.2f).SetEase(Ease::OutBack));
     seq.Append(Tweens::Position(e, {10, 20, 0}, 0.2f).SetEase(Ease::Linear));
     seq.OnComplete([&] { ++done; });
