@@ -190,7 +190,7 @@ void BuildDemo(engine::Scene& scene, const DemoOptions& o) {
         std::printf("click %d\n", *clicks);
         std::fflush(stdout);
         int n = *clicks;
-        engine::Engine::Get().Delay(nullptr, 1.f, [=] {
+        dot->GetScene()->Delay(nullptr, 1.f, [=] {
             dot->GetComponent<engine::Image>()->color = buttonColors[n % 4];
             std::printf("delayed %d\n", n);
             std::fflush(stdout);

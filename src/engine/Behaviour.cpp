@@ -1,16 +1,17 @@
-// Delayed actions on behaviours go through the engine.
+// Delayed actions on behaviours go through the scene they live in.
 #include "engine/Behaviour.h"
 
-#include "engine/Engine.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
 int Behaviour::Invoke(float seconds, std::function<void()> action) {
-    return Engine::Get().Delay(this, seconds, std::move(action));
+    Scene* scene = GetScene();
+    return scene ? scene->Delay(this, seconds, std::move(action)) : 0;
 }
 
 void Behaviour::CancelInvokes() {
-    Engine::Get().CancelDelays(this);
+    if (Scene* scene = GetScene()) scene->CancelDelays(this);
 }
 
 }  // namespace engine

@@ -20,7 +20,8 @@ class Behaviour : public Component {
     // Called when the element is freed, at the end of the frame it was destroyed in.
     virtual void OnDestroyed() {}
 
-    // Waits `seconds` of game time, then calls `action` once; dropped if this behaviour is destroyed.
+    // Waits `seconds` of game time, then calls `action` once; dropped if this behaviour is destroyed or
+    // its scene goes first. Outside a scene nothing is scheduled and 0 is returned.
     int Invoke(float seconds, std::function<void()> action);
     // Cancels every delayed action started on this behaviour.
     void CancelInvokes();

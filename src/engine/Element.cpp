@@ -4,7 +4,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

@@ -27,6 +27,8 @@ class Component {
   public:
     virtual ~Component() = default;
     Element* GetElement() const { return _element; }
+    // The scene the component's element is attached to, if any.
+    Scene* GetScene() const;
     // True when the component is enabled and its element is active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
@@ -202,5 +204,9 @@ class Element {
     std::vector<std::unique_ptr<Element>> _children;
     std::vector<std::unique_ptr<Component>> _components;
 };
+
+inline Scene* Component::GetScene() const {
+    return _element ? _element->GetScene() : nullptr;
+}
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// The frame loop, scene loading, input dispatch, delayed actions and canvas rendering.
+// The frame loop, scene loading, input dispatch and canvas rendering.
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -135,8 +135,6 @@ Rect CanvasRect() {
 void Engine::Reset() {
     _scene.reset();
     _pendingScene.reset();
-    _tweens.Clear();
-    _delays.clear();
     _sceneBuilders.clear();
     _time = _realTime = _physicsAccumulator = 0;
     _dt = _unscaledDt = 0;
@@ -182,25 +180,11 @@ void Engine::DoLoadScene(const std::string& name) {
     _scene.reset();
     _pressedTarget = {};
     _focused = {};
-    std::erase_if(_delays, [](const DelayedAction& d) { return d.owner && !Element::Find(d.ownerElement); });
     _scene = std::make_unique<Scene>(name);
+    _scene->SetGameTime(_time);
     if (platform::Trace::Enabled()) platform::Trace::Emit("scene", {{"name", name}});
     build(*_scene);
     _scene->GoLive();
-}
-
-void Engine::Destroy(Element* e) {
-    if (!e || e->IsDestroyed() || !e->GetScene()) return;
-    e->MarkDestroyedRecursive();
-    e->GetScene()->QueueFree(e);
-}
-
-Element* Engine::Instantiate(const Template& t, Element* parent) {
-    if (!t.build || !parent) return nullptr;
-    auto root = t.build();
-    if (!root) return nullptr;
-    root->name += " (copy)";
-    return parent->AddChild(std::move(root));
 }
 
 void Engine::SetScreenSize(int w, int h) {
@@ -431,42 +415,13 @@ void Engine::DispatchInput() {
     _queue.erase(_queue.begin(), _queue.begin() + std::ptrdiff_t(n));
 }
 
-int Engine::Delay(Behaviour* owner, float seconds, std::function<void()> action) {
-    ElementId oid = owner && owner->GetElement() ? owner->GetElement()->Id() : ElementId{};
-    _delays.push_back({++_nextDelayId, owner, oid, _time + double(seconds), std::move(action), false});
-    return _nextDelayId;
-}
-
-void Engine::CancelDelays(const Behaviour* owner) {
-    for (auto& d : _delays)
-        if (d.owner == owner) d.cancelled = true;
-}
-
-void Engine::RunDelays() {
-    size_t n = _delays.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (_delays[i].cancelled) continue;
-        if (_delays[i].owner) {
-            Element* e = Element::Find(_delays[i].ownerElement);
-            if (!e || e->IsDestroyed()) {
-                _delays[i].cancelled = true;
-                continue;
-            }
-        }
-        if (_time + 1e-6 < _delays[i].due) continue;
-        _delays[i].cancelled = true;
-        auto fn = std::move(_delays[i].action);
-        fn();  // may add delays: the vector can grow, so only indexes are kept
-    }
-    std::erase_if(_delays, [](const DelayedAction& d) { return d.cancelled; });
-}
-
 void Engine::RunFrame(float realDt) {
     ++_frame;
     _unscaledDt = realDt;
     _dt = realDt * _timeScale;
     _time += _dt;
     _realTime += realDt;
+    if (_scene) _scene->SetGameTime(_time);
     _input.primaryPressed = _input.primaryReleased = false;
     if (_scene)
         DispatchInput();
@@ -486,9 +441,11 @@ void Engine::RunFrame(float realDt) {
         _scene->TickBehaviours();
         _scene->UpdateComponents(_dt);
     }
-    RunDelays();
-    _tweens.Step(_dt);
-    if (_scene) _scene->FreeDestroyed();
+    if (_scene) {
+        _scene->RunDelays();
+        _scene->Tweens().Step(_dt);
+        _scene->FreeDestroyed();
+    }
     if (_pendingScene) {
         std::string name = *_pendingScene;
         _pendingScene.reset();
@@ -497,8 +454,8 @@ void Engine::RunFrame(float realDt) {
 }
 
 bool Engine::IsAnimating() const {
-    if (_tweens.ActiveCount() > 0) return true;
     if (!_scene) return false;
+    if (_scene->Tweens().ActiveCount() > 0) return true;
     // Walked in place: this is asked every frame, and a frame must not allocate.
     auto moving = [](const Element* e, auto& self) -> bool {
         if (!e->ActiveSelf()) return false;
@@ -518,10 +475,10 @@ namespace {
 
 // Calls `draw(graphic, context, rect)` for every enabled graphic of the scene's canvases, in drawing order.
 template <class Draw>
-void ForEachGraphic(const Scene* scene, platform::Painter& painter, int widthPx, int heightPx, Draw&& draw) {
-    auto& eng = Engine::Get();
+void ForEachGraphic(const Scene* scene, int screenWidthPx, platform::Painter& painter, int widthPx,
+                    int heightPx, Draw&& draw) {
     float base = CanvasScale();
-    float fit = float(widthPx) / float(std::max(eng.ScreenWidth(), 1));
+    float fit = float(widthPx) / float(std::max(screenWidthPx, 1));
     float unitsToPx = base * fit;
     // On a screen wider than the layout column, what belongs to the column is cut at its edges.
     const Rect column = CanvasRect();
@@ -549,7 +506,7 @@ void ForEachGraphic(const Scene* scene, platform::Painter& painter, int widthPx,
 
 void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
     painter.BeginFrame(widthPx, heightPx, clearColor);
-    ForEachGraphic(_scene.get(), painter, widthPx, heightPx,
+    ForEachGraphic(_scene.get(), _screenW, painter, widthPx, heightPx,
                    [](Element*, uint32_t, Graphic& g, DrawContext& ctx, const platform::RectF& px,
                       const platform::RectF* clip) {
                        ctx.painter.Save();
@@ -561,7 +518,7 @@ void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
 }
 
 void Engine::DrawItems(DisplayList& list, int widthPx, int heightPx) {
-    ForEachGraphic(_scene.get(), list, widthPx, heightPx,
+    ForEachGraphic(_scene.get(), _screenW, list, widthPx, heightPx,
                    [&](Element* e, uint32_t i, Graphic& g, DrawContext& ctx, const platform::RectF& px,
                        const platform::RectF* clip) {
                        list.BeginItem({e->Id(), i}, g.IsBackdrop());

@@ -1,9 +1,10 @@
-// The engine: scenes by name, the frame loop, time, input, delayed actions, tweens and rendering.
+// The engine: scenes by name, the frame loop, time, input and rendering. The current scene owns its
+// delayed actions and value animations; the engine runs them in its frame.
 //
 // Frame order (RunFrame): input dispatch (every event queued since the last frame, in order: presses,
 // releases, moves, keys and typing), physics steps (fixed step scaled by the time
-// scale), pending starts and frame ticks, component updates (animators, particles), delayed actions
-// that came due, value animations, deferred destroys, a scene load requested during the frame.
+// scale), pending starts and frame ticks, component updates (animators, particles), the scene's delayed
+// actions that came due, its value animations, deferred destroys, a scene load requested during the frame.
 // Rendering is a separate call so that headless runs draw only for screenshots.
 #pragma once
 
@@ -15,7 +16,6 @@
 
 #include "engine/Element.h"
 #include "engine/Scene.h"
-#include "engine/Tween.h"
 #include "platform/InputEvent.h"
 #include "platform/Painter.h"
 
@@ -40,7 +40,8 @@ class Engine {
     // The runtime's engine.
     static Engine& Get();
 
-    // Drops the scene, tweens, delayed actions and scene registrations, and zeroes time (tests).
+    // Drops the scene (with its tweens and delayed actions) and the scene registrations, and zeroes time
+    // (tests).
     void Reset();
 
     void RegisterScene(const std::string& name, std::function<void(Scene&)> build);
@@ -55,11 +56,6 @@ class Engine {
     void Render(platform::Painter& painter, int widthPx, int heightPx);
     // Draws every graphic of the current scene into a display list, in drawing order, one item each.
     void DrawItems(class DisplayList& list, int widthPx, int heightPx);
-
-    // Copies a template under `parent` (named after the template's root plus " (copy)").
-    Element* Instantiate(const struct Template& t, Element* parent);
-    // Marks an element and its subtree destroyed; it is freed at the end of the frame.
-    void Destroy(Element* e);
 
     // --- input, fed by the backend before RunFrame: each call queues one event, and the next frame
     // dispatches them all in the order they came (two taps in one frame are two taps).
@@ -99,12 +95,8 @@ class Engine {
     void SetFixedDeltaTime(float s) { _fixedDt = s; }
     long long FrameCount() const { return _frame; }
 
-    // --- delayed actions
-    int Delay(Behaviour* owner, float seconds, std::function<void()> action);
-    void CancelDelays(const Behaviour* owner);
-    size_t PendingDelayCount() const { return _delays.size(); }
-
-    TweenManager& Tweens() { return _tweens; }
+    // The current scene's delayed actions still to run.
+    size_t PendingDelayCount() const { return _scene ? _scene->PendingDelayCount() : 0; }
 
     // True while anything moves on its own (tweens, playing animators, particles).
     bool IsAnimating() const;
@@ -124,23 +116,10 @@ class Engine {
     void EditField(class InputField& f, Key k);
     // Where the shortcut for `k` taps, when an active element on a shown layer answers it.
     bool ShortcutTap(Key k, Vec2& px) const;
-    void RunDelays();
-
-    struct DelayedAction {
-        int id;
-        const Behaviour* owner;
-        ElementId ownerElement;
-        double due;
-        std::function<void()> action;
-        bool cancelled;
-    };
 
     std::vector<std::pair<std::string, std::function<void(Scene&)>>> _sceneBuilders;
     std::unique_ptr<Scene> _scene;
     std::optional<std::string> _pendingScene;
-    TweenManager _tweens;
-    std::vector<DelayedAction> _delays;
-    int _nextDelayId = 0;
 
     double _time = 0, _realTime = 0, _physicsAccumulator = 0;
     float _dt = 0, _unscaledDt = 0, _timeScale = 1, _fixedDt = 0.02f;

@@ -14,6 +14,14 @@
 #include "platform/Services.h"
 
 namespace engine {
+
+Element* Instantiate(const Template& t, Element* parent) {
+    if (!t.build || !parent) return nullptr;
+    auto root = t.build();
+    if (!root) return nullptr;
+    root->name += " (copy)";
+    return parent->AddChild(std::move(root));
+}
 namespace {
 
 struct Registry {

@@ -22,6 +22,9 @@ struct Template {
     std::function<std::unique_ptr<Element>()> build;
 };
 
+// Copies a template under `parent` (named after the template's root plus " (copy)"); null without one.
+Element* Instantiate(const Template& t, Element* parent);
+
 struct Sprite {
     std::string path;
     std::string svg;  // the SVG document

@@ -1,9 +1,8 @@
-// Scene lifecycle: registration of behaviours and updating components, set-up/start order, frees.
+// Scene lifecycle: registration of behaviours and updating components, set-up/start order, frees, and
+// the scene's delayed actions.
 #include "engine/Scene.h"
 
 #include <algorithm>
-
-#include "engine/Engine.h"
 
 namespace engine {
 
@@ -117,6 +116,46 @@ void Scene::Unregister(Element* e) {
     }
     for (auto& ch : e->_children) Unregister(ch.get());
     _listsDirty = true;
+}
+
+void Destroy(Element* e) {
+    if (Scene* scene = e ? e->GetScene() : nullptr) scene->Destroy(e);
+}
+
+void Scene::Destroy(Element* e) {
+    if (!e || e->IsDestroyed() || e->GetScene() != this) return;
+    e->MarkDestroyedRecursive();
+    _toFree.push_back(e);
+}
+
+int Scene::Delay(Behaviour* owner, float seconds, std::function<void()> action) {
+    ElementId oid = owner && owner->GetElement() ? owner->GetElement()->Id() : ElementId{};
+    _delays.push_back({++_nextDelayId, owner, oid, _gameTime + double(seconds), std::move(action), false});
+    return _nextDelayId;
+}
+
+void Scene::CancelDelays(const Behaviour* owner) {
+    for (auto& d : _delays)
+        if (d.owner == owner) d.cancelled = true;
+}
+
+void Scene::RunDelays() {
+    size_t n = _delays.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (_delays[i].cancelled) continue;
+        if (_delays[i].owner) {
+            Element* e = Element::Find(_delays[i].ownerElement);
+            if (!e || e->IsDestroyed()) {
+                _delays[i].cancelled = true;
+                continue;
+            }
+        }
+        if (_gameTime + 1e-6 < _delays[i].due) continue;
+        _delays[i].cancelled = true;
+        auto fn = std::move(_delays[i].action);
+        fn();  // may add delays: the vector can grow, so only indexes are kept
+    }
+    std::erase_if(_delays, [](const DelayedAction& d) { return d.cancelled; });
 }
 
 int Scene::FreeDestroyed() {

@@ -1,4 +1,5 @@
-// A scene owns a tree of elements and the lists of behaviours and updating components that live in it.
+// A scene owns a tree of elements, the lists of behaviours and updating components that live in it, and
+// the delayed actions and value animations started in it: when the scene goes, they go with it, unrun.
 #pragma once
 
 #include <functional>
@@ -8,8 +9,12 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Element.h"
+#include "engine/Tween.h"
 
 namespace engine {
+
+// Marks `e` destroyed in the scene it is attached to; does nothing for null or an element in no scene.
+void Destroy(Element* e);
 
 class Scene {
   public:
@@ -37,14 +42,45 @@ class Scene {
     void OnComponentAttached(Component* c);
     // Internal: a subtree was attached under an element of this scene.
     void OnSubtreeAttached(Element* e);
-    void QueueFree(Element* e) { _toFree.push_back(e); }
+
+    // Marks an element of this scene and its subtree destroyed; they are freed at the end of the frame.
+    void Destroy(Element* e);
+
+    // --- delayed actions and value animations, run by the engine with game time
+    // Calls `action` once after `seconds` of game time; dropped unrun if `owner` (when given) is
+    // destroyed first.
+    int Delay(Behaviour* owner, float seconds, std::function<void()> action);
+    // Cancels every delayed action started for `owner`.
+    void CancelDelays(const Behaviour* owner);
+    size_t PendingDelayCount() const { return _delays.size(); }
+    // Runs the delayed actions present when the walk began that came due by GameTime().
+    void RunDelays();
+    TweenManager& Tweens() { return _tweens; }
+    const TweenManager& Tweens() const { return _tweens; }
+    // The game time that delays are counted in; the engine sets it as each frame begins.
+    double GameTime() const { return _gameTime; }
+    void SetGameTime(double t) { _gameTime = t; }
 
   private:
     void Register(Component* c);
     void RegisterSubtree(Element* e, std::vector<Behaviour*>& newBehaviours);
     void Unregister(Element* e);
 
+    struct DelayedAction {
+        int id;
+        const Behaviour* owner;
+        ElementId ownerElement;
+        double due;
+        std::function<void()> action;
+        bool cancelled;
+    };
+
     std::string _name;
+    // Declared before the tree, so that they are freed after it.
+    TweenManager _tweens;
+    std::vector<DelayedAction> _delays;
+    int _nextDelayId = 0;
+    double _gameTime = 0;
     std::unique_ptr<Element> _root;
     bool _live = false;
     std::vector<Behaviour*> _behaviours;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/Ui.h"
 
 namespace engine {
@@ -36,6 +36,19 @@ float PunchValue(float t, int vibrato, float elasticity) {
 namespace {
 Graphic* FirstGraphic(Element& e) {
     return e.GetComponent<Graphic>();
+}
+
+// Holds the tweens made for targets outside any scene: they are finished when made, and dropped
+// whenever a scene steps its own.
+TweenManager& Unplaced() {
+    static TweenManager* const unplaced = new TweenManager;  // never destroyed: no teardown order to mind
+    return *unplaced;
+}
+
+// The manager of the scene that `e` is attached to.
+TweenManager& ManagerOf(Element* e) {
+    Scene* scene = e ? e->GetScene() : nullptr;
+    return scene ? scene->Tweens() : Unplaced();
 }
 }  // namespace
 
@@ -100,7 +113,7 @@ void Tween::WriteValue(Element& e, const glm::vec4& v) const {
 }
 
 Tween& Tween::Append(Tween& t) {
-    _children.push_back(Engine::Get().Tweens().Adopt(t));
+    _children.push_back(t._manager->Adopt(t));
     _duration += t._delay + t._duration;
     return *this;
 }
@@ -153,7 +166,9 @@ float Tween::Step(float dt) {
 }
 
 Tween& TweenManager::Create(TweenProperty p, Element* target, glm::vec4 to, float duration) {
-    _fresh.push_back(std::unique_ptr<Tween>(new Tween(p, target ? target->Id() : ElementId{}, to, duration)));
+    _fresh.push_back(
+        std::unique_ptr<Tween>(new Tween(*this, p, target ? target->Id() : ElementId{}, to, duration)));
+    if (this == &Unplaced()) _fresh.back()->Kill();
     return *_fresh.back();
 }
 
@@ -181,6 +196,7 @@ std::unique_ptr<Tween> TweenManager::Adopt(Tween& t) {
 }
 
 void TweenManager::Step(float dt) {
+    if (TweenManager& unplaced = Unplaced(); this != &unplaced) unplaced.Clear();
     for (auto& t : _fresh) _running.push_back(std::move(t));
     _fresh.clear();
     size_t n = _running.size();
@@ -202,31 +218,31 @@ size_t TweenManager::ActiveCount() const {
 
 namespace Tweens {
 Tween& AnchorMin(Element* e, Vec2 to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::AnchorMin, e, {to, 0, 0}, d);
+    return ManagerOf(e).Create(TweenProperty::AnchorMin, e, {to, 0, 0}, d);
 }
 Tween& AnchorMax(Element* e, Vec2 to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::AnchorMax, e, {to, 0, 0}, d);
+    return ManagerOf(e).Create(TweenProperty::AnchorMax, e, {to, 0, 0}, d);
 }
 Tween& AnchoredPositionY(Element* e, float to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::AnchoredPositionY, e, {to, 0, 0, 0}, d);
+    return ManagerOf(e).Create(TweenProperty::AnchoredPositionY, e, {to, 0, 0, 0}, d);
 }
 Tween& Position(Element* e, Vec3 to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::Position, e, {to, 0}, d);
+    return ManagerOf(e).Create(TweenProperty::Position, e, {to, 0}, d);
 }
 Tween& Scale(Element* e, Vec3 to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::Scale, e, {to, 0}, d);
+    return ManagerOf(e).Create(TweenProperty::Scale, e, {to, 0}, d);
 }
 Tween& ColorTo(Element* e, Color to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::Color, e, {to.r, to.g, to.b, to.a}, d);
+    return ManagerOf(e).Create(TweenProperty::Color, e, {to.r, to.g, to.b, to.a}, d);
 }
 Tween& Alpha(Element* e, float to, float d) {
-    return Engine::Get().Tweens().Create(TweenProperty::Alpha, e, {0, 0, 0, to}, d);
+    return ManagerOf(e).Create(TweenProperty::Alpha, e, {0, 0, 0, to}, d);
 }
 Tween& PunchScale(Element* e, Vec3 punch, float d, int vibrato, float elasticity) {
-    return Engine::Get().Tweens().CreatePunch(e, punch, d, vibrato, elasticity);
+    return ManagerOf(e).CreatePunch(e, punch, d, vibrato, elasticity);
 }
-Tween& Sequence() {
-    return Engine::Get().Tweens().CreateSequence();
+Tween& Sequence(Scene& scene) {
+    return scene.Tweens().CreateSequence();
 }
 }  // namespace Tweens
 

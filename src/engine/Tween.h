@@ -2,8 +2,9 @@
 //
 // A tween keeps its target as an element handle and looks it up at every step; when the element is
 // gone (or marked destroyed) the tween ends quietly, without its completion callback. The starting
-// value is read when the tween starts, after its delay. Tweens are created running and are stepped
-// by the engine with game time, after the delayed actions of the frame.
+// value is read when the tween starts, after its delay. A tween belongs to the scene of its target
+// and goes with it; tweens are created running and the scene's are stepped with game time, after its
+// delayed actions of the frame.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,9 @@
 #include "engine/Element.h"
 
 namespace engine {
+
+class Scene;
+class TweenManager;
 
 enum class Ease { Linear, OutQuad, OutBack };
 
@@ -62,11 +66,12 @@ class Tween {
 
   private:
     friend class TweenManager;
-    Tween(TweenProperty p, ElementId target, glm::vec4 to, float duration)
-        : _prop(p), _target(target), _to(to), _duration(duration) {}
+    Tween(TweenManager& manager, TweenProperty p, ElementId target, glm::vec4 to, float duration)
+        : _manager(&manager), _prop(p), _target(target), _to(to), _duration(duration) {}
     bool ReadValue(Element& e, glm::vec4& out) const;
     void WriteValue(Element& e, const glm::vec4& v) const;
 
+    TweenManager* _manager;  // the one that made it, which holds it while it is fresh
     TweenProperty _prop;
     ElementId _target;
     glm::vec4 _from{0.f}, _to{0.f};
@@ -100,7 +105,8 @@ class TweenManager {
     std::vector<std::unique_ptr<Tween>> _fresh;
 };
 
-// The fluent entry points used by behaviours; each starts a tween on the engine's manager.
+// The fluent entry points used by behaviours; each starts a tween in its target's scene. A target that is
+// null or in no scene gets a tween that is already finished and never runs.
 namespace Tweens {
 Tween& AnchorMin(Element* e, Vec2 to, float duration);
 Tween& AnchorMax(Element* e, Vec2 to, float duration);
@@ -112,7 +118,8 @@ Tween& ColorTo(Element* e, Color to, float duration);
 Tween& Alpha(Element* e, float to, float duration);
 // Shakes the scale around its value at the start and ends exactly on it.
 Tween& PunchScale(Element* e, Vec3 punch, float duration, int vibrato, float elasticity);
-Tween& Sequence();
+// A sequence run by `scene`; Append moves tweens into it.
+Tween& Sequence(Scene& scene);
 }  // namespace Tweens
 
 }  // namespace engine

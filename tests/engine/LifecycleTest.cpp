@@ -73,7 +73,7 @@ TEST_F(LifecycleTest, DestroyFreesAtTheEndOfTheFrameAndDropsPendingCallbacks) {
     bool delayed = false, tweened = false;
     probe->Invoke(0.05f, [&] { delayed = true; });
     Tweens::Scale(target, {2, 2, 2}, 0.05f).OnComplete([&] { tweened = true; });
-    Engine::Get().Destroy(target);
+    engine::Destroy(target);
     EXPECT_NE(Element::Find(id), nullptr);  // still there during the frame
     log.clear();
     Frame();
@@ -129,6 +129,37 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrameAndStaticsSurvi
     Run(1.f);
     EXPECT_FALSE(delayed);
     EXPECT_EQ(gStaticCounter, 7);
+}
+
+// A scene's delayed actions and value animations go with it, unrun; the next scene counts its own from the
+// game time at which it loaded.
+TEST_F(LifecycleTest, SceneLoadDropsTheOldScenesDelaysAndTweensAndTheNewOnesCountFromNow) {
+    double loadedAt = -1, firedAt = -1;
+    Engine::Get().RegisterScene("Second", [&](Scene& s) {
+        auto* b = s.CreateElement("b")->AddComponent<Probe>("b");
+        b->onStart = [&](Probe& p) {
+            loadedAt = Engine::Get().GameTime();
+            p.Invoke(0.5f, [&] { firedAt = Engine::Get().GameTime(); });
+        };
+    });
+    Element* a = nullptr;
+    Scene& first = Load([&](Scene& s) { a = s.CreateElement("a"); }, "First");
+    Run(2.f);
+    int oldCallbacks = 0;
+    first.Delay(nullptr, 0.05f, [&] { ++oldCallbacks; });
+    Tweens::Scale(a, {2, 2, 2}, 0.05f).OnComplete([&] { ++oldCallbacks; });
+    Tween& seq = Tweens::Sequence(first);
+    seq.Append(Tweens::Position(a, {5, 0, 0}, 0.05f)).OnComplete([&] { ++oldCallbacks; });
+    Engine::Get().LoadScene("Second");
+    Frame();
+    ASSERT_EQ(Engine::Get().CurrentScene()->Name(), "Second");
+    EXPECT_EQ(Engine::Get().PendingDelayCount(), 1u);  // only the new scene's own
+    EXPECT_EQ(Engine::Get().CurrentScene()->Tweens().ActiveCount(), 0u);
+    Run(0.4f);
+    EXPECT_LT(firedAt, 0) << "counted from the start of the game rather than the load";
+    Run(0.2f);
+    EXPECT_NEAR(firedAt - loadedAt, 0.5, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(oldCallbacks, 0);
 }
 
 // Decorations never rest: long after the last input every behaviour still ticks on every frame.

@@ -1,6 +1,8 @@
 // Ease curves, the scale punch, tween timing, sequences and callbacks.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EngineTestUtil.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
@@ -85,7 +87,7 @@ TEST_F(TweenTest, SequencePlaysMovesInOrderAndCallsBackOnce) {
     Element* e = nullptr;
     Load([&](Scene& s) { e = s.CreateElement("e"); });
     int done = 0;
-    Tween& seq = Tweens::Sequence();
+    Tween& seq = Tweens::Sequence(*e->GetScene());
     seq.Append(Tweens::Position(e, {10, 0, 0}, 0.2f).SetEase(Ease::OutBack));
     seq.Append(Tweens::Position(e, {10, 20, 0}, 0.2f).SetEase(Ease::Linear));
     seq.OnComplete([&] { ++done; });
@@ -108,6 +110,29 @@ TEST_F(TweenTest, ColourAndAlphaActOnTheFirstGraphic) {
     Tweens::Alpha(img->GetElement(), 0.25f, 0.1f).SetDelay(0.2f);
     Run(0.5f);
     EXPECT_EQ(img->color, (Color{0, 1, 0, 0.25f}));
+}
+
+// A target outside any scene (none at all, or not attached yet) has nothing to run its tween: the tween is
+// finished at once, changes nothing and calls nothing, and a sequence that reaches it ends quietly.
+TEST_F(TweenTest, TweenOnATargetOutsideAnySceneIsFinishedAndInert) {
+    Element* e = nullptr;
+    Scene& scene = Load([&](Scene& s) { e = s.CreateElement("e"); });
+    auto loose = std::make_unique<Element>("loose");
+    int called = 0;
+    for (Element* target : {static_cast<Element*>(nullptr), loose.get()}) {
+        Tween& t = Tweens::Scale(target, {3, 3, 3}, 0.1f).OnComplete([&] { ++called; });
+        EXPECT_TRUE(t.IsFinished());
+    }
+    Tween& seq = Tweens::Sequence(scene);
+    seq.Append(Tweens::Position(e, {1, 0, 0}, 0.1f));
+    seq.Append(Tweens::Position(loose.get(), {2, 0, 0}, 0.1f));
+    seq.OnComplete([&] { ++called; });
+    Run(0.5f);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(loose->localScale, Vec3(1.f));
+    EXPECT_EQ(loose->localPosition, Vec3(0.f));
+    EXPECT_FLOAT_EQ(e->localPosition.x, 1.f);  // the part before it ran
+    EXPECT_EQ(scene.Tweens().ActiveCount(), 0u);
 }
 
 }  // namespace

@@ -52,17 +52,17 @@ void DiamondsReward::Animate(std::function<void()> OnComplete) {
         float y = engine::Random::Range(start.y - d, start.y + d);
         float burstSeconds = engine::Random::Range(0.3f, 0.6f);
         float flySeconds = engine::Random::Range(0.25f, 0.5f);
-        if (!diamond) continue;
+        if (!diamond || !diamond->GetScene()) continue;
         engine::Vec3 target = DiamondImage->WorldPosition();
         target.z = 0;
         bool last = i == DIAMOND_COUNT - 1;
         engine::ElementId id = diamond->Id();
-        auto& sequence = engine::Tweens::Sequence();
+        auto& sequence = engine::Tweens::Sequence(*diamond->GetScene());
         sequence.Append(
             engine::Tweens::Position(diamond, {x, y, 0.f}, burstSeconds).SetEase(engine::Ease::OutBack));
         sequence.Append(engine::Tweens::Position(diamond, target, flySeconds).SetEase(engine::Ease::Linear));
         sequence.OnComplete([id, last, onComplete] {
-            engine::Engine::Get().Destroy(engine::Element::Find(id));
+            engine::Destroy(engine::Element::Find(id));
             if (last && *onComplete) (*onComplete)();
         });
     }

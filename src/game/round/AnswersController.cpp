@@ -2,9 +2,9 @@
 #include "game/round/AnswersController.h"
 
 #include "engine/Components.h"
-#include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "game/core/DataLevel.h"
 #include "game/core/DrawTypeHelper.h"
@@ -121,7 +121,7 @@ void AnswersController::SelectAnswer(engine::Button* answer, int index, DataLeve
     const std::string markerPath =
         "Prefabs/PlayerAnswerContainer/PlayerAnswerContainer" + std::to_string(index);
     if (const engine::Template* markerTemplate = engine::Resources::LoadTemplate(markerPath)) {
-        if (engine::Element* copy = engine::Engine::Get().Instantiate(*markerTemplate, button)) {
+        if (engine::Element* copy = engine::Instantiate(*markerTemplate, button)) {
             engine::Tweens::Scale(copy, {1.f, 1.f, 1.f}, 0.5f);
             if (auto* marker = copy->GetComponentInChildren<PlayerContainer>(true)) {
                 marker->CreatePlayer(player);
@@ -201,12 +201,11 @@ bool AnswersController::AlreadySelected(const engine::Element* parent, int index
 void AnswersController::RemovePlayerContainer(int index) {
     for (PlayerContainer* marker : MarkersUnder(answerParent))
         if (marker->currentPlayer && marker->currentPlayer->index == index)
-            engine::Engine::Get().Destroy(marker->GetElement());
+            engine::Destroy(marker->GetElement());
 }
 
 void AnswersController::RemoveAllPlayerContainer() {
-    for (PlayerContainer* marker : MarkersUnder(answerParent))
-        engine::Engine::Get().Destroy(marker->GetElement());
+    for (PlayerContainer* marker : MarkersUnder(answerParent)) engine::Destroy(marker->GetElement());
 }
 
 void AnswersController::DisplayResults(DataLevel& dataLevel) {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "game/core/DataLevel.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/round/TimerController.h"
@@ -35,7 +35,7 @@ void DrawingController::SetDraw(const DataLevel& dataLevel) {
     const DrawType draw = dataLevel.GetQuestion().currentDraw;
     const engine::Template* drawPrefab = DrawTypeHelper::GetDrawPrefab(draw);
     if (!drawPrefab) return;
-    engine::Element* copy = engine::Engine::Get().Instantiate(*drawPrefab, GetElement());
+    engine::Element* copy = engine::Instantiate(*drawPrefab, GetElement());
     if (!copy) return;
     // The copy keeps the template's own name.
     if (copy->name.ends_with(COPY_SUFFIX)) copy->name.resize(copy->name.size() - COPY_SUFFIX.size());
@@ -67,7 +67,7 @@ void DrawingController::FastDrawing() {
 void DrawingController::ResetDraw() {
     _drawDuration = NORMAL_DURATION;
     if (timerController) timerController->ResetTimer();
-    if (engine::Element* drawing = CurrentDrawing()) engine::Engine::Get().Destroy(drawing);
+    if (engine::Element* drawing = CurrentDrawing()) engine::Destroy(drawing);
 }
 
 // The animation and the timer both go on from where they stand, at the new pace.

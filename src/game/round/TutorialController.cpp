@@ -1,7 +1,7 @@
 // Tutorial hints: showing, removing and the end of the tutorial.
 #include "game/round/TutorialController.h"
 
-#include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "game/core/DataState.h"
 
@@ -30,11 +30,11 @@ void TutorialController::EnableStep(StepTutorial step) {
 void TutorialController::DisableStep(StepTutorial step) {
     if (IsIgnored()) return;
     if (step == StepTutorial::STEP_DRAG_SLING_SHOT) {
-        if (handStep2) engine::Engine::Get().Destroy(handStep2);
+        if (handStep2) engine::Destroy(handStep2);
         handStep2 = nullptr;
         DataState::isTutorialEnded = true;
     } else if (step == StepTutorial::STEP_CHOOSE_PROJECTILE) {
-        if (handStep1) engine::Engine::Get().Destroy(handStep1);
+        if (handStep1) engine::Destroy(handStep1);
         handStep1 = nullptr;
     }
     _canIncreaseEnergy = true;

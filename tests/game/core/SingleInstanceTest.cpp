@@ -31,10 +31,10 @@ TEST_F(SingleInstanceTest, TheRegisteredObjectAloneGivesUpItsSlot) {
     eng.LoadScene("Two");
     ASSERT_EQ(Screen::Instance(), second) << "the later set-up replaces the earlier one";
 
-    eng.Destroy(first->GetElement());
+    engine::Destroy(first->GetElement());
     eng.RunFrame(0.f);
     EXPECT_EQ(Screen::Instance(), second) << "a replaced object leaves the slot alone";
-    eng.Destroy(second->GetElement());
+    engine::Destroy(second->GetElement());
     eng.RunFrame(0.f);
     EXPECT_EQ(Screen::Instance(), nullptr) << "nothing may reach a freed instance";
 }
