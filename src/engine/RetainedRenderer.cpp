@@ -205,6 +205,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     // overlay layer is brought up to date only when a backdrop changes and the layer is composited:
     // drawing into the layer and blending it back every frame costs more than the changed parts.
     const bool direct = layered && !_backdropDamaged;
+    _stats.layered = layered && !direct;
     if (_backdropDamaged) {
         _overlayDamage.insert(_overlayDamage.end(), _pendingOverlay.begin(), _pendingOverlay.end());
         _pendingOverlay.clear();
