@@ -159,7 +159,8 @@ void DisplayList::Finish(Command& c) {
     h.Value(c.r);
     h.Value(c.f);
     h.Value(c.color);
-    if (c.pointCount) h.Bytes(_points.data() + c.points, size_t(c.pointCount) * 2 * sizeof(float));
+    if (c.pointCount)
+        h.Bytes(_points.data() + size_t(c.points) * 2, size_t(c.pointCount) * 2 * sizeof(float));
     h.Text(TextOf(c));
     if (c.op == Op::Text) {
         h.Value(c.style.sizePx);

@@ -49,7 +49,10 @@ void RetainedRenderer::AddDamage(const RectF& r, bool overlay) {
     float y1 = std::min(float(list.Height()), std::ceil(r.y + r.h));
     if (x1 <= x0 || y1 <= y0) return;
     _damage.push_back({x0, y0, x1 - x0, y1 - y0});
-    if (overlay) _overlayDamage.push_back({x0, y0, x1 - x0, y1 - y0});
+    if (overlay)
+        _overlayDamage.push_back({x0, y0, x1 - x0, y1 - y0});
+    else
+        _backdropDamaged = true;
 }
 
 // Changes between the last frame's list and this one's, graphic by graphic, call by call.
@@ -85,6 +88,7 @@ void RetainedRenderer::Diff(size_t backdropItems) {
             _damage.clear();
             _overlayDamage.clear();
             AddDamage({0, 0, float(cur.Width()), float(cur.Height())});
+            _backdropDamaged = true;
             return;
         }
         lastMatched = j;
@@ -175,13 +179,15 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
 
     _damage.clear();
     _overlayDamage.clear();
+    _backdropDamaged = false;
     _stats = {};
     _stats.commands = list.Commands().size();
     _stats.layered = layered;
     const RectF whole{0, 0, float(widthPx), float(heightPx)};
-    if (_invalid)
+    if (_invalid) {
         AddDamage(whole);
-    else
+        _backdropDamaged = true;
+    } else
         Diff(backdropItems);
     if (_damage.empty()) {
         _cur = 1 - _cur;
@@ -191,10 +197,24 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         _damage.clear();
         _overlayDamage.clear();
         AddDamage(whole);
+        _backdropDamaged = true;
     }
     _invalid = false;
     MergeDamage(_damage);
+    // While the backdrops hold still, what changed above them is painted straight into the frame, and the
+    // overlay layer is brought up to date only when a backdrop changes and the layer is composited:
+    // drawing into the layer and blending it back every frame costs more than the changed parts.
+    const bool direct = layered && !_backdropDamaged;
+    _stats.layered = layered && !direct;
+    if (_backdropDamaged) {
+        _overlayDamage.insert(_overlayDamage.end(), _pendingOverlay.begin(), _pendingOverlay.end());
+        _pendingOverlay.clear();
+    }
     MergeDamage(_overlayDamage);
+    if (direct || !layered) {
+        _pendingOverlay.insert(_pendingOverlay.end(), _overlayDamage.begin(), _overlayDamage.end());
+        MergeDamage(_pendingOverlay);
+    }
 
     const platform::Color transparent{0, 0, 0, 0};
     const size_t total = list.Commands().size();
@@ -205,7 +225,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
                 ++_stats.replayed;
         }
     };
-    if (layered) {
+    if (layered && !direct) {
         // The overlay repaints only what changed in it; the frame takes the backdrops and the overlay
         // wherever anything changed.
         painter.SetTarget(platform::Painter::Target::Overlay);
@@ -217,11 +237,31 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         }
         painter.SetTarget(platform::Painter::Target::Frame);
     }
+    if (layered && !direct) {
+        // The overlay is transparent outside what is drawn on it: only those parts are composited, so a
+        // step of the backdrop does not blend a frame's worth of empty pixels.
+        _overlayContent.clear();
+        for (size_t i = backdropItems; i < items.size(); ++i) {
+            const RectF b = Bounds(list, items[i].first, items[i].count);
+            if (b.w <= 0 || b.h <= 0) continue;
+            float x0 = std::max(0.f, std::floor(b.x)), y0 = std::max(0.f, std::floor(b.y));
+            float x1 = std::min(float(widthPx), std::ceil(b.x + b.w));
+            float y1 = std::min(float(heightPx), std::ceil(b.y + b.h));
+            if (x1 > x0 && y1 > y0) _overlayContent.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        MergeDamage(_overlayContent);
+    }
+    const size_t frameLast = layered && !direct ? split : total;
     for (const RectF& r : _damage) {
         painter.ClearRect(r, eng.clearColor);
-        list.Replay(painter, 0, layered ? split : total, r);
-        count(r, 0, layered ? split : total);
-        if (layered) painter.CompositeOverlay(r);
+        list.Replay(painter, 0, frameLast, r);
+        count(r, 0, frameLast);
+        if (frameLast < total)
+            for (const RectF& c : _overlayContent) {
+                const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+                const float x1 = std::min(r.x + r.w, c.x + c.w), y1 = std::min(r.y + r.h, c.y + c.h);
+                if (x1 > x0 && y1 > y0) painter.CompositeOverlay({x0, y0, x1 - x0, y1 - y0});
+            }
         _stats.paintedArea += Area(r);
     }
     painter.EndRetainedFrame(_damage.data(), int(_damage.size()));

@@ -47,8 +47,11 @@ class RetainedRenderer {
     bool _invalid = true;
     size_t _backdropItems = 0;  // items drawn beneath the overlay in the last frame
     DrawItemKey _lastBackdrop;
-    std::vector<platform::RectF> _damage;         // everything to repaint and present
-    std::vector<platform::RectF> _overlayDamage;  // what changed above the backdrops
+    std::vector<platform::RectF> _damage;          // everything to repaint and present
+    std::vector<platform::RectF> _overlayDamage;   // what changed above the backdrops
+    std::vector<platform::RectF> _overlayContent;  // where the overlay holds anything this frame
+    std::vector<platform::RectF> _pendingOverlay;  // changes not yet painted into the overlay layer
+    bool _backdropDamaged = false;                 // something beneath the overlay changed this frame
     std::vector<std::pair<DrawItemKey, uint32_t>> _prevIndex;
     std::vector<uint8_t> _matched;
     Stats _stats;

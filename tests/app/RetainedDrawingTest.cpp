@@ -219,4 +219,56 @@ TEST(RetainedRenderer, PaintsOnlyWhatChanged) {
     engine::Runtime::Get().Reset();
 }
 
+// A backdrop that changes as a whole: a flat colour over its rectangle.
+class FlatBackdrop : public engine::Graphic {
+  public:
+    void Draw(engine::DrawContext& ctx, const platform::RectF& px) override {
+        ctx.painter.FillRoundedRect(px, 0.f, color);
+    }
+    bool IsBackdrop() const override { return true; }
+};
+
+// What changes above a backdrop that holds still goes straight into the frame; the overlay layer catches
+// up with those changes when the backdrop next moves and the layer is composited again, so no stale
+// picture of a moved graphic comes back.
+TEST(RetainedRenderer, ChangesAboveAStillBackdropReachTheOverlayWhenTheBackdropMoves) {
+    auto& eng = engine::Engine::Get();
+    engine::Runtime::Get().Reset();
+    engine::Element* box = nullptr;
+    FlatBackdrop* back = nullptr;
+    eng.RegisterScene("Layers", [&](engine::Scene& s) {
+        auto* canvas = s.CreateElement("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        auto* paper = canvas->CreateChild("Paper");
+        paper->rect.Stretch({0, 0}, {1, 1});
+        back = paper->AddComponent<FlatBackdrop>();
+        back->color = {0.9f, 0.9f, 0.9f, 1};
+        box = canvas->CreateChild("Box");
+        box->rect.Stretch({0.1f, 0.1f}, {0.2f, 0.2f});
+        box->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    });
+    eng.SetScreenSize(540, 960);
+    eng.LoadScene("Layers");
+    engine::RetainedRenderer renderer;
+    platform::CairoPainter painter;
+    renderer.Render(painter, 540, 960);
+    const int boxY = int(960 * 0.85f);
+    // The box moves twice (30 px each) while the backdrop holds still, then the backdrop moves under it.
+    for (int i = 0; i < 2; ++i) {
+        box->localPosition.x += 60.f;
+        ASSERT_FALSE(renderer.Render(painter, 540, 960).empty());
+        EXPECT_FALSE(renderer.LastStats().layered);
+    }
+    back->color = {0.5f, 0.7f, 0.9f, 1};
+    ASSERT_FALSE(renderer.Render(painter, 540, 960).empty());
+    EXPECT_TRUE(renderer.LastStats().layered);
+    // Where the box started and where it stopped on the way show the backdrop; where it is, red.
+    const platform::Color paper = painter.PixelAt(400, 5);
+    EXPECT_NEAR(paper.b, 0.9f, 0.01f);  // the new colour
+    EXPECT_EQ(painter.PixelAt(int(540 * 0.1f) + 3, boxY).g, paper.g);
+    EXPECT_EQ(painter.PixelAt(int(540 * 0.1f) + 3 + 30, boxY).g, paper.g);
+    EXPECT_EQ(painter.PixelAt(int(540 * 0.2f) + 30 * 2 - 3, boxY).g, 0.f);
+    engine::Runtime::Get().Reset();
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ console.log(`later visit (offline copy) to first frame: median ${median(warm).to
 
 // The phone page the drawing figures are taken on: 390 x 844 CSS pixels at 3x.
 const PHONE3 = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
-const SETTLE_MS = 2000, CPU_MS = 8000, FRAMES_MS = 5000;
+const SETTLE_MS = 2000, CPU_MS = 8000, FRAMES_MS = 5000, SLIDE_MS = 4000;
 const TICKS = 100;  // clock ticks a second in /proc/<pid>/stat (getconf CLK_TCK)
 
 // CPU seconds used so far by every process below this one (Chromium's browser, renderers, GPU, ...).
@@ -111,7 +111,7 @@ async function cpuPercent(page) {
 }
 
 // Median and 95th percentile of the animation frame intervals over FRAMES_MS, in ms.
-async function frameIntervals(page) {
+async function frameIntervals(page, ms = FRAMES_MS) {
   const d = await page.evaluate((ms) => new Promise((done) => {
     const out = [], start = performance.now();
     let last = null;
@@ -122,10 +122,21 @@ async function frameIntervals(page) {
       else requestAnimationFrame(f);
     };
     requestAnimationFrame(f);
-  }), FRAMES_MS);
+  }), ms);
+  const over40 = d.filter((x) => x > 40).length, worst = Math.max(...d);
   d.sort((a, b) => a - b);
   const at = (q) => d[Math.min(d.length - 1, Math.floor(q * d.length))];
-  return {median: at(0.5), p95: at(0.95)};
+  return {median: at(0.5), p95: at(0.95), frames: d.length, over40, worst};
+}
+
+// The frame intervals while the settled menu slides out into a race: the tap comes just after the
+// measurement starts.
+async function slideIntervals(page) {
+  const box = await page.locator('#game').boundingBox();
+  const measuring = frameIntervals(page, SLIDE_MS);
+  await page.waitForTimeout(100);
+  await page.touchscreen.tap(box.x + 0.5 * box.width, box.y + 0.84 * box.height);
+  return measuring;
 }
 
 async function withPage(url, work, {throttle = 1} = {}) {
@@ -189,6 +200,8 @@ for (const b of builds) {
     rest: await withPage(b.url + '?trace=1&demo=1', async (p) => (await toCheckPageAtRest(p), cpuPercent(p))),
     slowQuestion: await withPage(b.url + '?trace=1', async (p, t) => (await toQuestion(p, t), frameIntervals(p)),
       {throttle: 4}),
+    slowMenu: await withPage(b.url + '?trace=1', async (p) => (await toMenu(p), frameIntervals(p)), {throttle: 4}),
+    slowSlide: await withPage(b.url + '?trace=1', async (p) => (await toMenu(p), slideIntervals(p)), {throttle: 4}),
   };
 }
 const refSlow = await withPage(ref, async (p) => (await p.waitForTimeout(SETTLE_MS), frameIntervals(p)), {throttle: 4});
@@ -197,6 +210,7 @@ for (const s of servers) s.server.close();
 
 const pc = (x) => x.toFixed(1) + ' %';
 const ms = (f) => `${f.median.toFixed(1)} / ${f.p95.toFixed(1)} ms`;
+const long = (f) => `${f.over40} of ${f.frames}, worst ${f.worst.toFixed(0)} ms`;
 const table = [
   ['CPU, moving main menu', (f) => pc(f.menu), pc(refMoving), (f) => (f.menu / refMoving).toFixed(2) + ' x',
     '<= 1.25 x'],
@@ -205,6 +219,11 @@ const table = [
   ['CPU, check page at rest (?demo=1)', (f) => pc(f.rest), pc(refStill), () => '', '<= 3 %'],
   ['frames at 4x slower CPU, a question (median / p95)', (f) => ms(f.slowQuestion), ms(refSlow),
     (f) => (f.slowQuestion.median / refSlow.median).toFixed(2) + ' x', '16.7 / <= 20 ms'],
+  ['frames at 4x slower CPU, moving main menu', (f) => ms(f.slowMenu), ms(refSlow),
+    (f) => (f.slowMenu.median / refSlow.median).toFixed(2) + ' x', '16.7 / <= 20 ms'],
+  ['frames at 4x slower CPU, menu to race slide', (f) => ms(f.slowSlide), ms(refSlow),
+    (f) => (f.slowSlide.median / refSlow.median).toFixed(2) + ' x', '16.7 / <= 20 ms'],
+  ['  slide frames over 40 ms', (f) => long(f.slowSlide), long(refSlow), () => '', 'none'],
 ];
 const head = ['measure', ...builds.map((b) => b.name), 'reference', 'ratio', 'goal'];
 const lines = table.map(([what, fig, refText, ratio, goal]) =>
