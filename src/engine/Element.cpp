@@ -169,7 +169,11 @@ void Element::SetWorldRotation(Quat q) {
 }
 
 void Element::RotateSelf(Vec3 eulerDegrees) {
-    localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees));
+    RotateSelf(EulerToQuat(eulerDegrees));
+}
+
+void Element::RotateSelf(const Quat& q) {
+    localRotation = glm::normalize(localRotation * q);
 }
 
 void Element::TranslateSelf(Vec3 delta) {

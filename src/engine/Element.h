@@ -36,10 +36,15 @@ class Component {
     virtual bool WantsUpdate() const { return false; }
     // Called once per frame with the scaled frame time while active and enabled.
     virtual void Update(float /*dt*/) {}
+    // True while the component moves on its own (a clip playing, particles in flight). Components that
+    // start moving tell their scene (Scene::NoteMoving), which asks again only when someone wants to know.
+    virtual bool IsMoving() const { return false; }
 
   private:
     friend class Element;
+    friend class Scene;
     Element* _element = nullptr;
+    bool _notedMoving = false;  // in its scene's list of moving components
 };
 
 // Placement of a user-interface element inside its parent's rectangle (the usual anchor model).
@@ -156,6 +161,8 @@ class Element {
     void SetWorldRotation(Quat q);
     // Rotates by Euler angles (degrees, z then x then y) in the element's own axes.
     void RotateSelf(Vec3 eulerDegrees);
+    // Turns by a rotation already made (a spin step kept from frame to frame).
+    void RotateSelf(const Quat& q);
     // Moves by `delta` turned by the element's rotation (not scaled).
     void TranslateSelf(Vec3 delta);
     // Turns the element so that its forward (z) axis points at `target`, with world up as up.

@@ -38,6 +38,11 @@ class Scene {
     // Internal: a subtree was attached under an element of this scene.
     void OnSubtreeAttached(Element* e);
     void QueueFree(Element* e) { _toFree.push_back(e); }
+    // A component of this scene started moving on its own; it stays listed until it stops or goes away.
+    void NoteMoving(Component* c);
+    // True while a listed component is moving, enabled and in the active hierarchy. Drops those that
+    // stopped, so the list holds only what plays now: no walk of the tree.
+    bool AnyMoving() const;
     size_t BehaviourCount() const { return _behaviours.size(); }
 
   private:
@@ -50,7 +55,9 @@ class Scene {
     bool _live = false;
     std::vector<Behaviour*> _behaviours;
     std::vector<Behaviour*> _pendingStart;
+    std::vector<Behaviour*> _physics;  // the behaviours with a physics step
     std::vector<Component*> _updating;
+    mutable std::vector<Component*> _moving;
     std::vector<Element*> _toFree;
     bool _listsDirty = false;
 };
