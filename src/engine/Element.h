@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ElementTable.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -116,7 +117,10 @@ class Element {
     void SetActive(bool active);
     // Cached: recomputed only after an active flag or a parent changed somewhere (the element table's
     // hierarchy epoch). Frame ticks ask every behaviour's element each frame, so this walk must not repeat.
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        return _activeEpoch == ElementTable::HierarchyEpoch() ? _activeInHierarchy
+                                                              : RefreshActiveInHierarchy();
+    }
     // Marked by Destroy; freed at the end of the frame.
     bool IsDestroyed() const { return _destroyed; }
 
@@ -200,6 +204,8 @@ class Element {
         }
     }
 
+    bool RefreshActiveInHierarchy() const;
+
     ElementId _id;
     Element* _parent = nullptr;
     Scene* _scene = nullptr;
@@ -210,5 +216,9 @@ class Element {
     std::vector<std::unique_ptr<Element>> _children;
     std::vector<std::unique_ptr<Component>> _components;
 };
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled && _element && _element->ActiveInHierarchy();
+}
 
 }  // namespace engine
