@@ -20,11 +20,14 @@
 
 namespace {
 
-// Frames between checks; sanitizer builds run several times slower and check less often.
+// Frames between checks; sanitizer builds run several times slower, check less often and leave the two
+// large screens (the same code, only more pixels to compare) to the plain build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int STRIDE = 16;
+constexpr long MAX_PIXELS = 1'000'000;
 #else
 constexpr int STRIDE = 4;
+constexpr long MAX_PIXELS = 1L << 40;
 #endif
 
 struct Size {
@@ -35,6 +38,7 @@ class RetainedDrawing : public ::testing::TestWithParam<Size> {};
 
 TEST_P(RetainedDrawing, EveryCheckedFrameOfASessionMatchesAFullRepaint) {
     const auto [width, height] = GetParam();
+    if (long(width) * height > MAX_PIXELS) GTEST_SKIP() << "large screens are checked in the plain build";
     reliability::GameRun run({}, 49, true, width, height);
     auto& r = *run.runner;
     keptframe::Checker check(r, STRIDE);
@@ -90,6 +94,7 @@ TEST_P(RetainedDrawing, EveryCheckedFrameOfASessionMatchesAFullRepaint) {
     EXPECT_TRUE(lost.finished && !lost.win);
     expectSame("a race lost");
     EXPECT_GT(check.Checked(), 1000);
+    RecordProperty("checked_frames", int(check.Checked()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RetainedDrawing,
