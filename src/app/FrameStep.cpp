@@ -101,7 +101,8 @@ FrameStep::Result FrameStep::Run(std::span<const platform::InputEvent> events, f
     if (painter &&
         !Guarded("drawing a frame", [&] { result.damage = &_renderer.Render(*painter, widthPx, heightPx); }))
         _renderer.Invalidate();
-    result.busy = eng.IsAnimating() || eng.PendingDelayCount() > 0;
+    // Only a backend that presents frames asks whether to keep them coming.
+    if (painter) result.busy = eng.IsAnimating() || eng.PendingDelayCount() > 0;
     ReadFocusedField();
     result.field = &_field;
     return result;

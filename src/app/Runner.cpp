@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <random>
@@ -44,6 +45,7 @@ struct HeadlessRunner::Impl {
     std::unique_ptr<ScreenshotWriter> screenshots;
     app::FrameStep step;
     platform::Painter* framePainter = nullptr;
+    std::function<void()> afterFrame;
     std::vector<platform::InputEvent> events;
     std::vector<int> traceSinks;
 };
@@ -144,7 +146,17 @@ void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         _impl->step.Run(_impl->events, FrameSeconds(), _config.width, _config.height, _impl->framePainter);
         _impl->events.clear();
+        if (_impl->afterFrame) _impl->afterFrame();
     }
+}
+
+void HeadlessRunner::AfterEachFrame(std::function<void()> hook) {
+    _impl->afterFrame = std::move(hook);
+}
+
+void HeadlessRunner::Resize(int widthPx, int heightPx) {
+    _config.width = std::max(widthPx, 1);
+    _config.height = std::max(heightPx, 1);
 }
 
 void HeadlessRunner::DrawEveryFrame(platform::Painter* painter) {

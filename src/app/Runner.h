@@ -74,6 +74,12 @@ class HeadlessRunner {
     // draw nothing, the default); the first of them repaints everything.
     void DrawEveryFrame(platform::Painter* painter);
     const engine::RetainedRenderer& Renderer() const;
+    // Calls `hook` after every following frame (after its drawing); an empty function removes it.
+    void AfterEachFrame(std::function<void()> hook);
+    // The screen takes a new size from the next frame on, as a window does when it is resized.
+    void Resize(int widthPx, int heightPx);
+    int Width() const { return _config.width; }
+    int Height() const { return _config.height; }
 
     // Runs a parsed script; returns the exit code (0, or 1 on a failed command) and reports to `err`.
     int RunScript(const Script& script, std::ostream& err);

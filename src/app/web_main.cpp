@@ -161,7 +161,7 @@ int main() {
         eng.LoadScene("Loading");
     }
     webApp->input = std::make_unique<platform::WebInput>(FieldAt, Wake);
-    if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe();
+    if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe(webApp->painter);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/Scene.h"
+
 namespace engine {
 
 std::shared_ptr<AnimatorController> AnimatorController::Override(const AnimatorController& base,
@@ -37,6 +39,7 @@ void Animator::Play(int clip) {
     if (!_controller || clip < 0 || clip >= int(_controller->clips.size())) return;
     _clip = clip;
     _time = 0;
+    if (Element* e = GetElement(); e && e->GetScene()) e->GetScene()->NoteMoving(this);
 }
 
 float Animator::NormalizedTime() const {

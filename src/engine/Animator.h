@@ -52,6 +52,7 @@ class Animator : public Component {
 
     bool WantsUpdate() const override { return true; }
     void Update(float dt) override;
+    bool IsMoving() const override { return IsPlaying(); }
 
   private:
     void Play(int clip);

@@ -15,8 +15,10 @@ class Behaviour : public Component {
     virtual void Start() {}
     // Called once per frame while active and enabled.
     virtual void Tick() {}
-    // Called on every fixed physics step while active and enabled.
+    // Called on every fixed physics step while active and enabled, for behaviours that want it.
     virtual void PhysicsStep() {}
+    // Behaviours with a physics step say so here; the scene steps only those.
+    virtual bool WantsPhysicsStep() const { return false; }
     // Called when the element is freed, at the end of the frame it was destroyed in.
     virtual void OnDestroyed() {}
 

@@ -23,6 +23,7 @@ float Rand(float a, float b) {
 
 void ParticleEffect::Play() {
     ++_playCount;
+    if (Element* e = GetElement(); e && e->GetScene()) e->GetScene()->NoteMoving(this);
     for (int i = 0; i < burstCount; ++i) {
         float angle = Rand(0.f, 2.f * float(M_PI));
         float v = speed * Rand(0.45f, 1.f);

@@ -31,6 +31,7 @@ class ParticleEffect : public Graphic {
     void Play();
     int PlayCount() const { return _playCount; }
     bool IsAlive() const { return !_particles.empty(); }
+    bool IsMoving() const override { return IsAlive(); }
 
     bool WantsUpdate() const override { return true; }
     void Update(float dt) override;

@@ -159,8 +159,7 @@ void DisplayList::Finish(Command& c) {
     h.Value(c.r);
     h.Value(c.f);
     h.Value(c.color);
-    if (c.pointCount)
-        h.Bytes(_points.data() + size_t(c.points) * 2, size_t(c.pointCount) * 2 * sizeof(float));
+    if (c.pointCount) h.Bytes(PointsOf(c), size_t(c.pointCount) * 2 * sizeof(float));
     h.Text(TextOf(c));
     if (c.op == Op::Text) {
         h.Value(c.style.sizePx);
@@ -300,7 +299,7 @@ void DisplayList::KeepText(Command& c, std::string_view s) {
 }
 
 void DisplayList::Draw(platform::Painter& p, const Command& c) const {
-    const float* pts = _points.data() + size_t(c.points) * 2;
+    const float* pts = PointsOf(c);
     switch (c.op) {
         case Op::RoundedRect:
             p.FillRoundedRect(c.r, c.f[0], c.color);

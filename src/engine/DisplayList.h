@@ -112,6 +112,8 @@ class DisplayList final : public platform::Painter {
     Command& Add(Op op, platform::RectF localBounds);
     void Finish(Command& c);
     void Draw(platform::Painter& p, const Command& c) const;
+    // A point-list call's coordinates: `points` counts (x, y) pairs.
+    const float* PointsOf(const Command& c) const { return _points.data() + size_t(c.points) * 2; }
     void KeepText(Command& c, std::string_view s);
 
     std::vector<Command> _cmds;

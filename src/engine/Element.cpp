@@ -10,10 +10,6 @@
 
 namespace engine {
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && _element && _element->ActiveInHierarchy();
-}
-
 Rect LayoutRect(const Rect& p, const RectTransform& rt) {
     float ax0 = p.x + rt.anchorMin.x * p.w;
     float ax1 = p.x + rt.anchorMax.x * p.w;
@@ -44,13 +40,13 @@ Element* Element::Find(ElementId id) {
 void Element::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    Runtime::Existing().Elements().BumpHierarchyEpoch();
+    ElementTable::BumpHierarchyEpoch();
 }
 
 Element* Element::AddChild(std::unique_ptr<Element> child) {
     Element* raw = child.get();
     raw->_parent = this;
-    Runtime::Existing().Elements().BumpHierarchyEpoch();
+    ElementTable::BumpHierarchyEpoch();
     _children.push_back(std::move(child));
     raw->SetSceneRecursive(_scene);
     if (_scene && _scene->IsLive()) _scene->OnSubtreeAttached(raw);
@@ -67,19 +63,16 @@ std::unique_ptr<Element> Element::DetachChild(Element* child) {
             auto owned = std::move(*it);
             _children.erase(it);
             owned->_parent = nullptr;
-            Runtime::Existing().Elements().BumpHierarchyEpoch();
+            ElementTable::BumpHierarchyEpoch();
             return owned;
         }
     }
     return nullptr;
 }
 
-bool Element::ActiveInHierarchy() const {
-    uint64_t epoch = Runtime::Existing().Elements().HierarchyEpoch();
-    if (_activeEpoch != epoch) {
-        _activeInHierarchy = _activeSelf && (!_parent || _parent->ActiveInHierarchy());
-        _activeEpoch = epoch;
-    }
+bool Element::RefreshActiveInHierarchy() const {
+    _activeInHierarchy = _activeSelf && (!_parent || _parent->ActiveInHierarchy());
+    _activeEpoch = ElementTable::HierarchyEpoch();
     return _activeInHierarchy;
 }
 
@@ -161,7 +154,11 @@ void Element::SetWorldRotation(Quat q) {
 }
 
 void Element::RotateSelf(Vec3 eulerDegrees) {
-    localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees));
+    RotateSelf(EulerToQuat(eulerDegrees));
+}
+
+void Element::RotateSelf(const Quat& q) {
+    localRotation = glm::normalize(localRotation * q);
 }
 
 void Element::TranslateSelf(Vec3 delta) {

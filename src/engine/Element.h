@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ElementTable.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -38,10 +39,15 @@ class Component {
     virtual bool WantsUpdate() const { return false; }
     // Called once per frame with the scaled frame time while active and enabled.
     virtual void Update(float /*dt*/) {}
+    // True while the component moves on its own (a clip playing, particles in flight). Components that
+    // start moving tell their scene (Scene::NoteMoving), which asks again only when someone wants to know.
+    virtual bool IsMoving() const { return false; }
 
   private:
     friend class Element;
+    friend class Scene;
     Element* _element = nullptr;
+    bool _notedMoving = false;  // in its scene's list of moving components
 };
 
 // Placement of a user-interface element inside its parent's rectangle (the usual anchor model).
@@ -112,7 +118,10 @@ class Element {
     void SetActive(bool active);
     // Cached: recomputed only after an active flag or a parent changed somewhere (the element table's
     // hierarchy epoch). Frame ticks ask every behaviour's element each frame, so this walk must not repeat.
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        return _activeEpoch == ElementTable::HierarchyEpoch() ? _activeInHierarchy
+                                                              : RefreshActiveInHierarchy();
+    }
     // Marked by Destroy; freed at the end of the frame.
     bool IsDestroyed() const { return _destroyed; }
 
@@ -157,6 +166,8 @@ class Element {
     void SetWorldRotation(Quat q);
     // Rotates by Euler angles (degrees, z then x then y) in the element's own axes.
     void RotateSelf(Vec3 eulerDegrees);
+    // Turns by a rotation already made (a spin step kept from frame to frame).
+    void RotateSelf(const Quat& q);
     // Moves by `delta` turned by the element's rotation (not scaled).
     void TranslateSelf(Vec3 delta);
     // Turns the element so that its forward (z) axis points at `target`, with world up as up.
@@ -194,6 +205,8 @@ class Element {
         }
     }
 
+    bool RefreshActiveInHierarchy() const;
+
     ElementId _id;
     Element* _parent = nullptr;
     Scene* _scene = nullptr;
@@ -207,6 +220,10 @@ class Element {
 
 inline Scene* Component::GetScene() const {
     return _element ? _element->GetScene() : nullptr;
+}
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled && _element && _element->ActiveInHierarchy();
 }
 
 }  // namespace engine

@@ -20,10 +20,11 @@ class ElementTable {
     // The live element behind a handle, or null.
     Element* Find(ElementId id) const;
 
-    // Bumped whenever any element's active flag or parent changes. It only ever grows: a cache stamped
-    // with an older value is stale, whatever happened in between.
-    uint64_t HierarchyEpoch() const { return _hierarchyEpoch; }
-    void BumpHierarchyEpoch() { ++_hierarchyEpoch; }
+    // Bumped whenever any element's active flag or parent changes. It only ever grows (one counter for the
+    // process, across runtime resets): a cache stamped with an older value is stale, whatever happened in
+    // between. Static so that the active-flag check inlines where frame ticks ask it.
+    static uint64_t HierarchyEpoch() { return _hierarchyEpoch; }
+    static void BumpHierarchyEpoch() { ++_hierarchyEpoch; }
 
   private:
     struct Slot {
@@ -32,7 +33,7 @@ class ElementTable {
     };
     std::vector<Slot> _slots;
     std::vector<uint32_t> _free;
-    uint64_t _hierarchyEpoch = 1;
+    static inline uint64_t _hierarchyEpoch = 1;
 };
 
 }  // namespace engine

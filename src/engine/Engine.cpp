@@ -456,19 +456,7 @@ void Engine::RunFrame(float realDt) {
 bool Engine::IsAnimating() const {
     if (!_scene) return false;
     if (_scene->Tweens().ActiveCount() > 0) return true;
-    // Walked in place: this is asked every frame, and a frame must not allocate.
-    auto moving = [](const Element* e, auto& self) -> bool {
-        if (!e->ActiveSelf()) return false;
-        for (auto& c : e->Components()) {
-            if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->enabled && a->IsPlaying())
-                return true;
-            if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()); p && p->IsAlive()) return true;
-        }
-        for (auto& ch : e->Children())
-            if (self(ch.get(), self)) return true;
-        return false;
-    };
-    return moving(_scene->Root(), moving);
+    return _scene->AnyMoving();
 }
 
 namespace {

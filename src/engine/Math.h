@@ -27,6 +27,23 @@ inline Quat EulerToQuat(Vec3 deg) {
     return qy * qx * qz;
 }
 
+// The rotation of a spin's step, made again only when the step changes: a constant spin at a steady frame
+// rate turns by the same angles every frame.
+class SpinStep {
+  public:
+    const Quat& For(Vec3 eulerDegrees) {
+        if (eulerDegrees != _degrees) {
+            _degrees = eulerDegrees;
+            _q = EulerToQuat(eulerDegrees);
+        }
+        return _q;
+    }
+
+  private:
+    Vec3 _degrees{0.f};
+    Quat _q{1.f, 0.f, 0.f, 0.f};
+};
+
 // Euler angles (degrees, each in 0..360) of a rotation, in the same z-x-y convention.
 Vec3 QuatToEuler(Quat q);
 

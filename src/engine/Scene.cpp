@@ -24,8 +24,33 @@ Element* Scene::Find(const std::string& name) const {
 }
 
 void Scene::Register(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) _behaviours.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        _behaviours.push_back(b);
+        if (b->WantsPhysicsStep()) _physics.push_back(b);
+    }
     if (c->WantsUpdate()) _updating.push_back(c);
+    // Set playing before it joined the scene (a template's animator).
+    if (c->IsMoving()) NoteMoving(c);
+}
+
+void Scene::NoteMoving(Component* c) {
+    if (!c || c->_notedMoving) return;
+    c->_notedMoving = true;
+    _moving.push_back(c);
+}
+
+bool Scene::AnyMoving() const {
+    bool any = false;
+    std::erase_if(_moving, [&](Component* c) {
+        if (!c) return true;
+        if (!c->IsMoving()) {
+            c->_notedMoving = false;
+            return true;
+        }
+        if (!any && c->IsActiveAndEnabled()) any = true;
+        return false;
+    });
+    return any;
 }
 
 void Scene::RegisterSubtree(Element* e, std::vector<Behaviour*>& newBehaviours) {
@@ -89,9 +114,9 @@ void Scene::TickBehaviours() {
 }
 
 void Scene::PhysicsStepBehaviours() {
-    size_t n = _behaviours.size();
+    size_t n = _physics.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = _physics[i];
         if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed()) b->PhysicsStep();
     }
 }
@@ -111,8 +136,11 @@ void Scene::Unregister(Element* e) {
             b->OnDestroyed();
             std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
             std::replace(_pendingStart.begin(), _pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(_physics.begin(), _physics.end(), b, static_cast<Behaviour*>(nullptr));
         }
         std::replace(_updating.begin(), _updating.end(), raw, static_cast<Component*>(nullptr));
+        if (raw->_notedMoving)
+            std::replace(_moving.begin(), _moving.end(), raw, static_cast<Component*>(nullptr));
     }
     for (auto& ch : e->_children) Unregister(ch.get());
     _listsDirty = true;
@@ -176,7 +204,9 @@ int Scene::FreeDestroyed() {
     if (_listsDirty) {
         std::erase(_behaviours, nullptr);
         std::erase(_pendingStart, nullptr);
+        std::erase(_physics, nullptr);
         std::erase(_updating, nullptr);
+        std::erase(_moving, nullptr);
         _listsDirty = false;
     }
     return freed;

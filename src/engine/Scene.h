@@ -60,6 +60,11 @@ class Scene {
     // The game time that delays are counted in; the engine sets it as each frame begins.
     double GameTime() const { return _gameTime; }
     void SetGameTime(double t) { _gameTime = t; }
+    // A component of this scene started moving on its own; it stays listed until it stops or goes away.
+    void NoteMoving(Component* c);
+    // True while a listed component is moving, enabled and in the active hierarchy. Drops those that
+    // stopped, so the list holds only what plays now: no walk of the tree.
+    bool AnyMoving() const;
 
   private:
     void Register(Component* c);
@@ -85,7 +90,9 @@ class Scene {
     bool _live = false;
     std::vector<Behaviour*> _behaviours;
     std::vector<Behaviour*> _pendingStart;
+    std::vector<Behaviour*> _physics;  // the behaviours with a physics step
     std::vector<Component*> _updating;
+    mutable std::vector<Component*> _moving;
     std::vector<Element*> _toFree;
     bool _listsDirty = false;
 };

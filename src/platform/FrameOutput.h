@@ -11,7 +11,8 @@ namespace platform {
 struct FrameOutput {
     // Device rectangles repainted into the backend's painter (none: nothing changed, present nothing).
     const std::vector<RectF>* damage = nullptr;
-    // Something moves on its own (tweens, animators, particles) or a delayed action is pending.
+    // Something moves on its own (tweens, animators, particles) or a delayed action is pending; told
+    // only for frames drawn into a painter.
     bool busy = false;
     // The text field that has the keyboard (inactive when none).
     const FocusedField* field = nullptr;

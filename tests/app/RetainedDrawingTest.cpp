@@ -1,159 +1,107 @@
-// Retained drawing gives the same picture as a full repaint. A scripted race is played headless and drawn
-// every frame as a window would (only what changed), and at chosen moments (the menu, a question half
-// drawn, results sliding in, the end label over turning rays) the kept frame is compared pixel by pixel
-// with the same moment drawn whole. Stale or missing pixels show up as a difference.
-#include <cairo.h>
+// Retained drawing gives the same picture as a full repaint. Long seeded sessions of the whole game are
+// played headless and drawn every frame as a window would (only what changed), and every few frames the
+// kept picture is compared with the same moment drawn whole: a minute of the idle menu through several
+// showcase doodles, fast toggles of the settings, a name edit, a race won, a resize and a race lost.
+// Stale or missing pixels show up as a difference, reported with its frame, box and pixel count.
+// DD_RETAINED_PNG names a folder for the two pictures of the first differing frame.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "app/Runner.h"
-#include "app/Script.h"
+#include "../reliability/GameRun.h"
+#include "KeptFrameCheck.h"
 #include "engine/Engine.h"
 #include "engine/RetainedRenderer.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
-#include "game/content/Content.h"
 #include "platform/cairo/CairoPainter.h"
 
 namespace {
 
-// The moments compared: "check NAME" lines stand where the README's screenshot script takes its pictures,
-// with more in between (mid-slide, the drawing early on, a pick changing the buttons).
-constexpr const char* RACE = R"(
-wait 0.4
-check menu-sliding-in
-wait 1.8
-check menu
-tap 0.5 0.15
-wait-for question 10
-wait 0.3
-check question-sliding-in
-wait 0.9
-tap-element answer4
-wait 1.1
-check question-picked
-wait 8.2
-check question-half-drawn
-wait-for reveal 30
-wait 0.8
-check reveal
-wait 6.4
-tap 0.5 0.5
-wait-for question 10
-wait 1.2
-tap-element answer3
-wait-for reveal 30
-wait 5.2
-check results-sliding-in
-wait 1.8
-check results
-wait 0.6
-tap 0.5 0.5
-wait-for question 10
-wait 1.2
-tap-element answer2
-wait-for outcome 40
-wait 0.4
-check end-label-arriving
-wait 1.1
-check end-label-over-rays
-wait 2.0
-check end-later
-)";
+// Frames between checks; sanitizer builds run several times slower, check less often and leave the two
+// large screens (the same code, only more pixels to compare) to the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int STRIDE = 16;
+constexpr long MAX_PIXELS = 1'000'000;
+#else
+constexpr int STRIDE = 4;
+constexpr long MAX_PIXELS = 1L << 40;
+#endif
 
-struct Difference {
-    long pixels = 0;  // pixels with a channel off by more than the tolerance
-    int worst = 0;    // the largest channel difference
+struct Size {
+    int w, h;
 };
 
-// Compares two frames of the same size channel by channel.
-Difference Compare(cairo_surface_t* a, cairo_surface_t* b, int tolerance) {
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
-    const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
-    Difference d;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 4; ++c)
-                worst = std::max(worst, std::abs(int(pa[y * sa + x * 4 + c]) - int(pb[y * sb + x * 4 + c])));
-            d.worst = std::max(d.worst, worst);
-            if (worst > tolerance) ++d.pixels;
-        }
-    return d;
-}
+class RetainedDrawing : public ::testing::TestWithParam<Size> {};
 
-class RetainedDrawing : public ::testing::TestWithParam<std::pair<int, int>> {
-  protected:
-    void TearDown() override { engine::Runtime::Get().Reset(); }
-};
-
-TEST_P(RetainedDrawing, EveryCheckedFrameMatchesAFullRepaint) {
+TEST_P(RetainedDrawing, EveryCheckedFrameOfASessionMatchesAFullRepaint) {
     const auto [width, height] = GetParam();
-    engine::Runtime::Get().Reset();
-    app::RunnerConfig config;
-    config.width = width;
-    config.height = height;
-    config.seed = 49;
-    config.memoryStores = true;
-    app::HeadlessRunner runner(config);
-    game::RegisterContent();
-    // One painter for both pictures, so that both draw with the same caches (a line of text that an
-    // animation scales is drawn from the bitmap of a neighbouring size once it has been seen to change).
-    platform::CairoPainter kept;
-    runner.DrawEveryFrame(&kept);
-    runner.Start();
+    if (long(width) * height > MAX_PIXELS) GTEST_SKIP() << "large screens are checked in the plain build";
+    reliability::GameRun run({}, 49, true, width, height);
+    auto& r = *run.runner;
+    keptframe::Checker check(r, STRIDE);
+    if (const char* dir = std::getenv("DD_RETAINED_PNG"))
+        check.KeepPicturesIn(std::string(dir) + "/" + std::to_string(width) + "x" + std::to_string(height));
+    auto expectSame = [&](const char* during) {
+        EXPECT_EQ(check.First().Describe(), "") << during << " at " << width << "x" << height;
+        return check.First().frame < 0;
+    };
 
-    // Plays the race line by line, a "check" line comparing the frames.
-    std::istringstream lines(RACE);
-    std::string line;
-    int checks = 0;
-    while (std::getline(lines, line)) {
-        if (line.rfind("check ", 0) == 0) {
-            SCOPED_TRACE(line.substr(6) + " at " + std::to_string(width) + "x" + std::to_string(height));
-            ASSERT_NE(kept.Surface(), nullptr);
-            cairo_surface_t* snapshot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-            cairo_t* cr = cairo_create(snapshot);
-            cairo_set_source_surface(cr, kept.Surface(), 0, 0);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            // The whole frame drawn anew; the next frame then starts the retained drawing over.
-            engine::Engine::Get().Render(kept, width, height);
-            Difference d = Compare(snapshot, kept.Surface(), 40);
-            // Antialiased edges composited through the overlay may round a little differently.
-            EXPECT_LE(d.pixels, long(width) * height / 2000) << "worst channel difference " << d.worst;
-            if (d.pixels > long(width) * height / 2000 && std::getenv("DD_RETAINED_PNG")) {
-                std::string base = std::string(std::getenv("DD_RETAINED_PNG")) + "/" + line.substr(6) + "-" +
-                                   std::to_string(width);
-                cairo_surface_write_to_png(snapshot, (base + "-kept.png").c_str());
-                kept.WritePng(base + "-whole.png", nullptr);
-            }
-            cairo_surface_destroy(snapshot);
-            ++checks;
-            continue;
-        }
-        std::string error;
-        auto script = app::ParseScript(line + "\n", error);
-        ASSERT_TRUE(script) << error;
-        std::ostringstream err;
-        ASSERT_EQ(runner.RunScript(*script, err), 0) << line << ": " << err.str();
+    ASSERT_TRUE(run.Open());
+    r.RunSeconds(60);  // the idle menu: showcase doodles draw themselves one after another
+    if (!expectSame("the idle menu")) return;
+
+    // The settings opened and closed quickly, their toggles flipped on consecutive frames.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(r.TapElement("SettingsButton"));
+        r.Step(3);
+        r.TapElement("VibrateButton");
+        r.Step(1);
+        r.TapElement("SoundButton");
+        r.Step(1);
+        r.TapElement("VibrateButton");
+        r.Step(20);
+        r.TapElement("SettingsButton");
+        r.Step(2);
     }
-    EXPECT_EQ(checks, 11);
+    r.RunSeconds(1.5);
+    // A name typed, corrected and confirmed.
+    ASSERT_TRUE(r.TapElement("pseudoField"));
+    r.Step(5);
+    r.Type("Zoe");
+    r.Step(3);
+    r.Key("Backspace");
+    r.Type("ey");
+    r.Step(3);
+    r.Key("Enter");
+    r.RunSeconds(1);
+    if (!expectSame("the settings and the name")) return;
+
+    reliability::RaceResult won = run.PlayRace(true);
+    EXPECT_TRUE(won.finished && won.win);
+    if (!expectSame("a race won")) return;
+
+    // The window changes shape and comes back.
+    r.Resize(height, width);
+    r.RunSeconds(1);
+    r.Resize(width, height);
+    r.RunSeconds(1);
+    if (!expectSame("a resize")) return;
+
+    reliability::RaceResult lost = run.PlayRace(false);
+    EXPECT_TRUE(lost.finished && !lost.win);
+    expectSame("a race lost");
+    EXPECT_GT(check.Checked(), 1000);
+    RecordProperty("checked_frames", int(check.Checked()));
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, RetainedDrawing,
-                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}), [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" +
-                                    std::to_string(info.param.second);
+INSTANTIATE_TEST_SUITE_P(Screens, RetainedDrawing,
+                         ::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{1170, 2532},
+                                           Size{844, 390}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
 // What a frame paints: nothing when nothing changed, only where a graphic was and is when it moves.
@@ -216,6 +164,43 @@ TEST(RetainedRenderer, PaintsOnlyWhatChanged) {
 
     // A new size repaints everything.
     EXPECT_DOUBLE_EQ(area(renderer.Render(painter, 600, 960)), 600.0 * 960.0);
+    engine::Runtime::Get().Reset();
+}
+
+// Two strokes drawn by one graphic, as a doodle's are.
+class Strokes : public engine::Graphic {
+  public:
+    std::vector<float> first{20, 20, 200, 20}, second{100, 100, 300, 100, 300, 300, 100, 300, 100, 200};
+    void Draw(engine::DrawContext& ctx, const platform::RectF&) override {
+        ctx.painter.StrokePolyline(first.data(), int(first.size() / 2), 6, {0.1f, 0.2f, 0.3f, 1});
+        ctx.painter.StrokePolyline(second.data(), int(second.size() / 2), 6, {0.1f, 0.2f, 0.3f, 1});
+    }
+};
+
+// The second stroke's last point moves inside the box of the others: the frame repaints it, and the kept
+// picture shows the new stroke.
+TEST(RetainedRenderer, AStrokeThatGrowsInsideItsOldBoundsIsRepainted) {
+    auto& eng = engine::Engine::Get();
+    engine::Runtime::Get().Reset();
+    Strokes* strokes = nullptr;
+    eng.RegisterScene("Ink", [&](engine::Scene& s) {
+        auto* canvas = s.CreateElement("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        auto* e = canvas->CreateChild("Strokes");
+        e->rect.Stretch({0, 0}, {1, 1});
+        strokes = e->AddComponent<Strokes>();
+    });
+    eng.SetScreenSize(540, 960);
+    eng.LoadScene("Ink");
+    engine::RetainedRenderer renderer;
+    platform::CairoPainter kept, whole;
+    renderer.Render(kept, 540, 960);
+    EXPECT_TRUE(renderer.Render(kept, 540, 960).empty());
+    strokes->second[8] = 200;  // (100, 200) -> (200, 200), inside the stroke's box
+    EXPECT_FALSE(renderer.Render(kept, 540, 960).empty());
+    eng.Render(whole, 540, 960);
+    EXPECT_EQ(keptframe::Compare(kept.Surface(), whole.Surface(), keptframe::Checker::TOLERANCE).Describe(),
+              "");
     engine::Runtime::Get().Reset();
 }
 

@@ -1,6 +1,7 @@
 // One run of the whole game headless for the reliability tests: the real scenes through the runner
-// (1080 x 1920, 60 frames per second, seeded, a fixed local clock), with file stores in a given data folder
-// or in memory, and the steps of a race (open the menu, start, pick right or not, leave the race).
+// (1080 x 1920 unless told, 60 frames per second, seeded, a fixed local clock), with file stores in a given
+// data folder or in memory, and the steps of a race (open the menu, start, pick right or not, leave the
+// race).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,11 +40,12 @@ class GameRun {
     static constexpr int WIDTH = 1080, HEIGHT = 1920;
 
     // An empty `dataDir` keeps the stores in memory; without `keepEvents` only trace sinks see events.
-    explicit GameRun(const std::filesystem::path& dataDir, uint64_t seed = 20261, bool keepEvents = true) {
+    explicit GameRun(const std::filesystem::path& dataDir, uint64_t seed = 20261, bool keepEvents = true,
+                     int width = WIDTH, int height = HEIGHT) {
         engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
         app::RunnerConfig config;
-        config.width = WIDTH;
-        config.height = HEIGHT;
+        config.width = width;
+        config.height = height;
         config.seed = seed;
         config.dataDir = dataDir;
         config.memoryStores = dataDir.empty();

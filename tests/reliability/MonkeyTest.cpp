@@ -3,12 +3,16 @@
 // stored level rose by one on a win and stayed on a loss, that the question index moved as the rules
 // say, that no racer ever had negative points and that the stored name stayed clean.
 // DD_MONKEY_SEEDS sets how many seeded runs of three races each (default 100, 12 in sanitizer builds).
+// A second case plays a few seeds drawn every frame as a window would and compares the kept picture with a
+// full repaint every few frames (DD_MONKEY_DRAWN_SEEDS, default 2, 1 in sanitizer builds).
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "../app/KeptFrameCheck.h"
 #include "GameRun.h"
 #include "engine/Utf8.h"
 #include "game/core/Constants.h"
@@ -27,8 +31,12 @@ using reliability::GameRun;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int DEFAULT_SEEDS = 12;
+constexpr int DEFAULT_DRAWN_SEEDS = 1;
+constexpr int CHECK_STRIDE = 16;
 #else
 constexpr int DEFAULT_SEEDS = 100;
+constexpr int DEFAULT_DRAWN_SEEDS = 2;
+constexpr int CHECK_STRIDE = 4;
 #endif
 constexpr int RACES_PER_SEED = 3;
 constexpr double MAX_RACE_SECONDS = 900;  // of game time; far beyond any race
@@ -123,8 +131,11 @@ struct Totals {
 };
 
 // Plays RACES_PER_SEED races with monkey input from a seeded start; returns the first broken invariant.
-std::string PlaySeed(uint32_t seed, Totals& totals) {
-    GameRun run({}, seed, false);
+// With `drawn`, every frame is drawn at 540 x 960 and the kept picture is checked against a full repaint.
+std::string PlaySeed(uint32_t seed, Totals& totals, bool drawn = false) {
+    GameRun run({}, seed, false, drawn ? 540 : GameRun::WIDTH, drawn ? 960 : GameRun::HEIGHT);
+    std::optional<keptframe::Checker> check;
+    if (drawn) check.emplace(*run.runner, CHECK_STRIDE);
     const int32_t sequence = int32_t(game::DataState::GetSequence().size());
     // Seeds start from different levels and places in the question sequence.
     run.runner->Prefs().SetInt(Constants::CURRENT_LEVEL_KEY, 1 + int32_t(seed % 12));
@@ -152,6 +163,9 @@ std::string PlaySeed(uint32_t seed, Totals& totals) {
     while (done < RACES_PER_SEED) {
         monkey.Act();
         ++totals.actions;
+        if (check && check->First().frame >= 0)
+            return "seed " + std::to_string(seed) + ", race " + std::to_string(done + 1) +
+                   ": the kept picture differs from a full repaint at " + check->First().Describe();
         for (; !events.empty(); events.pop_front()) {
             const auto& e = events.front();
             const std::string ev = e["ev"];
@@ -238,6 +252,14 @@ TEST(Monkey, RandomInputOverHundredsOfRacesKeepsEveryRaceRule) {
               << " rounds, " << totals.actions << " monkey actions in " << int(totals.gameSeconds)
               << " s of game time (" << (totals.gameSeconds > 0 ? totals.actions / totals.gameSeconds : 0)
               << " a second), " << wall << " s\n";
+}
+
+TEST(Monkey, RandomInputKeepsTheKeptPictureEqualToAFullRepaint) {
+    const char* env = std::getenv("DD_MONKEY_DRAWN_SEEDS");
+    const int seeds = env ? std::max(1, std::atoi(env)) : DEFAULT_DRAWN_SEEDS;
+    Totals totals;
+    for (int s = 1; s <= seeds; ++s) ASSERT_EQ(PlaySeed(uint32_t(1000 + s), totals, true), "");
+    EXPECT_EQ(totals.races, seeds * RACES_PER_SEED);
 }
 
 }  // namespace

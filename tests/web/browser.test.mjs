@@ -132,9 +132,51 @@ const canvasPixels = (page, name, against) => page.evaluate(([name, against]) =>
   return {off, total: px.length / 4};
 }, [name, against]);
 
+// The kept canvas against the same moment repainted whole (through the same layers: the browser smooths
+// text drawn on the transparent overlay differently from text on the opaque frame), in one task of the
+// page so that no frame runs in between: how many pixels differ by more than antialiasing does (a stroke
+// repainted under a damage clip is rasterised a little differently at its edges: up to about 100 over
+// the three channels; ink missing or left behind is off by several hundred), how many there are, and the
+// box of those that differ.
+const keptAgainstWhole = (page) => page.evaluate(() => {
+  const src = Module.dd.canvas;
+  const grab = () => {
+    const c = new OffscreenCanvas(src.width, src.height), g = c.getContext('2d');
+    g.drawImage(src, 0, 0);
+    return g.getImageData(0, 0, c.width, c.height).data;
+  };
+  const kept = grab();
+  Module.dd.repaintWhole();
+  const whole = grab();
+  let off = 0, worst = 0, x0 = src.width, y0 = src.height, x1 = 0, y1 = 0;
+  for (let i = 0; i < kept.length; i += 4) {
+    const d = Math.abs(kept[i] - whole[i]) + Math.abs(kept[i + 1] - whole[i + 1]) + Math.abs(kept[i + 2] - whole[i + 2]);
+    if (d <= 150) continue;
+    off++;
+    worst = Math.max(worst, d);
+    const x = (i / 4) % src.width, y = Math.floor(i / 4 / src.width);
+    [x0, y0, x1, y1] = [Math.min(x0, x), Math.min(y0, y), Math.max(x1, x + 1), Math.max(y1, y + 1)];
+  }
+  return {off, total: kept.length / 4, worst, box: off ? `${x1 - x0}x${y1 - y0} at (${x0}, ${y0})` : ''};
+});
+
+// Checks the kept canvas at a moment of the run; `when` names the moment in the message.
+async function expectKeptIsWhole(page, when) {
+  const {off, total, worst, box} = await keptAgainstWhole(page);
+  assert.ok(off <= 0.00002 * total,
+    `${when}: ${off} of ${total} pixels differ between the kept canvas and a whole repaint, in ${box}` +
+    ` (worst: ${worst} over the three channels)`);
+}
+
 test('a round plays in the browser: tap to start, the drawing begins, a pick and a reveal', {timeout: 150000},
   async () => {
     const {context, page, trace} = await open('?trace=1');
+    // The menu's showcase doodles draw themselves and stand finished for a while: the kept canvas is the
+    // whole picture all along.
+    for (let i = 0; i < 8; i++) {
+      await page.waitForTimeout(1500);
+      await expectKeptIsWhole(page, `the menu after ${1.5 * (i + 1)} s`);
+    }
     // The lower third of the menu starts the race; keep tapping until the first question is drawn.
     const question = await tapUntil(page, trace, await at(page, 0.5, 0.16), ev('question'), 'question',
       {everyMs: 1500, ms: 45000});
@@ -153,6 +195,9 @@ test('a round plays in the browser: tap to start, the drawing begins, a pick and
     assert.equal(pick.button, 1);
     assert.equal(pick.label, question.answers[0]);
     const reveal = await trace.waitFor(ev('reveal'), 60000, 'reveal');
+    await expectKeptIsWhole(page, 'the reveal');
+    await page.waitForTimeout(1000);
+    await expectKeptIsWhole(page, 'the finished doodle after the reveal');
     assert.equal(reveal.scores.length, 3);
     assert.ok(question.answers.includes(reveal.right), `the right answer ${reveal.right} was on a button`);
     const shot = await screenshotColours(page);

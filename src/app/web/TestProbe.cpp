@@ -4,6 +4,16 @@
 #include <emscripten.h>
 
 #include "engine/Engine.h"
+#include "engine/RetainedRenderer.h"
+#include "platform/Painter.h"
+#include "platform/web/WebPage.h"
+
+namespace {
+platform::Painter* probePainter = nullptr;
+// Its own renderer, always invalidated: every call repaints the whole frame, through the same layers (the
+// backdrop and the overlay above it) as the frames the page draws.
+engine::RetainedRenderer wholeRenderer;
+}  // namespace
 
 extern "C" void dd_probe_install();
 
@@ -20,11 +30,21 @@ EMSCRIPTEN_KEEPALIVE int dd_probe_element_center(const char* name, float* out) {
     return 1;
 }
 
+// Draws the scene whole as it stands into the page's painter.
+EMSCRIPTEN_KEEPALIVE void dd_probe_repaint_whole() {
+    if (!probePainter) return;
+    int w = 1, h = 1;
+    platform::web::CanvasSize(w, h);
+    wholeRenderer.Invalidate();
+    wholeRenderer.Render(*probePainter, w, h);
+}
+
 }  // extern "C"
 
 namespace app::web {
 
-void InstallTestProbe() {
+void InstallTestProbe(platform::Painter& painter) {
+    probePainter = &painter;
     dd_probe_install();
 }
 

@@ -1,10 +1,16 @@
-// Test hooks of the browser build, offered under ?trace=1: where to tap an element, by its name.
+// Test hooks of the browser build, offered under ?trace=1: where to tap an element, by its name, and a
+// whole repaint of the moment on screen.
 #pragma once
+
+namespace platform {
+class Painter;
+}
 
 namespace app::web {
 
 // Adds Module.dd.elementCenter(name): the centre of the first active element with that name, in the
-// page's CSS pixels, or null.
-void InstallTestProbe();
+// page's CSS pixels, or null; and Module.dd.repaintWhole(): draws the current moment whole into `painter`
+// at once, without running a frame, through the same layers as the page's frames.
+void InstallTestProbe(platform::Painter& painter);
 
 }  // namespace app::web

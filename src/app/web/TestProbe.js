@@ -1,4 +1,4 @@
-// The browser tests' probe: Module.dd.elementCenter(name), called from TestProbe.cpp (linked with
+// The browser tests' probe: Module.dd.elementCenter(name) and Module.dd.repaintWhole(), called from TestProbe.cpp (linked with
 // --js-library).
 mergeInto(LibraryManager.library, {
   dd_probe_install: function () {
@@ -18,6 +18,9 @@ mergeInto(LibraryManager.library, {
         x: r.left + (x * r.width) / dd.bw,
         y: r.bottom - (y * r.height) / dd.bh,
       };
+    };
+    dd.repaintWhole = function () {
+      _dd_probe_repaint_whole();
     };
   },
 });

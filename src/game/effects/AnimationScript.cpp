@@ -8,7 +8,7 @@ namespace game {
 void AnimationScript::Tick() {
     if (!isAnimated) return;
     float dt = engine::Time::DeltaTime();
-    if (isRotating) GetElement()->RotateSelf(rotationAngle * rotationSpeed * dt);
+    if (isRotating) GetElement()->RotateSelf(_spin.For(rotationAngle * rotationSpeed * dt));
     if (isFloating) Float(dt);
     if (isScaling) Scale(dt);
 }

@@ -30,6 +30,7 @@ class AnimationScript : public engine::Behaviour {
     void Tick() override;
 
   private:
+    engine::SpinStep _spin;
     void Float(float dt);
     void Scale(float dt);
 };

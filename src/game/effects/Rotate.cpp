@@ -6,7 +6,7 @@
 namespace game {
 
 void Rotate::Tick() {
-    GetElement()->RotateSelf(eulerAngles * speed * engine::Time::DeltaTime());
+    GetElement()->RotateSelf(_step.For(eulerAngles * speed * engine::Time::DeltaTime()));
 }
 
 }  // namespace game

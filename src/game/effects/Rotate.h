@@ -11,6 +11,9 @@ class Rotate : public engine::Behaviour {
     engine::Vec3 eulerAngles{0.f};  // degrees per second per unit of speed, for each axis
 
     void Tick() override;
+
+  private:
+    engine::SpinStep _step;
 };
 
 }  // namespace game

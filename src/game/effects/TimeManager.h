@@ -16,6 +16,7 @@ class TimeManager : public engine::Behaviour {
     void DisableSlowMotion() { DoSlowMotion = false; }
 
     void PhysicsStep() override;
+    bool WantsPhysicsStep() const override { return true; }
 };
 
 }  // namespace game

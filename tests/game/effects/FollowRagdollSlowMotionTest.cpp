@@ -134,6 +134,7 @@ class StepCounter : public Behaviour {
   public:
     int steps = 0;
     void PhysicsStep() override { ++steps; }
+    bool WantsPhysicsStep() const override { return true; }
 };
 
 TEST_F(EffectsTest, SlowMotionSetsTimeScaleAndPhysicsStepAndRestoresThem) {
