@@ -215,22 +215,40 @@ int SlotNotificationCenter::Schedule(const Notification& n, const std::string& c
     _changes.added.push_back({0, channelId, n});
     const size_t index = _changes.added.size() - 1;
     // The id is the document's next one as the save reads it, so that two copies never share one.
-    auto take = [&] {
+    auto take = [this, index] {
+        if (index >= _changes.added.size()) return;
         int id = std::max({_base.nextId, _nextOwnId, 1});
         for (const auto& p : _base.pending) id = std::max(id, p.id + 1);
+        for (size_t i = 0; i < index; ++i) id = std::max(id, _changes.added[i].id + 1);
         _changes.added[index].id = id;
         _nextOwnId = id + 1;
     };
     Save(take);
-    // An id taken by this save stays; a save that failed before reading keeps the one this copy knows.
+    // An id taken by this save stays; a save that failed before reading (or one still to come at the end
+    // of a batch) keeps the one this copy knows.
     if (index < _changes.added.size() && _changes.added[index].id == 0) take();
     return _nextOwnId - 1;
 }
 
 void SlotNotificationCenter::CancelAll() {
+    // What this copy scheduled and did not save yet goes at once; what the document holds when the save
+    // reads it, under the lock.
+    _changes.added.clear();
     Save([this] {
         for (const auto& p : _base.pending) _changes.removed.insert(p.id);
-        _changes.added.clear();
+    });
+}
+
+void SlotNotificationCenter::BeginBatch() {
+    ++_batchDepth;
+}
+
+void SlotNotificationCenter::EndBatch() {
+    if (_batchDepth == 0 || --_batchDepth > 0) return;
+    std::vector<std::function<void()>> edits = std::move(_batchEdits);
+    _batchEdits.clear();
+    Save([&edits] {
+        for (const auto& edit : edits) edit();
     });
 }
 
@@ -256,6 +274,10 @@ std::string SlotNotificationCenter::FormatPending(const std::vector<PendingNotif
 }
 
 void SlotNotificationCenter::Save(const std::function<void()>& edit) {
+    if (_batchDepth > 0) {
+        if (edit) _batchEdits.push_back(edit);
+        return;
+    }
     State merged;
     bool saved = _doc.Commit([&] {
         if (edit) edit();

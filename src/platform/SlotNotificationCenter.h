@@ -49,6 +49,8 @@ class SlotNotificationCenter : public NotificationCenter {
     void CancelAll() override;
     // The reminders not yet due, sorted by fire time, then by id.
     std::vector<PendingNotification> Pending() const override;
+    void BeginBatch() override;
+    void EndBatch() override;
 
     // The pending reminders as text for the command line: one line each, in time order, or a line
     // saying there are none.
@@ -83,6 +85,8 @@ class SlotNotificationCenter : public NotificationCenter {
     State _base;  // the document as last read or written
     Changes _changes;
     int _nextOwnId = 1;  // above every id this copy handed out
+    int _batchDepth = 0;
+    std::vector<std::function<void()>> _batchEdits;  // run in order under the lock of the batch's save
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The preference store over a document slot.
 #include "platform/SlotPreferenceStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -165,7 +166,24 @@ bool SlotPreferenceStore::SetString(const std::string& key, const std::string& v
 void SlotPreferenceStore::DeleteKey(const std::string& key) {
     if (!HasKey(key)) return;
     _changes[key] = std::nullopt;
+    _adds.erase(key);
     Save();
+}
+
+int32_t SlotPreferenceStore::AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
+    const int32_t seen = SaturatedAdd(GetInt(key, defaultValue), delta);
+    try {
+        Add& add = _adds[key];
+        add.delta = std::clamp<int64_t>(add.delta + delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
+        add.defaultValue = defaultValue;
+        _changes[key] = seen;
+    } catch (const std::exception& e) {
+        Log::Write("Cannot keep preference \"" + key + "\": " + e.what());
+        return seen;
+    }
+    Save();
+    // Saved: the value the save wrote; refused: the value this copy shows, kept for the next save.
+    return GetInt(key, defaultValue);
 }
 
 void SlotPreferenceStore::DeleteAll() {
@@ -173,6 +191,7 @@ void SlotPreferenceStore::DeleteAll() {
     Save([this] {
         for (const auto& [key, entry] : _base) _changes[key] = std::nullopt;
         for (auto& [key, change] : _changes) change.reset();
+        _adds.clear();
     });
 }
 
@@ -192,6 +211,7 @@ SlotPreferenceStore::Entries SlotPreferenceStore::Snapshot() const {
 bool SlotPreferenceStore::Store(const std::string& key, PrefEntry entry) {
     try {
         _changes[key] = std::move(entry);
+        _adds.erase(key);
     } catch (const std::exception& e) {
         Log::Write("Cannot keep preference \"" + key + "\": " + e.what());
         return false;
@@ -211,11 +231,17 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
                 merged.erase(key);
             }
         }
+        for (const auto& [key, add] : _adds) {
+            auto found = _base.find(key);
+            const int32_t* stored = found == _base.end() ? nullptr : std::get_if<int32_t>(&found->second);
+            merged[key] = SaturatedAdd(stored ? *stored : add.defaultValue, add.delta);
+        }
         return _doc.Dump(ToJson(merged));
     });
     if (saved) {
         _base = std::move(merged);
         _changes.clear();
+        _adds.clear();
     }
     return saved;
 }

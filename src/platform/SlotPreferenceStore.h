@@ -41,6 +41,7 @@ class SlotPreferenceStore : public PreferenceStore {
     bool SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue) override;
 
     // Every entry as this copy sees it: the document as last read, with the changes not saved yet.
     Entries Snapshot() const;
@@ -68,6 +69,12 @@ class SlotPreferenceStore : public PreferenceStore {
     mutable SlotDocument _doc;
     Entries _base;                                             // the document as last read or written
     std::map<std::string, std::optional<PrefEntry>> _changes;  // set (a value) or deleted (nothing)
+    // Adds not saved yet: applied to the value the save finds, over the value `_changes` shows.
+    struct Add {
+        int64_t delta = 0;
+        int32_t defaultValue = 0;
+    };
+    std::map<std::string, Add> _adds;
 };
 
 }  // namespace platform

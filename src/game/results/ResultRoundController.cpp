@@ -162,9 +162,8 @@ void ResultRoundController::DisplayEndLabel(bool isWin) {
             if (isWin) {
                 if (auto* burst = end ? end->GetComponentInChildren<engine::ParticleEffect>(true) : nullptr)
                     burst->Play();
-                DataState::CurrentLevel = DataState::LevelAfterWin(DataState::CurrentLevel);
                 DataState::IncreaseIndexQuestion();
-                PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, DataState::CurrentLevel);
+                DataState::StoreWin();
             }
             _onNextRound = [] { LoadingManager::GoToLoadingMenu(); };
             _canTapNext = true;
