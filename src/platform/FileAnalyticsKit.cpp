@@ -53,6 +53,8 @@ void FileAnalyticsKit::Append(const std::string& line) {
     if (fd < 0) {
         err = errno;
         if (err == ELOOP) notRegular = "it is a symbolic link";
+        // A FIFO that no one reads refuses a non-blocking open for writing.
+        if (err == ENXIO) notRegular = "it is a FIFO";
     } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         notRegular = S_ISFIFO(st.st_mode) ? "it is a FIFO" : "it is not a regular file";
         ::close(fd);
