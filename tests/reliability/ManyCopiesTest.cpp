@@ -180,8 +180,8 @@ TEST(StoppedCopy, TheProgramPlaysOnWhileAnotherProcessHoldsBothLocks) {
     ASSERT_TRUE(prefsHolder.Started() && notesHolder.Started());
     WriteText(dir.path / "script", "wait 2.5\ntap 0.5 0.15\nwait-for question 10\nwait 3\nquit\n");
     const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
-    const std::string command = "env -u DD_QUIET timeout 25 " + program + " --headless --seed 3 --data-dir " + data.string() +
-                                " --script " + (dir.path / "script").string() + " 2>" +
+    const std::string command = "env -u DD_QUIET timeout 25 " + program + " --headless --seed 3 --data-dir " +
+                                data.string() + " --script " + (dir.path / "script").string() + " 2>" +
                                 (dir.path / "err").string();
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
