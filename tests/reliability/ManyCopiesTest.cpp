@@ -1,6 +1,7 @@
 // Many copies of the game on one data folder, each a process of its own playing the real game over the
 // folder's files: every win counts, every reveal judges the drawing its own copy showed, and a copy
 // stopped while it holds a lock slows the others by a bounded wait, never hangs them.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <climits>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "../platform/TempDir.h"
@@ -81,6 +83,8 @@ TEST(ManyCopies, EightCopiesWinningFiveRacesEachCountEveryWinAndJudgeTheirOwnDra
         reveals += seen;
     }
     EXPECT_GE(reveals, COPIES * RACES * 3);
+    std::cout << "[ NOTE     ] " << COPIES << " copies x " << RACES << " won races, " << reveals
+              << " reveals, each judged against its own copy's drawing\n";
     EXPECT_EQ(platform::FilePreferenceStore(data).GetInt(Constants::CURRENT_LEVEL_KEY, 1),
               1 + COPIES * RACES);
     // Each copy's start replaced the reminders as one save: one set of five is left, whatever the order.
@@ -119,7 +123,13 @@ class LockHolder {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        _started = posix_spawnp(&_pid, "flock", nullptr, nullptr, argv.data(), environ) == 0;
+        // Its output goes nowhere, so that the sleeping child keeps no pipe of the test runner open.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        _started = posix_spawnp(&_pid, "flock", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
         // Until the lock is taken (flock creates the file, then locks it).
         for (int i = 0; _started && i < 200 && !Held(lock); ++i) ::usleep(10 * 1000);
     }
