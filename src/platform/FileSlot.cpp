@@ -29,7 +29,7 @@ bool SameTime(const timespec& a, const timespec& b) {
 constexpr int SAFE_OPEN = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // How long locks only try once after a wait ran out.
-constexpr std::chrono::milliseconds NO_WAIT_AFTER_TIMEOUT{5000};
+constexpr std::chrono::milliseconds NO_WAIT_AFTER_TIMEOUT{2000};
 
 using SteadyClock = std::chrono::steady_clock;
 std::atomic<SteadyClock::rep> noWaitUntil{0};

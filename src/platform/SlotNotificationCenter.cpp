@@ -159,6 +159,18 @@ nlohmann::json SlotNotificationCenter::ToJson(const State& state) {
             {"pending", std::move(pending)}};
 }
 
+SlotNotificationCenter::~SlotNotificationCenter() {
+    if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
+        _pendingEdits.empty())
+        return;
+    _batchDepth = 0;
+    try {
+        Save();
+    } catch (...) {
+        // Nothing may leave a destructor; the reminders were in memory only.
+    }
+}
+
 LocalDateTime SlotNotificationCenter::Now() const {
     if (_clock) return _clock->Now();
     if (Clock* clock = GetServices().clock) return clock->Now();
@@ -245,11 +257,7 @@ void SlotNotificationCenter::BeginBatch() {
 
 void SlotNotificationCenter::EndBatch() {
     if (_batchDepth == 0 || --_batchDepth > 0) return;
-    std::vector<std::function<void()>> edits = std::move(_batchEdits);
-    _batchEdits.clear();
-    Save([&edits] {
-        for (const auto& edit : edits) edit();
-    });
+    Save();
 }
 
 std::vector<PendingNotification> SlotNotificationCenter::Pending() const {
@@ -274,13 +282,15 @@ std::string SlotNotificationCenter::FormatPending(const std::vector<PendingNotif
 }
 
 void SlotNotificationCenter::Save(const std::function<void()>& edit) {
-    if (_batchDepth > 0) {
-        if (edit) _batchEdits.push_back(edit);
-        return;
-    }
+    // Edits wait for a save that reads the document: the end of a batch, or the next save after one
+    // refused before it read (another copy held the lock too long).
+    if (edit) _pendingEdits.push_back(edit);
+    if (_batchDepth > 0) return;
     State merged;
     bool saved = _doc.Commit([&] {
-        if (edit) edit();
+        std::vector<std::function<void()>> edits = std::move(_pendingEdits);
+        _pendingEdits.clear();
+        for (const auto& e : edits) e();
         merged = Merged();
         // Reminders whose time has come were delivered; the document keeps only those still to come.
         const LocalDateTime now = Now();

@@ -38,6 +38,8 @@ class SlotNotificationCenter : public NotificationCenter {
     // Never throws on bad data. `clock` tells which reminders are due; without one, the services' clock
     // at each call (the system's when none is set).
     explicit SlotNotificationCenter(std::unique_ptr<DocumentSlot> slot, Clock* clock = nullptr);
+    // Tries once more to save what a refused save left (another copy held the lock too long).
+    ~SlotNotificationCenter() override;
     SlotNotificationCenter(const SlotNotificationCenter&) = delete;
     SlotNotificationCenter& operator=(const SlotNotificationCenter&) = delete;
 
@@ -86,7 +88,7 @@ class SlotNotificationCenter : public NotificationCenter {
     Changes _changes;
     int _nextOwnId = 1;  // above every id this copy handed out
     int _batchDepth = 0;
-    std::vector<std::function<void()>> _batchEdits;  // run in order under the lock of the batch's save
+    std::vector<std::function<void()>> _pendingEdits;  // run in order under the lock of the next save
 };
 
 }  // namespace platform

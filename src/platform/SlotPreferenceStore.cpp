@@ -88,6 +88,15 @@ SlotPreferenceStore::SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot)
     _doc.Open();
 }
 
+SlotPreferenceStore::~SlotPreferenceStore() {
+    if (_changes.empty() && _adds.empty() && _pendingEdits.empty()) return;
+    try {
+        Save();
+    } catch (...) {
+        // Nothing may leave a destructor; the values were in memory only.
+    }
+}
+
 bool SlotPreferenceStore::Parse(const std::string& text, Entries& entries, std::string& error,
                                 std::vector<std::string>& skipped) {
     json doc;
@@ -220,9 +229,13 @@ bool SlotPreferenceStore::Store(const std::string& key, PrefEntry entry) {
 }
 
 bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
+    // An edit waits for a save that reads the document (one refused before it read leaves it for the next).
+    if (edit) _pendingEdits.push_back(edit);
     Entries merged;
     bool saved = _doc.Commit([&] {
-        if (edit) edit();
+        std::vector<std::function<void()>> edits = std::move(_pendingEdits);
+        _pendingEdits.clear();
+        for (const auto& e : edits) e();
         merged = _base;
         for (const auto& [key, change] : _changes) {
             if (change) {

@@ -29,6 +29,8 @@ class SlotPreferenceStore : public PreferenceStore {
     // Reads the slot's document. A damaged one is moved aside and logged; the store then starts empty.
     // Never throws on bad data.
     explicit SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot);
+    // Tries once more to save what a refused save left (another copy held the lock too long).
+    ~SlotPreferenceStore() override;
     SlotPreferenceStore(const SlotPreferenceStore&) = delete;
     SlotPreferenceStore& operator=(const SlotPreferenceStore&) = delete;
 
@@ -75,6 +77,7 @@ class SlotPreferenceStore : public PreferenceStore {
         int32_t defaultValue = 0;
     };
     std::map<std::string, Add> _adds;
+    std::vector<std::function<void()>> _pendingEdits;  // run in order under the lock of the next save
 };
 
 }  // namespace platform

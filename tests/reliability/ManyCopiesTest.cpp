@@ -179,6 +179,28 @@ TEST(StoppedCopy, AHeldLockRefusesThatSaveWithTheNoticeAndTheNextSaveGoesThrough
     EXPECT_EQ(after.GetString("name", ""), "Ada");
 }
 
+// A cancel refused while the lock is held is not forgotten: the next save applies it before its own change.
+TEST(StoppedCopy, ACancelRefusedUnderAHeldLockIsAppliedByTheNextSave) {
+    TempDir dir;
+    platform::FixedClock clock(platform::LocalDateTime{2027, 3, 10, 9, 15, 0});
+    platform::Notification note;
+    note.title = "Win the race";
+    note.fireTime = {2027, 4, 1, 9, 0, 0};
+    platform::FileNotificationCenter(dir.path, &clock).Schedule(note, "c");
+    LogCapture log;
+    platform::FileNotificationCenter center(dir.path, &clock);
+    {
+        LockHolder holder(dir.path / "notifications.json.lock");
+        ASSERT_TRUE(holder.Started());
+        center.CancelAll();
+    }
+    note.title = "Come back";
+    center.Schedule(note, "c");
+    auto pending = platform::FileNotificationCenter(dir.path, &clock).Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].notification.title, "Come back");
+}
+
 // The real program on a folder whose both locks are held: it starts, plays and quits (exit 0) long before
 // the holder lets go, and says once that it cannot save.
 TEST(StoppedCopy, TheProgramPlaysOnWhileAnotherProcessHoldsBothLocks) {
