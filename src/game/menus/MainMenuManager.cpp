@@ -46,7 +46,8 @@ void MainMenuManager::Start() {
 }
 
 void MainMenuManager::Tick() {
-    if (!pseudoField || pseudoField->IsFocused() || --_ticksToNameCheck > 0) return;
+    if (!pseudoField || !DataState::IsMainMenu() || pseudoField->IsFocused() || --_ticksToNameCheck > 0)
+        return;
     _ticksToNameCheck = NAME_CHECK_TICKS;
     std::string stored = PreferenceService::Get<std::string>(Constants::PLAYER_PSEUDO_KEY, "Player");
     if (stored == pseudoField->Text()) return;
