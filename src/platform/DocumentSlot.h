@@ -30,7 +30,8 @@ class DocumentSlot {
     // True for slots that keep documents on one line (localStorage), false for tab-indented files.
     virtual bool Compact() const { return false; }
 
-    // How long Lock waits for another copy to let go of the slot.
+    // How long Lock waits for another copy to let go of the slot while the document does not change (a
+    // stopped copy); copies saving one after another extend it a few times.
     static constexpr int LOCK_WAIT_MS = 1000;
 
     // Keeps other copies of the game from saving the slot until Unlock. Best effort: a slot that cannot

@@ -30,6 +30,8 @@ constexpr int SAFE_OPEN = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // How long locks only try once after a wait ran out.
 constexpr std::chrono::milliseconds NO_WAIT_AFTER_TIMEOUT{2000};
+// The longest wait while other copies keep saving, in lock waits.
+constexpr int PROGRESS_WAITS = 10;
 
 using SteadyClock = std::chrono::steady_clock;
 std::atomic<SteadyClock::rep> noWaitUntil{0};
@@ -95,7 +97,12 @@ bool FileSlot::Lock(std::string& error) {
     if (_lockFd >= 0) {
         const auto start = SteadyClock::now();
         const bool mayWait = start.time_since_epoch().count() >= noWaitUntil.load();
-        const auto deadline = start + std::chrono::milliseconds(LOCK_WAIT_MS);
+        const auto wait = std::chrono::milliseconds(LOCK_WAIT_MS);
+        auto deadline = start + wait;
+        // Copies saving one after another are no stopped copy: while the document keeps changing, the
+        // wait goes on, up to a few bounds in all.
+        const auto cap = start + wait * PROGRESS_WAITS;
+        Identity seen = Current();
         // Short, even pauses: a copy that waits gets its turn among copies saving back to back.
         const auto pause = std::chrono::microseconds(500);
         for (;;) {
@@ -108,6 +115,12 @@ bool FileSlot::Lock(std::string& error) {
             if (errno != EWOULDBLOCK) break;
             const auto now = SteadyClock::now();
             if (!mayWait || now >= deadline) {
+                Identity current = Current();
+                if (mayWait && now < cap && !(current == seen)) {
+                    seen = current;
+                    deadline = now + wait;
+                    continue;
+                }
                 noWaitUntil.store((now + NO_WAIT_AFTER_TIMEOUT).time_since_epoch().count());
                 error = "another copy of the game holds " + _lockPath.string() + " for more than " +
                         std::to_string(LOCK_WAIT_MS / 1000) + " s";
