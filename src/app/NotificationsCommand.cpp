@@ -6,7 +6,8 @@
 namespace app {
 
 int RunNotificationsCommand(const std::filesystem::path& dataDir, platform::Clock& clock, std::ostream& out) {
-    platform::FileNotificationCenter center(dataDir, &clock);
+    // A listing changes nothing on disk: no folder, no lock file, a damaged file left where it is.
+    platform::FileNotificationCenter center(dataDir, &clock, platform::FileSlot::Access::ReadOnly);
     out << platform::FileNotificationCenter::FormatPending(center.Pending());
     return 0;
 }

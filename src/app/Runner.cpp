@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <random>
 
 #include "app/ClipboardSharer.h"
@@ -168,12 +169,28 @@ const engine::RetainedRenderer& HeadlessRunner::Renderer() const {
     return _impl->step.Renderer();
 }
 
+namespace {
+
+// Frames in `seconds` at `fps`, never wrapping: what no run could reach is held at the largest count.
+long long FramesIn(double seconds, int fps) {
+    const double frames = seconds * fps;
+    if (!(frames > 0)) return 0;
+    if (frames >= 9.0e18) return std::numeric_limits<long long>::max();
+    return std::llround(frames);
+}
+
+}  // namespace
+
 void HeadlessRunner::RunSeconds(double seconds) {
-    Step(int(std::lround(seconds * _config.fps)));
+    for (long long frames = FramesIn(seconds, _config.fps); frames > 0;) {
+        const int chunk = int(std::min<long long>(frames, 1 << 20));
+        Step(chunk);
+        frames -= chunk;
+    }
 }
 
 bool HeadlessRunner::RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    long long frames = std::llround(maxSeconds * _config.fps);
+    long long frames = FramesIn(maxSeconds, _config.fps);
     for (long long i = 0; i < frames; ++i) {
         if (done()) return true;
         Step();

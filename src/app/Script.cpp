@@ -1,7 +1,13 @@
 // Parser of the headless script language.
 #include "app/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "app/KeyNames.h"
@@ -14,6 +20,22 @@ bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// Quoted bytes of a script in an error line: printable ASCII, anything else as \xNN.
+std::string Printable(const std::string& text) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out.push_back(char(c));
+        } else {
+            out += "\\x";
+            out.push_back(HEX[c >> 4]);
+            out.push_back(HEX[c & 15]);
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -41,9 +63,10 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
         auto words = Words(line);
         const std::string cmd = words[0];
         auto fail = [&](const std::string& why) -> std::optional<Script> {
-            error = "line " + std::to_string(lineNo) + ": " + why;
+            error = "line " + std::to_string(lineNo) + ": " + Printable(why);
             return std::nullopt;
         };
+        if (line.find('\0') != std::string::npos) return fail("a NUL byte is not allowed in a script");
         ScriptCommand c{ScriptOp::Quit, lineNo, 0, 0, 0, {}};
         if (cmd == "type") {
             auto pos = line.find("type", first) + 4;
@@ -61,6 +84,7 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
             c.op = ScriptOp::Wait;
             if (args != 1 || !ParseDouble(words[1], c.seconds) || c.seconds < 0)
                 return fail("wait needs a number of seconds (0 or more)");
+            if (c.seconds > MAX_WAIT_SECONDS) return fail("wait is longer than one day (86400 s)");
         } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
             c.op = cmd == "tap" ? ScriptOp::Tap : cmd == "press" ? ScriptOp::Press : ScriptOp::Release;
             double x, y;
@@ -90,6 +114,7 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
             c.seconds = 60;
             if (args == 2 && (!ParseDouble(words[2], c.seconds) || c.seconds <= 0))
                 return fail("wait-for limit must be a positive number of seconds");
+            if (c.seconds > MAX_WAIT_SECONDS) return fail("wait-for limit is longer than one day (86400 s)");
         } else if (cmd == "quit") {
             c.op = ScriptOp::Quit;
             if (args != 0) return fail("quit takes no arguments");
@@ -99,6 +124,46 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
         script.commands.push_back(c);
     }
     return script;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+    const bool stdinput = path == "-";
+    int fd = stdinput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (!stdinput) ::close(fd);
+        error = "cannot read script " + path + ": it is a folder";
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    int err = 0;
+    bool tooLarge = false;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        text.append(buf, size_t(n));
+        if (text.size() > MAX_SCRIPT_BYTES) {
+            tooLarge = true;
+            break;
+        }
+    }
+    if (!stdinput) ::close(fd);
+    if (err != 0) {
+        error = "cannot read script " + path + ": " + std::strerror(err);
+        return false;
+    }
+    if (tooLarge) {
+        error = "script " + path + " is larger than 1 MiB";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

@@ -21,7 +21,17 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-// Parses a whole script; on the first bad line returns nullopt with "line N: reason" in `error`.
+// The largest script read, and the longest wait or wait-for limit a script may ask for (one day of
+// game time).
+constexpr size_t MAX_SCRIPT_BYTES = 1024 * 1024;
+constexpr double MAX_WAIT_SECONDS = 24 * 60 * 60;
+
+// Parses a whole script; on the first bad line returns nullopt with "line N: reason" in `error` (bytes
+// of the script quoted there are shown as printable ASCII).
 std::optional<Script> ParseScript(const std::string& source, std::string& error);
+
+// Reads a script file (`-` for standard input) of at most MAX_SCRIPT_BYTES; false with a one-line reason
+// (a folder, unreadable, too large).
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace app

@@ -37,6 +37,7 @@ class TraceOutput {
   public:
     bool Open(const std::string& where) {
         if (where.empty()) return true;
+        _where = where == "-" ? "(standard output)" : where;
         if (where == "-") {
             _out = &std::cout;
             platform::Log::SetQuietStderr(true);
@@ -53,20 +54,34 @@ class TraceOutput {
             return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
         });
         _traceSink = platform::Trace::AddSink([this](const std::string& line) {
+            if (_failed) return;
             *_out << line << '\n' << std::flush;
+            _failed = !*_out;
         });
         _logSink = platform::Log::AddSink([](std::string_view line) {
             platform::Trace::Emit("log", {{"text", std::string(line)}});
         });
         return true;
     }
-    ~TraceOutput() {
+    // Flushes and closes the trace; false (with one line on standard error) when any of it was lost.
+    bool Close() {
         if (_logSink >= 0) platform::Log::RemoveSink(_logSink);
         if (_traceSink >= 0) platform::Trace::RemoveSink(_traceSink);
-        if (_out) _out->flush();
+        _logSink = _traceSink = -1;
+        if (!_out) return true;
+        _out->flush();
+        if (_file.is_open()) _file.close();
+        const bool lost = _failed || !*_out || (_out == &_file && _file.fail());
+        _out = nullptr;
+        if (lost)
+            std::cerr << "doodle-derby: cannot write trace file " << _where << ": the trace is incomplete\n";
+        return !lost;
     }
+    ~TraceOutput() { Close(); }
 
   private:
+    std::string _where;
+    bool _failed = false;
     std::ofstream _file;
     std::ostream* _out = nullptr;
     int _traceSink = -1, _logSink = -1;
@@ -75,20 +90,10 @@ class TraceOutput {
 int RunHeadless(const app::Options& o) {
     std::optional<app::Script> script;
     if (!o.script.empty()) {
-        std::string text;
-        if (o.script == "-") {
-            std::ostringstream ss;
-            ss << std::cin.rdbuf();
-            text = ss.str();
-        } else {
-            std::ifstream in(o.script);
-            if (!in) {
-                std::cerr << "doodle-derby: cannot read script " << o.script << "\n";
-                return 2;
-            }
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            text = ss.str();
+        std::string text, readError;
+        if (!app::ReadScriptFile(o.script, text, readError)) {
+            std::cerr << "doodle-derby: " << readError << "\n";
+            return 2;
         }
         std::string error;
         script = app::ParseScript(text, error);
@@ -113,6 +118,7 @@ int RunHeadless(const app::Options& o) {
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
+    if (!trace.Close()) return 2;
     return rc;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -146,6 +147,11 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file
     return text;
 }
 
+namespace {
+// The largest viewBox or size of a sprite, in its own units.
+constexpr float MAX_SPRITE_UNITS = 1.0e6f;
+}  // namespace
+
 std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, std::string text,
                                                      std::string* error) {
     auto start = text.find("<svg");
@@ -160,8 +166,15 @@ std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, st
     std::string vb = SvgAttr(tag, "viewBox");
     for (char& c : vb)
         if (c == ',') c = ' ';
+    // Sizes must be finite and sane: an infinite or huge one puts the painter's transform out of range.
+    auto usable = [](float v) { return std::isfinite(v) && v > 0 && v <= MAX_SPRITE_UNITS; };
     float x, y, w, h;
     if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4) {
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > MAX_SPRITE_UNITS ||
+            std::fabs(y) > MAX_SPRITE_UNITS || !usable(w) || !usable(h)) {
+            if (error) *error = path + ": the viewBox \"" + vb + "\" is not four finite numbers in range";
+            return nullptr;
+        }
         sprite->width = w;
         sprite->height = h;
     }
@@ -169,7 +182,7 @@ std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, st
         sprite->width = std::strtof(SvgAttr(tag, "width").c_str(), nullptr);
         sprite->height = std::strtof(SvgAttr(tag, "height").c_str(), nullptr);
     }
-    if (sprite->width <= 0 || sprite->height <= 0) {
+    if (!usable(sprite->width) || !usable(sprite->height)) {
         if (error) *error = path + ": the <svg> element has no usable viewBox or size";
         return nullptr;
     }

@@ -47,6 +47,22 @@ class NotificationCenter {
     virtual void CancelAll() = 0;
     // The pending notifications in time order.
     virtual std::vector<PendingNotification> Pending() const = 0;
+    // Between these two calls changes are kept together and saved as one at EndBatch, so that another
+    // copy of the game sees all of them or none (a cancel and the schedules that replace it).
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+};
+
+// One batch of changes for a scope.
+class NotificationBatch {
+  public:
+    explicit NotificationBatch(NotificationCenter& center) : _center(center) { _center.BeginBatch(); }
+    ~NotificationBatch() { _center.EndBatch(); }
+    NotificationBatch(const NotificationBatch&) = delete;
+    NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+  private:
+    NotificationCenter& _center;
 };
 
 }  // namespace platform

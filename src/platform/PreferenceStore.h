@@ -1,7 +1,9 @@
 // The key-value preference store: three entry kinds (32-bit integer, 32-bit float, text).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -27,6 +29,23 @@ class PreferenceStore {
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Adds `delta` to the integer under `key` (`defaultValue` when absent or of another kind) and saves
+    // it, saturating at the 32-bit limits; returns the new value. A store that other copies of the game
+    // share adds to the value as it finds it when it saves, so that no copy's add is lost.
+    virtual int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
+        int32_t value = SaturatedAdd(GetInt(key, defaultValue), delta);
+        SetInt(key, value);
+        return value;
+    }
+
+    // `value` + `delta` held to the 32-bit range; `delta` stays within a few times that range.
+    static int32_t SaturatedAdd(int32_t value, int64_t delta) {
+        const int64_t sum =
+            int64_t(value) + std::clamp<int64_t>(delta, -(int64_t(1) << 40), int64_t(1) << 40);
+        return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max()));
+    }
 };
 
 }  // namespace platform

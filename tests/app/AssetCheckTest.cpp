@@ -115,3 +115,29 @@ TEST_F(BrokenAssetsTest, TheGamePlaysOnWithAnEmptyCardAndABlankIcon) {
 }
 
 }  // namespace
+
+// Numbers that parse but are of no use: an infinite or undefined viewBox, a size out of range, a drawing
+// that would play for longer than a float holds. Each is reported; none reaches the painter.
+TEST_F(BrokenAssetsTest, NonFiniteAndOutOfRangeNumbersAreReported) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="%s"><circle r="4"/></svg>)";
+    auto withViewBox = [&](const char* box) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, svg, box);
+        return std::string(buf);
+    };
+    Write("Images/diamond.svg", withViewBox("0 0 inf inf"));
+    Write("Images/Flags/france.svg", withViewBox("0 0 nan 10"));
+    Write("Images/Flags/germany.svg", withViewBox("0 0 1e30 10"));
+    Write("Drawings/Crown.json", R"({"word": "Crown", "duration": 1e300, "strokes": [[[1, 2], [1, 2]]]})");
+    const game::AssetReport report = game::CheckAssets(app::SvgRenderCheck());
+    for (const char* path :
+         {"Images/diamond", "Images/Flags/france", "Images/Flags/germany", "Drawings/Crown"}) {
+        EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(),
+                                [&](const game::AssetProblem& p) { return p.path == path; }))
+            << path << " is not reported";
+    }
+    // The game still draws its menu, where the diamond and the flags would show.
+    Open();
+    std::string error;
+    EXPECT_TRUE(runner->Screenshot((dir.path / "menu.png").string(), &error)) << error;
+}

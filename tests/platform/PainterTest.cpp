@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -295,3 +296,23 @@ TEST(RecordingPainter, MeasuresCodePoints) {
 }
 
 }  // namespace
+
+// Regression: a transform cairo cannot invert left the frame's context in its error state, so every later
+// screenshot repeated an old picture and still succeeded.
+TEST_F(CairoPainterTest, AFrameCairoCouldNotDrawFailsItsPictureAndTheNextFrameDrawsAgain) {
+    painter.FillRoundedRect({0, 0, 200, 200}, 0, RED);
+    painter.Scale(std::numeric_limits<float>::infinity(), 0.f);
+    painter.FillRoundedRect({50, 50, 100, 100}, 20, PAPER);
+    painter.EndFrame();
+    const std::string path = (std::filesystem::temp_directory_path() / "dd_painter_error.png").string();
+    std::string error;
+    EXPECT_FALSE(painter.WritePng(path, &error));
+    EXPECT_NE(error.find("drawing the frame failed"), std::string::npos) << error;
+
+    painter.BeginFrame(200, 200, PAPER);
+    painter.FillRoundedRect({50, 50, 100, 100}, 0, RED);
+    painter.EndFrame();
+    EXPECT_TRUE(Near(painter.PixelAt(100, 100), RED, 0.01f));
+    EXPECT_TRUE(painter.WritePng(path, &error)) << error;
+    std::filesystem::remove(path);
+}

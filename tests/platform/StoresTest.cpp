@@ -498,7 +498,8 @@ TEST(SharedDocument, TwoCopiesScheduleAndCancelRemindersTogether) {
 TEST(SharedDocument, AnotherProcessSavesOnlyOnceTheLockIsFree) {
     TempDir dir;
     platform::FileSlot slot(dir.path / "prefs.json");
-    slot.Lock();
+    std::string lockError;
+    ASSERT_TRUE(slot.Lock(lockError)) << lockError;
     pid_t child = ::fork();
     if (child == 0) {
         bool ok = FilePreferenceStore(dir.path).SetInt("CurrentLevel", 2);

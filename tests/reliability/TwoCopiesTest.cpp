@@ -187,6 +187,28 @@ TEST(TwoCopies, ANameTypedInASecondCopyWhileTheFirstWinsARaceKeepsBoth) {
     EXPECT_TRUE(next.finished);
     EXPECT_EQ(card, "Bea");
     ExpectFiveReminders(data);
+    // Back on the menu, the field shows the name the second copy saved.
+    first.runner->RunSeconds(0.5);
+    EXPECT_EQ(first.Menu()->pseudoField->Text(), "Bea");
+}
+
+TEST(TwoCopies, TheNameFieldShowsAnotherCopysNameOnlyWhileItIsNotBeingEdited) {
+    TempDir work;
+    const auto data = work.path / "data";
+    GameRun first(data);
+    ASSERT_TRUE(first.Open());
+    platform::FilePreferenceStore other(data);
+
+    ASSERT_TRUE(first.runner->TapElement("pseudoField"));
+    other.SetString(Constants::PLAYER_PSEUDO_KEY, "Bea");
+    first.runner->RunSeconds(1);
+    EXPECT_EQ(first.Menu()->pseudoField->Text(), "Player") << "changed under the caret";
+    first.runner->Key("Escape");
+    first.runner->RunSeconds(0.5);
+    EXPECT_EQ(first.Menu()->pseudoField->Text(), "Bea");
+    // Showing it wrote nothing back.
+    EXPECT_TRUE(first.runner->EventsNamed("pref").empty() ||
+                first.runner->EventsNamed("pref").back()["key"] != Constants::PLAYER_PSEUDO_KEY);
 }
 
 }  // namespace

@@ -170,7 +170,14 @@ async function expectKeptIsWhole(page, when) {
 
 test('a round plays in the browser: tap to start, the drawing begins, a pick and a reveal', {timeout: 150000},
   async () => {
-    const {context, page, trace} = await open('?trace=1');
+    // A damaged analytics entry is kept aside when the start of the race adds to it.
+    const {context, page, trace} = await open('?trace=1', {
+      init: () => {
+        if (sessionStorage.getItem('seeded')) return;
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('DoodleDerby.analytics', '{"not": "a list"');
+      },
+    });
     // The menu's showcase doodles draw themselves and stand finished for a while: the kept canvas is the
     // whole picture all along.
     for (let i = 0; i < 8; i++) {
@@ -181,6 +188,11 @@ test('a round plays in the browser: tap to start, the drawing begins, a pick and
     const question = await tapUntil(page, trace, await at(page, 0.5, 0.16), ev('question'), 'question',
       {everyMs: 1500, ms: 45000});
     assert.equal(question.answers.length, 4, 'four answers on the buttons');
+    const kept = trace.events.find((e) => e.ev === 'log' && /^Damaged analytics .*DoodleDerby\.analytics/.test(e.text));
+    assert.ok(kept, 'the damaged analytics entry is named in the log');
+    const asideKeys = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes('analytics.corrupt-')));
+    assert.equal(asideKeys.length, 1);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), asideKeys[0]), '{"not": "a list"');
     // While the doodle draws itself, each frame repaints only what changed: the new ink, the timer ring.
     await page.waitForTimeout(1500);
     const s0 = await stats(page);

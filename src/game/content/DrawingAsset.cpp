@@ -33,6 +33,11 @@ std::string ReadAxis(const json& values, size_t stroke, int axis, std::vector<en
 
 }  // namespace
 
+namespace {
+// No drawing plays for longer (a longer one would also leave float precision behind).
+constexpr double MAX_DURATION_SECONDS = 3600;
+}  // namespace
+
 std::optional<DrawingAsset> DrawingAsset::Parse(std::string_view text, const std::string& source,
                                                 const std::string& expectedWord, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<DrawingAsset> {
@@ -61,6 +66,8 @@ std::optional<DrawingAsset> DrawingAsset::Parse(std::string_view text, const std
     if (duration == doc.end() || !duration->is_number() || !(duration->get<double>() > 0) ||
         !std::isfinite(duration->get<double>()))
         return fail("\"duration\" is missing or not a positive number of seconds");
+    if (duration->get<double>() > MAX_DURATION_SECONDS)
+        return fail("\"duration\" " + duration->dump() + " is longer than an hour");
     asset.duration = duration->get<float>();
 
     auto strokes = doc.find("strokes");

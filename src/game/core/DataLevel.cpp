@@ -22,7 +22,14 @@ DataLevel& DataLevel::SetPlayers(std::vector<std::unique_ptr<Player>> listPlayer
     return *this;
 }
 
+void DataLevel::TakeQuestion() {
+    _question = Question();
+    _question.SetCurrentDraw(DataState::GetCurrentDrawType());
+    _taken = true;
+}
+
 Question DataLevel::GetQuestion() const {
+    if (_taken) return _question;
     Question question;
     question.SetCurrentDraw(DataState::GetCurrentDrawType());
     return question;

@@ -29,12 +29,15 @@ class DataLevel {
     DataLevel& SetIndexLevel(int32_t i);
     DataLevel& SetIndexRound(int32_t i);
     DataLevel& SetPlayers(std::vector<std::unique_ptr<Player>> listPlayer);
-    // A new question holding the drawing at the saved position of the drawing sequence.
+    // Takes the drawing at the saved position of the drawing sequence for the round that starts.
+    void TakeQuestion();
+    // The question of the round in play: the one TakeQuestion took, so that another copy of the game
+    // moving the saved position meanwhile changes nothing; before any, the drawing at the saved position.
     Question GetQuestion() const;
 
   private:
-    // Kept for the record's shape; GetQuestion builds a fresh question instead.
     Question _question;
+    bool _taken = false;
 };
 
 }  // namespace game

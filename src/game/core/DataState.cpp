@@ -78,6 +78,10 @@ int32_t DataState::LevelAfterWin(int32_t level) {
     return level < std::numeric_limits<int32_t>::max() ? level + 1 : level;
 }
 
+void DataState::StoreWin() {
+    CurrentLevel = PreferenceService::Add(Constants::CURRENT_LEVEL_KEY, 1, 1);
+}
+
 bool DataState::IsPlaying() {
     return GameState == game::GameState::IN_GAME;
 }

@@ -38,6 +38,9 @@ class DataState {
     static int32_t GetCurrentLoopLevel();
     // The level a win leads to: one more, except that the largest 32-bit level stays where it is.
     static int32_t LevelAfterWin(int32_t level);
+    // Records a won race: one more level on the saved level as the save finds it (so that the wins of
+    // other copies of the game on the same saves all count), shown in CurrentLevel.
+    static void StoreWin();
     // The drawing sequence, built on first use.
     static const std::vector<DrawType>& GetSequence();
 

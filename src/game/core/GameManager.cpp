@@ -123,6 +123,8 @@ void GameManager::StartGame(int indexRound) {
             break;
         }
 
+    // The round's drawing is fixed here and judged as it is, whatever another copy saves meanwhile.
+    _dataLevel->TakeQuestion();
     if (drawingController) drawingController->SetDraw(*_dataLevel);
     if (answersController) answersController->DisplayAnswers(*_dataLevel);
     if (raceBoardController) raceBoardController->DisplayPlayers(*_dataLevel);

@@ -23,6 +23,8 @@ namespace {
 constexpr float SLIDE_SECONDS = 0.5f;
 constexpr float SECOND_HALF_DELAY = 0.5f;
 constexpr float SETTINGS_OFFSET_Y = -95.f;
+// Frames between two looks at the stored name (a quarter of a second at 60 frames a second).
+constexpr int NAME_CHECK_TICKS = 15;
 }  // namespace
 
 void MainMenuManager::Setup() {
@@ -41,10 +43,21 @@ void MainMenuManager::Start() {
     if (pseudoField) {
         pseudoField->SetText(PreferenceService::Get<std::string>(Constants::PLAYER_PSEUDO_KEY, "Player"));
         // Added after the stored name is in the field, so putting it there does not write it back.
-        pseudoField->onValueChanged.AddListener([](const std::string& text) {
-            PreferenceService::Set<std::string>(Constants::PLAYER_PSEUDO_KEY, text);
+        pseudoField->onValueChanged.AddListener([this](const std::string& text) {
+            if (!_showingStoredName) PreferenceService::Set<std::string>(Constants::PLAYER_PSEUDO_KEY, text);
         });
     }
+}
+
+void MainMenuManager::Tick() {
+    if (!pseudoField || !DataState::IsMainMenu() || pseudoField->IsFocused() || --_ticksToNameCheck > 0)
+        return;
+    _ticksToNameCheck = NAME_CHECK_TICKS;
+    std::string stored = PreferenceService::Get<std::string>(Constants::PLAYER_PSEUDO_KEY, "Player");
+    if (stored == pseudoField->Text()) return;
+    _showingStoredName = true;
+    pseudoField->SetText(stored);
+    _showingStoredName = false;
 }
 
 void MainMenuManager::Show() {

@@ -22,6 +22,9 @@ class MainMenuManager : public engine::Behaviour, public SingleInstance<MainMenu
 
     void Setup() override;
     void Start() override;
+    // Now and then, while the name field is not being edited, shows the name as stored (another copy of
+    // the game may have changed it).
+    void Tick() override;
 
     // Slides the panels in; only the first call does anything.
     void Show();
@@ -38,6 +41,8 @@ class MainMenuManager : public engine::Behaviour, public SingleInstance<MainMenu
     bool _isShow = false;
     bool _isTotallyShow = false;
     bool _isHide = false;
+    bool _showingStoredName = false;  // the field takes the stored name: nothing to write back
+    int _ticksToNameCheck = 0;
 };
 
 }  // namespace game

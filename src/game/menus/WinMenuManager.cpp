@@ -10,6 +10,7 @@
 #include "game/core/GameStateChange.h"
 #include "game/menus/DiamondsReward.h"
 #include "game/menus/LoadingManager.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 
 namespace game {
@@ -37,16 +38,16 @@ void WinMenuManager::Win(int32_t multiplicator) {
     if (auto* canvas = GetElement()->GetComponent<engine::Canvas>()) canvas->enabled = true;
     PlayWinAnimation(GetElement());
     if (auto* self = Instance()) self->RefreshDiamond(multiplicator);
-    DataState::CurrentLevel = DataState::LevelAfterWin(DataState::CurrentLevel);
-    PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, DataState::CurrentLevel);
+    // A code or daily race is outside the progression: the saved level stays.
+    if (!RaceSession::IsSpecial()) DataState::StoreWin();
     EnableTapToContinue();
 }
 
 void WinMenuManager::RefreshDiamond(int32_t value) {
     int32_t total = PreferenceService::Get<int32_t>(Constants::MONEY_AMOUNT_KEY, 0);
     if (countGift) countGift->text = std::to_string(total);
-    PreferenceService::Set<int32_t>(Constants::MONEY_AMOUNT_KEY, total + value);
-    RunGiftRewardAnimation(total + value);
+    // Added to the total as the save finds it, saturating, so that no copy's diamonds are lost.
+    RunGiftRewardAnimation(PreferenceService::Add(Constants::MONEY_AMOUNT_KEY, value, 0));
 }
 
 void WinMenuManager::RunGiftRewardAnimation(int32_t newCountGift) {

@@ -166,9 +166,8 @@ void ResultRoundController::DisplayEndLabel(bool isWin) {
                     burst->Play();
                 // A code or daily race is outside the progression: the saved level stays.
                 if (!RaceSession::IsSpecial()) {
-                    DataState::CurrentLevel = DataState::LevelAfterWin(DataState::CurrentLevel);
                     DataState::IncreaseIndexQuestion();
-                    PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, DataState::CurrentLevel);
+                    DataState::StoreWin();
                 }
             }
             _onNextRound = [] { LoadingManager::GoToLoadingMenu(); };

@@ -64,6 +64,9 @@ void NotificationService::EnsureChannel(platform::NotificationCenter& center) {
 void NotificationService::CreateFromStrategy(const Models::NotificationStrategy& plan) {
     auto* center = Center();
     if (!center) return;
+    // The cancel and the new reminders are saved as one, so that two copies starting together leave
+    // one set of reminders.
+    platform::NotificationBatch batch(*center);
     EnsureChannel(*center);
     if (plan.CancelExisting) CancelAll();
     for (int days : GetDayOffsets(plan.Type)) {

@@ -115,6 +115,17 @@ bool WriteText(const std::string& key, const std::string& value) {
     return ok;
 }
 
+int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
+    int32_t value = 0;
+    bool ok = Guarded(key, [&](platform::PreferenceStore& s) {
+        value = s.AddInt(key, delta, defaultValue);
+        return true;
+    });
+    if (!ok) value = platform::PreferenceStore::SaturatedAdd(Store().GetInt(key, defaultValue), delta);
+    TraceWrite(key, "int", value);
+    return value;
+}
+
 std::string Int64ToText(int64_t value) {
     return std::to_string(value);
 }

@@ -98,6 +98,8 @@ std::string ReadText(const std::string& key, const std::string& defaultValue);
 bool WriteInt(const std::string& key, int32_t value);
 bool WriteFloat(const std::string& key, float value);
 bool WriteText(const std::string& key, const std::string& value);
+// Adds to the stored integer inside the store's save (see PreferenceStore::AddInt); traced as a write.
+int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue);
 
 std::string Int64ToText(int64_t value);
 int64_t ParseInt64(const std::string& key, const std::string& text);
@@ -192,6 +194,12 @@ class PreferenceService {
             }
             return WriteText(key, text);
         }
+    }
+
+    // Adds `delta` to the integer under `key` as the store finds it when it saves (another copy's adds
+    // since this one read it count), saturating at the 32-bit limits; returns the new value.
+    static int32_t Add(const std::string& key, int32_t delta, int32_t defaultValue) {
+        return detail::AddInt(key, delta, defaultValue);
     }
 
   private:

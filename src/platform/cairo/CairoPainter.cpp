@@ -94,7 +94,8 @@ CairoPainter::~CairoPainter() {
 void CairoPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
     widthPx = std::max(widthPx, 0);
     heightPx = std::max(heightPx, 0);
-    if (_external || !_surface || widthPx != _width || heightPx != _height) {
+    // A context left in an error state by the last frame would draw nothing ever again: it is made anew.
+    if (_external || !_surface || widthPx != _width || heightPx != _height || FrameFailed()) {
         UnwindSaves();
         if (_frameCr) cairo_destroy(_frameCr);
         if (_surface) cairo_surface_destroy(_surface);
@@ -111,7 +112,7 @@ void CairoPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
 
 void CairoPainter::BeginFrameInto(void* pixels, int widthPx, int heightPx, int strideBytes, Color clear) {
     if (!_external || pixels != _externalPixels || widthPx != _width || heightPx != _height ||
-        strideBytes != _stride) {
+        strideBytes != _stride || FrameFailed()) {
         UnwindSaves();
         if (_frameCr) cairo_destroy(_frameCr);
         if (_surface) cairo_surface_destroy(_surface);
@@ -744,6 +745,13 @@ bool CairoPainter::WritePng(const std::string& path, std::string* error) const {
         if (error) *error = "cannot write '" + path + "': no frame has been drawn";
         return false;
     }
+    // A frame cairo could not draw is never written: the picture would be stale or partial.
+    if (FrameFailed()) {
+        if (error)
+            *error = "cannot write '" + path + "': drawing the frame failed (" +
+                     cairo_status_to_string(cairo_status(_frameCr)) + ")";
+        return false;
+    }
     cairo_surface_flush(_surface);
     const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -751,6 +759,11 @@ bool CairoPainter::WritePng(const std::string& path, std::string* error) const {
         return false;
     }
     return true;
+}
+
+bool CairoPainter::FrameFailed() const {
+    return (_frameCr && cairo_status(_frameCr) != CAIRO_STATUS_SUCCESS) ||
+           (_surface && cairo_surface_status(_surface) != CAIRO_STATUS_SUCCESS);
 }
 
 const std::string& CairoPainter::LastSvgError() const {

@@ -82,6 +82,10 @@ class CairoPainter final : public Painter {
     // The most recent sprite problem (a document that does not parse or render), empty if none.
     const std::string& LastSvgError() const;
 
+    // True when cairo refused part of the frame being drawn (its context or surface is in an error
+    // state).
+    bool FrameFailed() const;
+
   private:
     void StartFrame(Color clear);
     void UnwindSaves();

@@ -90,6 +90,14 @@ SvgCache::Document& SvgCache::Load(std::string_view key, std::string_view svgTex
         doc.width = hasViewBox ? viewBox.width : 0;
         doc.height = hasViewBox ? viewBox.height : 0;
     }
+    // A size that is not finite and positive would put the bitmap's transform out of range.
+    if (doc.handle && !(std::isfinite(doc.width) && std::isfinite(doc.height) && doc.width >= 0 &&
+                        doc.height >= 0 && doc.width < 1e6 && doc.height < 1e6)) {
+        _lastError = "sprite '" + std::string(key) + "': its size is not a finite number in range";
+        g_object_unref(doc.handle);
+        doc.handle = nullptr;
+        doc.width = doc.height = 0;
+    }
     if (error) g_error_free(error);
     return _documents.emplace(std::string(key), doc).first->second;
 }

@@ -30,9 +30,15 @@ class DocumentSlot {
     // True for slots that keep documents on one line (localStorage), false for tab-indented files.
     virtual bool Compact() const { return false; }
 
+    // How long Lock waits for another copy to let go of the slot while the document does not change (a
+    // stopped copy); copies saving one after another extend it a few times.
+    static constexpr int LOCK_WAIT_MS = 1000;
+
     // Keeps other copies of the game from saving the slot until Unlock. Best effort: a slot that cannot
-    // be locked (a read-only folder) goes on unlocked.
-    virtual void Lock() = 0;
+    // be locked (a read-only folder) goes on unlocked. False, with `error` naming the lock and the
+    // reason, when another copy held it for longer than LOCK_WAIT_MS or the lock is not a plain file: a
+    // save must then be refused (reads may go on, as saves replace the document whole).
+    virtual bool Lock(std::string& error) = 0;
     virtual void Unlock() = 0;
 
     // A cheap hint that another copy may have written the slot since this one last read or wrote it.
@@ -53,16 +59,21 @@ class DocumentSlot {
     static std::string AsideStamp();
 };
 
-// Locks a slot for one scope.
+// Locks a slot for one scope; Held() tells whether saving is allowed.
 class SlotLock {
   public:
-    explicit SlotLock(DocumentSlot& slot) : _slot(slot) { _slot.Lock(); }
+    explicit SlotLock(DocumentSlot& slot) : _slot(slot) { _held = _slot.Lock(_error); }
     ~SlotLock() { _slot.Unlock(); }
     SlotLock(const SlotLock&) = delete;
     SlotLock& operator=(const SlotLock&) = delete;
 
+    bool Held() const { return _held; }
+    const std::string& Error() const { return _error; }
+
   private:
     DocumentSlot& _slot;
+    bool _held = false;
+    std::string _error;
 };
 
 }  // namespace platform

@@ -46,9 +46,18 @@ void FileAnalyticsKit::GameFinished(bool levelComplete, int score, const std::st
 void FileAnalyticsKit::Append(const std::string& line) {
     const char* step = "open";
     int err = 0;
-    int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never through a link (it could point outside the folder), never blocking on a FIFO.
+    int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    std::string notRegular;
     if (fd < 0) {
         err = errno;
+        if (err == ELOOP) notRegular = "it is a symbolic link";
+        // A FIFO that no one reads refuses a non-blocking open for writing.
+        if (err == ENXIO) notRegular = "it is a FIFO";
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular = S_ISFIFO(st.st_mode) ? "it is a FIFO" : "it is not a regular file";
+        ::close(fd);
     } else {
         // One write per line, so that an interrupted run leaves whole lines (and at worst one cut last line).
         step = "append to";
@@ -67,9 +76,14 @@ void FileAnalyticsKit::Append(const std::string& line) {
         }
         ::close(fd);
     }
-    if (err != 0) {
+    if (!notRegular.empty()) {
         SaveRefusal::Report(SaveRefusal::FolderOf(_path),
-                            "cannot " + std::string(step) + " " + _path.string() + ": " + std::strerror(err));
+                            "cannot append to " + _path.string() + ": " + notRegular + ", not a regular file",
+                            SaveRefusal::What::Analytics);
+    } else if (err != 0) {
+        SaveRefusal::Report(SaveRefusal::FolderOf(_path),
+                            "cannot " + std::string(step) + " " + _path.string() + ": " + std::strerror(err),
+                            SaveRefusal::What::Analytics);
     }
 }
 

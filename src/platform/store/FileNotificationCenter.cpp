@@ -3,7 +3,8 @@
 
 namespace platform {
 
-FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& dataDir, Clock* clock)
-    : SlotNotificationCenter(std::make_unique<FileSlot>(dataDir / "notifications.json"), clock) {}
+FileNotificationCenter::FileNotificationCenter(const std::filesystem::path& dataDir, Clock* clock,
+                                               FileSlot::Access access)
+    : SlotNotificationCenter(std::make_unique<FileSlot>(dataDir / "notifications.json", access), clock) {}
 
 }  // namespace platform

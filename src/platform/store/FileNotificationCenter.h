@@ -12,8 +12,10 @@ namespace platform {
 
 class FileNotificationCenter final : public SlotNotificationCenter {
   public:
-    // Loads `dataDir`/notifications.json, creating the folder when missing; `clock` as for the base.
-    explicit FileNotificationCenter(const std::filesystem::path& dataDir, Clock* clock = nullptr);
+    // Loads `dataDir`/notifications.json, creating the folder when missing; `clock` as for the base. A
+    // read-only centre (for listing) creates, locks, saves and moves nothing.
+    explicit FileNotificationCenter(const std::filesystem::path& dataDir, Clock* clock = nullptr,
+                                    FileSlot::Access access = FileSlot::Access::ReadWrite);
 
     const std::filesystem::path& FilePath() const { return static_cast<const FileSlot&>(Slot()).Path(); }
 };

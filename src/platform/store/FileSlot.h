@@ -14,8 +14,12 @@ namespace platform {
 
 class FileSlot final : public DocumentSlot {
   public:
-    // Creates the file's folder when it is missing.
-    explicit FileSlot(std::filesystem::path path);
+    enum class Access {
+        ReadWrite,  // creates the folder when it is missing, locks, saves, moves damaged files aside
+        ReadOnly,   // only reads: creates, locks, writes and moves nothing
+    };
+
+    explicit FileSlot(std::filesystem::path path, Access access = Access::ReadWrite);
     ~FileSlot() override;
     FileSlot(const FileSlot&) = delete;
     FileSlot& operator=(const FileSlot&) = delete;
@@ -25,8 +29,9 @@ class FileSlot final : public DocumentSlot {
     std::string Name() const override;
     std::string Place() const override;
     // The first lock also clears what interrupted saves left behind (no save of another copy can be
-    // under way while it is held).
-    void Lock() override;
+    // under way while it is held). After a wait that ran out, later locks of any slot only try once
+    // for a few seconds, so that a copy stopped while holding a lock slows a frame by one wait at most.
+    bool Lock(std::string& error) override;
     void Unlock() override;
     bool MayHaveChanged() override;
     Reading Read() override;
@@ -51,6 +56,7 @@ class FileSlot final : public DocumentSlot {
 
     std::filesystem::path _path;
     std::filesystem::path _lockPath;
+    bool _readOnly = false;
     int _lockFd = -1;
     bool _locked = false;
     bool _cleaned = false;

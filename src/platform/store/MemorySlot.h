@@ -26,7 +26,7 @@ class MemorySlot final : public DocumentSlot {
 
     std::string Name() const override { return _name; }
     std::string Place() const override { return "memory"; }
-    void Lock() override {}
+    bool Lock(std::string&) override { return true; }
     void Unlock() override {}
     bool MayHaveChanged() override { return !_seenOnce || _seenVersion != _shared->version; }
     Reading Read() override;

@@ -3,20 +3,23 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/Log.h"
 
 namespace platform {
 
-bool SaveRefusal::Report(const std::string& place, const std::string& reason) {
+bool SaveRefusal::Report(const std::string& place, const std::string& reason, What what) {
     static std::mutex mutex;
-    static std::set<std::string> reported;
+    static std::set<std::pair<std::string, What>> reported;
     {
         std::lock_guard lock(mutex);
-        if (!reported.insert(place).second) return false;
+        if (!reported.insert({place, what}).second) return false;
     }
-    Log::Write("Cannot save in " + place + " (" + reason +
-               "): progress cannot be saved in this run; changes are kept in memory");
+    Log::Write("Cannot save in " + place + " (" + reason + "): " +
+               (what == What::Analytics
+                    ? "analytics events cannot be saved in this run"
+                    : "progress cannot be saved in this run; changes are kept in memory"));
     return true;
 }
 

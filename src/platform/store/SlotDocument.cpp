@@ -28,14 +28,15 @@ SlotDocument::SlotDocument(std::unique_ptr<DocumentSlot> slot, Naming naming, Lo
     : _slot(std::move(slot)), _naming(std::move(naming)), _load(std::move(load)), _clear(std::move(clear)) {}
 
 void SlotDocument::Open() {
+    // A lock that cannot be had still lets the document be read: saves replace it whole.
     SlotLock lock(*_slot);
-    Pick();
+    Pick(lock);
 }
 
 void SlotDocument::Refresh() {
     if (!_opened || !_slot->MayHaveChanged()) return;
     SlotLock lock(*_slot);
-    Pick();
+    Pick(lock);
 }
 
 bool SlotDocument::Commit(const std::function<std::string()>& text) {
@@ -43,10 +44,15 @@ bool SlotDocument::Commit(const std::function<std::string()>& text) {
     bool saved = false;
     try {
         SlotLock lock(*_slot);
-        Pick();
-        std::string merged = text();
-        saved = _slot->Write(merged, error);
-        if (saved) _lastText = std::move(merged);
+        if (lock.Held()) {
+            Pick(lock);
+            std::string merged = text();
+            saved = _slot->Write(merged, error);
+            if (saved) _lastText = std::move(merged);
+        } else {
+            // The changes stay with the store; the next save tries again.
+            error = lock.Error();
+        }
     } catch (const std::exception& e) {
         // Only allocation can throw here; the store keeps its changes either way.
         error = e.what();
@@ -55,7 +61,7 @@ bool SlotDocument::Commit(const std::function<std::string()>& text) {
     return saved;
 }
 
-void SlotDocument::Pick() {
+void SlotDocument::Pick(const SlotLock& lock) {
     const bool first = !_opened;
     _opened = true;
     DocumentSlot::Reading r = _slot->Read();
@@ -70,7 +76,7 @@ void SlotDocument::Pick() {
             if (r.error == _lastUnreadable) return;
             _lastText.reset();
             _lastUnreadable = r.error;
-            MoveAside(r.error);
+            MoveAside(r.error, lock);
             return;
         case DocumentSlot::Reading::Kind::Text:
             break;
@@ -81,19 +87,20 @@ void SlotDocument::Pick() {
     std::string error;
     std::vector<std::string> skipped;
     if (!_load(r.text, error, skipped)) {
-        MoveAside(error);
+        MoveAside(error, lock);
         return;
     }
     _loadedAny = true;
     if (!skipped.empty()) ReportSkipped(r.text, skipped);
 }
 
-void SlotDocument::MoveAside(const std::string& reason) {
+void SlotDocument::MoveAside(const std::string& reason, const SlotLock& lock) {
     std::string head = "Damaged " + _naming.what + " " + _slot->Name() + " (" + Printable(reason) + ")";
     // A copy that read a good document before keeps those values; a fresh start has only defaults.
     const char* tail = _loadedAny ? "keeping the values read before" : "starting from defaults";
-    std::string result;
-    if (_slot->MoveAside(result)) {
+    std::string result = lock.Error();
+    // Without the lock another copy may be replacing the file right now: it stays where it is.
+    if (lock.Held() && _slot->MoveAside(result)) {
         _lastText.reset();
         _lastUnreadable.clear();
         Log::Write(head + ": kept as " + result + ", " + tail);
@@ -115,9 +122,13 @@ void SlotDocument::ReportSkipped(const std::string& text, const std::vector<std:
 }
 
 std::string SlotDocument::Dump(const nlohmann::json& doc) const {
-    if (_slot->Compact()) return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string compact = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (_slot->Compact()) return compact;
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
+    // A document read near the size limit must stay writable: over the limit indented, it is written
+    // on one line.
+    if (text.size() > DocumentSlot::MAX_BYTES) return compact + "\n";
     return text;
 }
 

@@ -54,9 +54,10 @@ class SlotDocument {
                                std::string& error);
 
   private:
-    // Reads the slot and hands a new version to the store; called with the slot locked.
-    void Pick();
-    void MoveAside(const std::string& reason);
+    // Reads the slot and hands a new version to the store; a damaged document is moved aside only while
+    // `lock` is held.
+    void Pick(const SlotLock& lock);
+    void MoveAside(const std::string& reason, const SlotLock& lock);
     void ReportSkipped(const std::string& text, const std::vector<std::string>& skipped);
 
     std::unique_ptr<DocumentSlot> _slot;

@@ -159,6 +159,18 @@ nlohmann::json SlotNotificationCenter::ToJson(const State& state) {
             {"pending", std::move(pending)}};
 }
 
+SlotNotificationCenter::~SlotNotificationCenter() {
+    if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
+        _pendingEdits.empty())
+        return;
+    _batchDepth = 0;
+    try {
+        Save();
+    } catch (...) {
+        // Nothing may leave a destructor; the reminders were in memory only.
+    }
+}
+
 LocalDateTime SlotNotificationCenter::Now() const {
     if (_clock) return _clock->Now();
     if (Clock* clock = GetServices().clock) return clock->Now();
@@ -215,23 +227,37 @@ int SlotNotificationCenter::Schedule(const Notification& n, const std::string& c
     _changes.added.push_back({0, channelId, n});
     const size_t index = _changes.added.size() - 1;
     // The id is the document's next one as the save reads it, so that two copies never share one.
-    auto take = [&] {
+    auto take = [this, index] {
+        if (index >= _changes.added.size()) return;
         int id = std::max({_base.nextId, _nextOwnId, 1});
         for (const auto& p : _base.pending) id = std::max(id, p.id + 1);
+        for (size_t i = 0; i < index; ++i) id = std::max(id, _changes.added[i].id + 1);
         _changes.added[index].id = id;
         _nextOwnId = id + 1;
     };
     Save(take);
-    // An id taken by this save stays; a save that failed before reading keeps the one this copy knows.
+    // An id taken by this save stays; a save that failed before reading (or one still to come at the end
+    // of a batch) keeps the one this copy knows.
     if (index < _changes.added.size() && _changes.added[index].id == 0) take();
     return _nextOwnId - 1;
 }
 
 void SlotNotificationCenter::CancelAll() {
+    // What this copy scheduled and did not save yet goes at once; what the document holds when the save
+    // reads it, under the lock.
+    _changes.added.clear();
     Save([this] {
         for (const auto& p : _base.pending) _changes.removed.insert(p.id);
-        _changes.added.clear();
     });
+}
+
+void SlotNotificationCenter::BeginBatch() {
+    ++_batchDepth;
+}
+
+void SlotNotificationCenter::EndBatch() {
+    if (_batchDepth == 0 || --_batchDepth > 0) return;
+    Save();
 }
 
 std::vector<PendingNotification> SlotNotificationCenter::Pending() const {
@@ -256,9 +282,15 @@ std::string SlotNotificationCenter::FormatPending(const std::vector<PendingNotif
 }
 
 void SlotNotificationCenter::Save(const std::function<void()>& edit) {
+    // Edits wait for a save that reads the document: the end of a batch, or the next save after one
+    // refused before it read (another copy held the lock too long).
+    if (edit) _pendingEdits.push_back(edit);
+    if (_batchDepth > 0) return;
     State merged;
     bool saved = _doc.Commit([&] {
-        if (edit) edit();
+        std::vector<std::function<void()>> edits = std::move(_pendingEdits);
+        _pendingEdits.clear();
+        for (const auto& e : edits) e();
         merged = Merged();
         // Reminders whose time has come were delivered; the document keeps only those still to come.
         const LocalDateTime now = Now();

@@ -38,6 +38,8 @@ class SlotNotificationCenter : public NotificationCenter {
     // Never throws on bad data. `clock` tells which reminders are due; without one, the services' clock
     // at each call (the system's when none is set).
     explicit SlotNotificationCenter(std::unique_ptr<DocumentSlot> slot, Clock* clock = nullptr);
+    // Tries once more to save what a refused save left (another copy held the lock too long).
+    ~SlotNotificationCenter() override;
     SlotNotificationCenter(const SlotNotificationCenter&) = delete;
     SlotNotificationCenter& operator=(const SlotNotificationCenter&) = delete;
 
@@ -49,6 +51,8 @@ class SlotNotificationCenter : public NotificationCenter {
     void CancelAll() override;
     // The reminders not yet due, sorted by fire time, then by id.
     std::vector<PendingNotification> Pending() const override;
+    void BeginBatch() override;
+    void EndBatch() override;
 
     // The pending reminders as text for the command line: one line each, in time order, or a line
     // saying there are none.
@@ -83,6 +87,8 @@ class SlotNotificationCenter : public NotificationCenter {
     State _base;  // the document as last read or written
     Changes _changes;
     int _nextOwnId = 1;  // above every id this copy handed out
+    int _batchDepth = 0;
+    std::vector<std::function<void()>> _pendingEdits;  // run in order under the lock of the next save
 };
 
 }  // namespace platform

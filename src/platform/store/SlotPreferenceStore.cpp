@@ -1,6 +1,7 @@
 // The preference store over a document slot.
 #include "platform/store/SlotPreferenceStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -87,6 +88,15 @@ SlotPreferenceStore::SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot)
     _doc.Open();
 }
 
+SlotPreferenceStore::~SlotPreferenceStore() {
+    if (_changes.empty() && _adds.empty() && _pendingEdits.empty()) return;
+    try {
+        Save();
+    } catch (...) {
+        // Nothing may leave a destructor; the values were in memory only.
+    }
+}
+
 bool SlotPreferenceStore::Parse(const std::string& text, Entries& entries, std::string& error,
                                 std::vector<std::string>& skipped) {
     json doc;
@@ -165,7 +175,24 @@ bool SlotPreferenceStore::SetString(const std::string& key, const std::string& v
 void SlotPreferenceStore::DeleteKey(const std::string& key) {
     if (!HasKey(key)) return;
     _changes[key] = std::nullopt;
+    _adds.erase(key);
     Save();
+}
+
+int32_t SlotPreferenceStore::AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
+    const int32_t seen = SaturatedAdd(GetInt(key, defaultValue), delta);
+    try {
+        Add& add = _adds[key];
+        add.delta = std::clamp<int64_t>(add.delta + delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
+        add.defaultValue = defaultValue;
+        _changes[key] = seen;
+    } catch (const std::exception& e) {
+        Log::Write("Cannot keep preference \"" + key + "\": " + e.what());
+        return seen;
+    }
+    Save();
+    // Saved: the value the save wrote; refused: the value this copy shows, kept for the next save.
+    return GetInt(key, defaultValue);
 }
 
 void SlotPreferenceStore::DeleteAll() {
@@ -173,6 +200,7 @@ void SlotPreferenceStore::DeleteAll() {
     Save([this] {
         for (const auto& [key, entry] : _base) _changes[key] = std::nullopt;
         for (auto& [key, change] : _changes) change.reset();
+        _adds.clear();
     });
 }
 
@@ -192,6 +220,7 @@ SlotPreferenceStore::Entries SlotPreferenceStore::Snapshot() const {
 bool SlotPreferenceStore::Store(const std::string& key, PrefEntry entry) {
     try {
         _changes[key] = std::move(entry);
+        _adds.erase(key);
     } catch (const std::exception& e) {
         Log::Write("Cannot keep preference \"" + key + "\": " + e.what());
         return false;
@@ -200,9 +229,13 @@ bool SlotPreferenceStore::Store(const std::string& key, PrefEntry entry) {
 }
 
 bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
+    // An edit waits for a save that reads the document (one refused before it read leaves it for the next).
+    if (edit) _pendingEdits.push_back(edit);
     Entries merged;
     bool saved = _doc.Commit([&] {
-        if (edit) edit();
+        std::vector<std::function<void()>> edits = std::move(_pendingEdits);
+        _pendingEdits.clear();
+        for (const auto& e : edits) e();
         merged = _base;
         for (const auto& [key, change] : _changes) {
             if (change) {
@@ -211,11 +244,17 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
                 merged.erase(key);
             }
         }
+        for (const auto& [key, add] : _adds) {
+            auto found = _base.find(key);
+            const int32_t* stored = found == _base.end() ? nullptr : std::get_if<int32_t>(&found->second);
+            merged[key] = SaturatedAdd(stored ? *stored : add.defaultValue, add.delta);
+        }
         return _doc.Dump(ToJson(merged));
     });
     if (saved) {
         _base = std::move(merged);
         _changes.clear();
+        _adds.clear();
     }
     return saved;
 }

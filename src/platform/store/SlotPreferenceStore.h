@@ -29,6 +29,8 @@ class SlotPreferenceStore : public PreferenceStore {
     // Reads the slot's document. A damaged one is moved aside and logged; the store then starts empty.
     // Never throws on bad data.
     explicit SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot);
+    // Tries once more to save what a refused save left (another copy held the lock too long).
+    ~SlotPreferenceStore() override;
     SlotPreferenceStore(const SlotPreferenceStore&) = delete;
     SlotPreferenceStore& operator=(const SlotPreferenceStore&) = delete;
 
@@ -41,6 +43,7 @@ class SlotPreferenceStore : public PreferenceStore {
     bool SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue) override;
 
     // Every entry as this copy sees it: the document as last read, with the changes not saved yet.
     Entries Snapshot() const;
@@ -68,6 +71,13 @@ class SlotPreferenceStore : public PreferenceStore {
     mutable SlotDocument _doc;
     Entries _base;                                             // the document as last read or written
     std::map<std::string, std::optional<PrefEntry>> _changes;  // set (a value) or deleted (nothing)
+    // Adds not saved yet: applied to the value the save finds, over the value `_changes` shows.
+    struct Add {
+        int64_t delta = 0;
+        int32_t defaultValue = 0;
+    };
+    std::map<std::string, Add> _adds;
+    std::vector<std::function<void()>> _pendingEdits;  // run in order under the lock of the next save
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Log.h"
 #include "platform/store/SaveRefusal.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebStorageSlot.h"
@@ -30,13 +31,28 @@ void WebAnalyticsKit::Append(json event) {
     json list = json::array();
     if (auto text = web::StorageGet(_storageKey)) {
         auto doc = json::parse(*text, nullptr, false);
-        if (doc.is_array()) list = std::move(doc);
+        if (doc.is_array()) {
+            list = std::move(doc);
+        } else {
+            // Kept aside as the other entries are, rather than replaced unseen.
+            WebStorageSlot slot(_storageKey);
+            std::string result;
+            const std::string head = "Damaged analytics " + slot.Name() + " (" +
+                                     (doc.is_discarded() ? "not JSON" : "not a list of events") + ")";
+            if (slot.MoveAside(result)) {
+                Log::Write(head + ": kept as " + result + ", starting a new list");
+            } else {
+                Log::Write(head + ", and it could not be kept aside (" + result + "): starting a new list");
+            }
+        }
     }
     list.push_back(std::move(event));
     while (list.size() > _maxEvents) list.erase(list.begin());
     if (web::StorageSet(_storageKey, list.dump(-1, ' ', false, json::error_handler_t::replace))) return;
-    SaveRefusal::Report(WebStorageSlot::PLACE, "the browser refused to save localStorage \"" + _storageKey +
-                                                   "\": storage full or disabled");
+    SaveRefusal::Report(
+        WebStorageSlot::PLACE,
+        "the browser refused to save localStorage \"" + _storageKey + "\": storage full or disabled",
+        SaveRefusal::What::Analytics);
 }
 
 }  // namespace platform

@@ -20,7 +20,7 @@ class WebStorageSlot final : public DocumentSlot {
     std::string Place() const override { return PLACE; }
     bool Compact() const override { return true; }
     // A page runs on one thread, and each localStorage call is whole: nothing to lock.
-    void Lock() override {}
+    bool Lock(std::string&) override { return true; }
     void Unlock() override {}
     bool MayHaveChanged() override;
     Reading Read() override;
