@@ -13,8 +13,9 @@ class Behaviour : public Component {
     virtual void Setup() {}
     // Called once after every behaviour of the scene had its set-up, before the first tick.
     virtual void Start() {}
-    // Called once per frame while active and enabled.
-    virtual void Tick() {}
+    // Called once per frame while active and enabled. A behaviour that keeps this empty one is told apart
+    // by its first call and not called again.
+    virtual void Tick() { _ticks = false; }
     // Called on every fixed physics step while active and enabled, for behaviours that want it.
     virtual void PhysicsStep() {}
     // Behaviours with a physics step say so here; the scene steps only those.
@@ -32,6 +33,7 @@ class Behaviour : public Component {
     friend class Scene;
     bool _setUp = false;
     bool _started = false;
+    bool _ticks = true;
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ Element* Scene::Find(const std::string& name) const {
 void Scene::Register(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         _behaviours.push_back(b);
+        _ticking.push_back(b);
         if (b->WantsPhysicsStep()) _physics.push_back(b);
     }
     if (c->WantsUpdate()) _updating.push_back(c);
@@ -106,11 +107,20 @@ void Scene::TickBehaviours() {
             b->Start();
         }
     }
-    size_t n = _behaviours.size();
+    // Walks only the behaviours that tick: one whose tick turned out to be the empty default leaves the
+    // list after that first call, so a frame never touches the many that only react.
+    size_t n = _ticking.size();
+    bool dropped = false;
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->IsActiveAndEnabled() && !b->GetElement()->IsDestroyed()) b->Tick();
+        Behaviour* b = _ticking[i];
+        if (!b || !b->_started || !b->IsActiveAndEnabled() || b->GetElement()->IsDestroyed()) continue;
+        b->Tick();
+        if (!b->_ticks) {
+            _ticking[i] = nullptr;
+            dropped = true;
+        }
     }
+    if (dropped) std::erase(_ticking, nullptr);
 }
 
 void Scene::PhysicsStepBehaviours() {
@@ -135,6 +145,7 @@ void Scene::Unregister(Element* e) {
         if (auto* b = dynamic_cast<Behaviour*>(raw)) {
             b->OnDestroyed();
             std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(_ticking.begin(), _ticking.end(), b, static_cast<Behaviour*>(nullptr));
             std::replace(_pendingStart.begin(), _pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
             std::replace(_physics.begin(), _physics.end(), b, static_cast<Behaviour*>(nullptr));
         }
@@ -203,6 +214,7 @@ int Scene::FreeDestroyed() {
     }
     if (_listsDirty) {
         std::erase(_behaviours, nullptr);
+        std::erase(_ticking, nullptr);
         std::erase(_pendingStart, nullptr);
         std::erase(_physics, nullptr);
         std::erase(_updating, nullptr);

@@ -89,6 +89,7 @@ class Scene {
     std::unique_ptr<Element> _root;
     bool _live = false;
     std::vector<Behaviour*> _behaviours;
+    std::vector<Behaviour*> _ticking;  // the behaviours still to tick: those with an empty tick leave it
     std::vector<Behaviour*> _pendingStart;
     std::vector<Behaviour*> _physics;  // the behaviours with a physics step
     std::vector<Component*> _updating;
