@@ -41,8 +41,11 @@ struct RunnerConfig {
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
     std::string startScene = "Loading";
-    bool memoryStores = false;  // in-memory preferences/notifications/analytics (fast simulations)
-    bool keepEvents = true;     // keep every traced event in memory (events())
+    bool memoryStores = false;     // in-memory preferences/notifications/analytics (fast simulations)
+    bool keepEvents = true;        // keep every traced event in memory (events())
+    bool registerContent = false;  // register the game's content (off: the caller registered its scenes)
+    // Receives every traced line, and every debug-log line as a `log` event (--trace).
+    std::function<void(const std::string&)> trace;
     // Makes the writer of `screenshot` commands when the first one comes; without it they fail.
     std::function<std::unique_ptr<ScreenshotWriter>()> screenshots;
 };

@@ -1,5 +1,6 @@
 // doodle-derby: the desktop game, or the headless runner with scripts and traces.
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -7,7 +8,6 @@
 #include "app/CairoScreenshotWriter.h"
 #include "app/ClipboardSharer.h"
 #include "app/DataDir.h"
-#include "app/FrameStep.h"
 #include "app/NotificationsCommand.h"
 #include "app/Options.h"
 #include "app/Runner.h"
@@ -18,21 +18,21 @@
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/race/RaceSession.h"
-#include "platform/Services.h"
 #include "platform/store/FileAnalyticsKit.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
 #ifdef DD_HAVE_DESKTOP
+#include "app/DesktopLoop.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFiles.h"
 #include "platform/desktop/SdlClipboard.h"
 #endif
 #include "platform/Log.h"
-#include "platform/Trace.h"
 
 namespace {
 
-// Sends traced events (and every debug-log line as a `log` event) to --trace's file or standard output.
+// Where --trace sends the traced lines (and every debug-log line as a `log` event): a file or standard
+// output. The session adds and removes the sinks.
 class TraceOutput {
   public:
     bool Open(const std::string& where) {
@@ -48,28 +48,20 @@ class TraceOutput {
             }
             _out = &_file;
         }
-        platform::Trace::SetStampSource([] {
-            auto& e = engine::Engine::Get();
-            return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
-        });
-        _traceSink = platform::Trace::AddSink([this](const std::string& line) {
-            *_out << line << '\n' << std::flush;
-        });
-        _logSink = platform::Log::AddSink([](std::string_view line) {
-            platform::Trace::Emit("log", {{"text", std::string(line)}});
-        });
         return true;
     }
+    // The sink for the session (empty without --trace).
+    std::function<void(const std::string&)> Sink() {
+        if (!_out) return {};
+        return [this](const std::string& line) { *_out << line << '\n' << std::flush; };
+    }
     ~TraceOutput() {
-        if (_logSink >= 0) platform::Log::RemoveSink(_logSink);
-        if (_traceSink >= 0) platform::Trace::RemoveSink(_traceSink);
         if (_out) _out->flush();
     }
 
   private:
     std::ofstream _file;
     std::ostream* _out = nullptr;
-    int _traceSink = -1, _logSink = -1;
 };
 
 int RunHeadless(const app::Options& o) {
@@ -103,13 +95,14 @@ int RunHeadless(const app::Options& o) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.fps = o.fps;
-    // A script replays the same game unless it is given a seed; any other launch meets new opponents.
-    if (o.seed || o.script.empty()) cfg.seed = app::SeedSharedRandom(o.seed);
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
+    cfg.registerContent = true;
+    cfg.trace = trace.Sink();
     cfg.screenshots = app::MakeCairoScreenshotWriter;
     app::HeadlessRunner runner(cfg);
-    game::RegisterContent();
+    // A script replays the same game unless it is given a seed; any other launch meets new opponents.
+    if (o.seed || o.script.empty()) app::SeedSharedRandom(o.seed);
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
@@ -135,29 +128,21 @@ int RunWindow(const app::Options& o) {
     platform::SystemClock clock;
     platform::SdlClipboard clipboard;
     app::ClipboardSharer sharer(&clipboard, app::PlayPageUrl());
-    auto& services = platform::GetServices();
-    services.prefs = &prefs;
-    services.notifications = &notifications;
-    services.analytics = &analytics;
-    services.clock = &clock;
-    services.clipboard = &clipboard;
-    services.sharer = &sharer;
-    app::SeedSharedRandom(o.seed);
-
-    platform::DesktopConfig cfg;
-    cfg.width = o.width;
-    cfg.height = o.height;
-    cfg.onReady = [](int w, int h) {
-        engine::Engine::Get().SetScreenSize(w, h);
-        game::RegisterContent();
-        engine::Engine::Get().LoadScene("Loading");
-    };
-    app::FrameStep step;
-    cfg.frame = [&step](std::span<const platform::InputEvent> events, float dt, int w, int h,
-                        platform::Painter& painter) { return step.Run(events, dt, w, h, &painter); };
-    int rc = platform::RunDesktop(cfg);
-    // Every save is already on disk (each write is atomic). The scene and the services go now, while the
-    // stores they point at exist; the trace's sinks stay until `trace` closes.
+    app::DesktopRun run;
+    run.session.seedRandom = true;
+    run.session.seed = o.seed;
+    run.window.width = o.width;
+    run.window.height = o.height;
+    run.session.services.prefs = &prefs;
+    run.session.services.notifications = &notifications;
+    run.session.services.analytics = &analytics;
+    run.session.services.clock = &clock;
+    run.session.services.clipboard = &clipboard;
+    run.session.services.sharer = &sharer;
+    run.session.trace = trace.Sink();
+    int rc = app::RunDesktopLoop(std::move(run));
+    // Every save is already on disk (each write is atomic). The game's statics go now, while the stores
+    // they may point at exist; the trace's file stays until `trace` closes.
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }
