@@ -530,7 +530,6 @@ double DesktopWindow::Impl::RefreshPeriod() const {
 }
 
 bool DesktopWindow::Impl::Poll() {
-    _events.clear();
     _frameStart = SDL_GetPerformanceCounter();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev);
@@ -557,6 +556,7 @@ Painter& DesktopWindow::Impl::FramePainter() {
 
 bool DesktopWindow::Impl::Present(const FrameOutput& out) {
     static const std::vector<RectF> none;
+    _events.clear();  // the frame took them; what comes while resting goes to the next one
     SyncTextInput(out.field);
     const std::vector<RectF>& damage = out.damage ? *out.damage : none;
     if (damage.empty() && !_presentAll) return false;

@@ -36,8 +36,8 @@ class DesktopWindow {
 
     // Opens the window and the way to present into it; false (and why) without a display or a window.
     bool Open(std::string& why);
-    // Takes the events since the last frame (Events()) and starts a frame; false once the window is to
-    // close (closed, or RequestDesktopQuit).
+    // Takes the events since the last frame's Present (Events()) and starts a frame; false once the window is
+    // to close (closed, or RequestDesktopQuit).
     bool Poll();
     std::span<const InputEvent> Events() const;
     // Real seconds between the last two Polls.
