@@ -23,7 +23,8 @@
 namespace app {
 
 struct SessionConfig {
-    // The front end's devices and stores (every one but the clipboard and the sharer must be set).
+    // The front end's devices and stores (the game's scenes need every one but the clipboard and the
+    // sharer).
     platform::Services services;
     // Receives every traced line, and every debug-log line as a `log` event; empty: nothing is traced
     // out (traced events still reach any sink added elsewhere).
