@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= o.quitAfter)
             platform::RequestDesktopQuit();
     };
-    int rc = app::RunDesktopLoop(std::move(run));
+    app::Session session;
+    int rc = app::RunDesktopLoop(session, std::move(run));
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }

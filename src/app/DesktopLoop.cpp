@@ -11,7 +11,7 @@
 
 namespace app {
 
-int RunDesktopLoop(DesktopRun run) {
+int RunDesktopLoop(Session& session, DesktopRun run) {
     platform::DesktopWindow window(run.window);
     std::string why;
     if (!window.Open(why)) {
@@ -28,7 +28,6 @@ int RunDesktopLoop(DesktopRun run) {
         if (ownRumble) services.bridge = &rumble;
         run.session.widthPx = window.Width();
         run.session.heightPx = window.Height();
-        Session session;
         try {
             session.Start(std::move(run.session));
         } catch (const std::exception& e) {

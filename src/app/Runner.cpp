@@ -9,6 +9,7 @@
 
 #include "app/ClipboardSharer.h"
 #include "app/KeyNames.h"
+#include "app/Seed.h"
 #include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -50,6 +51,11 @@ struct HeadlessRunner::Impl {
 
 HeadlessRunner::HeadlessRunner(RunnerConfig config)
     : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
+    _impl->session.Trace(std::move(_config.trace));
+    if (_config.logSeed)
+        SeedSharedRandom(_config.seed);
+    else if (_config.seed)
+        engine::Random::Seed(*_config.seed);
     _dataDir = _config.dataDir;
     if (_dataDir.empty() && !_config.memoryStores) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "doodle-derby-XXXXXX").string();
@@ -77,13 +83,11 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config)
     s.clock = &_impl->clock;
     s.clipboard = &_impl->clipboard;
     s.sharer = &_impl->sharer;
-    session.trace = std::move(_config.trace);
     session.registerContent = _config.registerContent;
     session.firstScene.clear();  // Start loads it
     session.widthPx = _config.width;
     session.heightPx = _config.height;
     session.fixedStep = FrameSeconds();
-    if (_config.seed) engine::Random::Seed(*_config.seed);
     _impl->session.Start(std::move(session));
     // Counting needs only the names; the full lines are built only when the events are kept.
     auto count = [this](std::string_view ev, const nlohmann::json&) {

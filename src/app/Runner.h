@@ -39,6 +39,9 @@ struct RunnerConfig {
     int width = 540, height = 960;
     int fps = 60;
     std::optional<uint64_t> seed;
+    // Seeds with `seed` or fresh entropy and logs the seed in use (a launch of the program); off: only a
+    // given `seed` is set, silently.
+    bool logSeed = false;
     std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
     std::string startScene = "Loading";
     bool memoryStores = false;     // in-memory preferences/notifications/analytics (fast simulations)

@@ -11,23 +11,37 @@
 
 namespace app {
 
-void Session::Start(SessionConfig config) {
-    Stop();
-    platform::GetServices() = config.services;
-    _maxStep = std::max(MAX_FRAME_SECONDS, config.fixedStep);
+namespace {
+
+void StampWithTheEngine() {
     platform::Trace::SetStampSource([] {
         auto& e = engine::Engine::Get();
         return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
     });
-    if (config.trace) {
-        _traceSink = platform::Trace::AddSink(std::move(config.trace));
-        _logSink = platform::Log::AddSink([](std::string_view line) {
-            platform::Trace::Emit("log", {{"text", std::string(line)}});
-        });
+}
+
+}  // namespace
+
+void Session::Trace(std::function<void(const std::string&)> sink) {
+    StampWithTheEngine();
+    if (!sink || _traceSink >= 0) return;
+    _traceSink = platform::Trace::AddSink(std::move(sink));
+    _logSink = platform::Log::AddSink([](std::string_view line) {
+        platform::Trace::Emit("log", {{"text", std::string(line)}});
+    });
+}
+
+void Session::Start(SessionConfig config) {
+    if (_started) {
+        engine::Engine::Get().Reset();
+        platform::GetServices() = {};
     }
+    StampWithTheEngine();
+    platform::GetServices() = config.services;
+    _maxStep = std::max(MAX_FRAME_SECONDS, config.fixedStep);
     _started = true;
-    if (config.seedRandom) SeedSharedRandom(config.seed, config.replayOption);
     if (config.prepare) config.prepare();
+    if (config.seedRandom) SeedSharedRandom(config.seed, config.replayOption);
     auto& eng = engine::Engine::Get();
     if (config.widthPx > 0 && config.heightPx > 0) eng.SetScreenSize(config.widthPx, config.heightPx);
     if (config.registerContent) game::RegisterContent();
@@ -41,11 +55,11 @@ platform::FrameOutput Session::Frame(std::span<const platform::InputEvent> event
 }
 
 void Session::Stop() {
-    if (!_started) return;
-    _started = false;
     if (_logSink >= 0) platform::Log::RemoveSink(_logSink);
     if (_traceSink >= 0) platform::Trace::RemoveSink(_traceSink);
     _logSink = _traceSink = -1;
+    if (!_started) return;
+    _started = false;
     engine::Engine::Get().Reset();
     platform::GetServices() = {};
 }

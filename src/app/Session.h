@@ -26,16 +26,13 @@ struct SessionConfig {
     // The front end's devices and stores (the game's scenes need every one but the clipboard and the
     // sharer).
     platform::Services services;
-    // Receives every traced line, and every debug-log line as a `log` event; empty: nothing is traced
-    // out (traced events still reach any sink added elsewhere).
-    std::function<void(const std::string&)> trace;
     // Seeds the shared random generator at Start and logs the seed (traced when tracing): with `seed`, or
     // with fresh entropy without one. `replayOption` is how the log line says to give the seed back.
     bool seedRandom = false;
     std::optional<uint64_t> seed;
     std::string replayOption = "--seed ";
     // The front end's own set-up that needs the services and the trace (a resource root, clips asked
-    // for early, a race planned), run at Start before the content is registered.
+    // for early), run at Start before the seed and the content.
     std::function<void()> prepare;
     // Registers the game's content at Start; off where the caller registered its own scenes.
     bool registerContent = true;
@@ -59,13 +56,17 @@ class Session {
     Session& operator=(const Session&) = delete;
     ~Session() { Stop(); }
 
+    // Sends every traced line, and every debug-log line as a `log` event, to `sink` until Stop (an empty
+    // sink: nothing). A front end calls it before it makes its devices and stores, so that what they log
+    // on opening (a damaged save) is traced too.
+    void Trace(std::function<void(const std::string&)> sink);
     void Start(SessionConfig config);
     // One frame of `dt` real seconds (clamped to 0..MAX_FRAME_SECONDS) on a screen of `widthPx` x
     // `heightPx` device pixels, drawing what changed into `painter` when there is one. Nothing thrown by
     // the game leaves this call.
     platform::FrameOutput Frame(std::span<const platform::InputEvent> events, double dt, int widthPx,
                                 int heightPx, platform::Painter* painter);
-    // Frees the scene, empties the services and removes the session's sinks (the stores the services
+    // Frees the scene, empties the services and removes the trace's sinks (the stores the services
     // pointed at may go after this). Safe to call twice.
     void Stop();
 

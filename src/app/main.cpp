@@ -12,7 +12,6 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
-#include "app/Seed.h"
 #include "app/Version.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
@@ -100,9 +99,10 @@ int RunHeadless(const app::Options& o) {
     cfg.registerContent = true;
     cfg.trace = trace.Sink();
     cfg.screenshots = app::MakeCairoScreenshotWriter;
-    app::HeadlessRunner runner(cfg);
     // A script replays the same game unless it is given a seed; any other launch meets new opponents.
-    if (o.seed || o.script.empty()) app::SeedSharedRandom(o.seed);
+    cfg.logSeed = o.seed || o.script.empty();
+    cfg.seed = o.seed;
+    app::HeadlessRunner runner(cfg);
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
@@ -122,6 +122,9 @@ int RunWindow(const app::Options& o) {
     if (!dirError.empty()) platform::Log::Write(dirError);
     TraceOutput trace;
     if (!trace.Open(o.trace)) return 2;
+    // Traced from here, so that what the stores say on opening (a damaged save) is in the trace.
+    app::Session session;
+    session.Trace(trace.Sink());
     platform::FilePreferenceStore prefs(dir);
     platform::FileNotificationCenter notifications(dir);
     platform::FileAnalyticsKit analytics(dir);
@@ -139,10 +142,10 @@ int RunWindow(const app::Options& o) {
     run.session.services.clock = &clock;
     run.session.services.clipboard = &clipboard;
     run.session.services.sharer = &sharer;
-    run.session.trace = trace.Sink();
-    int rc = app::RunDesktopLoop(std::move(run));
+    int rc = app::RunDesktopLoop(session, std::move(run));
     // Every save is already on disk (each write is atomic). The game's statics go now, while the stores
     // they may point at exist; the trace's file stays until `trace` closes.
+    session.Stop();
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }

@@ -18,6 +18,7 @@
 #include "app/web/DemoScene.h"
 #include "app/web/RaceLink.h"
 #include "app/web/TestProbe.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
 #include "game/race/RaceSession.h"
@@ -48,7 +49,6 @@ struct WebApp {
     platform::WebAnalyticsKit analytics;
     platform::SystemClock clock;
     app::web::WebSharer sharer;
-    app::Session session;
     std::unique_ptr<platform::WebInput> input;
     double lastFrame = -1;
     int stillFrames = 0;
@@ -57,6 +57,7 @@ struct WebApp {
 };
 
 WebApp* webApp = nullptr;
+app::Session* session = nullptr;
 
 // One frame: the input gathered since the last one goes through the shared frame step, which draws what
 // changed (a frame where nothing changed leaves the canvas alone). True when the frame was still.
@@ -66,9 +67,9 @@ bool Step() {
     webApp->lastFrame = now;
     int w = 1, h = 1;
     platform::web::CanvasSize(w, h);
-    if (webApp->painter.PixelsStale()) webApp->session.Invalidate();
+    if (webApp->painter.PixelsStale()) session->Invalidate();
     const bool input = !webApp->input->Events().empty();
-    platform::FrameOutput result = webApp->session.Frame(webApp->input->Events(), dt, w, h, &webApp->painter);
+    platform::FrameOutput result = session->Frame(webApp->input->Events(), dt, w, h, &webApp->painter);
     webApp->input->ClearEvents();
     webApp->input->SyncField(result.field);
     return !input && !result.busy && result.damage->empty();
@@ -101,6 +102,11 @@ void Frame() {
 
 int main() {
     platform::web::InitPage();
+    // Traced before the devices are made, so that what the stores say on opening (a damaged save) is in
+    // the trace.
+    session = new app::Session();
+    if (platform::web::QueryFlag("trace"))
+        session->Trace([](const std::string& line) { platform::web::ConsoleLine(line); });
     webApp = new WebApp();
     app::SessionConfig cfg;
     cfg.services.audio = &webApp->audio;
@@ -110,23 +116,13 @@ int main() {
     cfg.services.analytics = &webApp->analytics;
     cfg.services.clock = &webApp->clock;
     cfg.services.sharer = &webApp->sharer;
-    if (platform::web::QueryFlag("trace"))
-        cfg.trace = [](const std::string& line) { platform::web::ConsoleLine(line); };
 
     const bool demo = platform::web::QueryFlag("demo");
     cfg.prepare = [demo] {
         engine::Resources::SetRoot("/assets");
         // The clips are asked for at once, so that they arrive before they are first played.
         for (const std::string& path : game::GameSoundPaths()) engine::Resources::LoadAudioClip(path);
-        if (demo) {
-            app::web::RegisterDemoScene();
-        } else if (auto text = app::web::PageRaceCode()) {
-            std::string error;
-            if (auto code = game::RaceCode::Decode(*text, error))
-                game::RaceSession::PlanCode(*code);
-            else
-                game::RaceSession::Refuse("#race: " + error);
-        }
+        if (demo) app::web::RegisterDemoScene();
     };
     if (demo) {
         cfg.registerContent = false;
@@ -135,8 +131,19 @@ int main() {
         cfg.seedRandom = true;  // index.html?seed=N replays a run
         cfg.seed = app::PageSeed();
         cfg.replayOption = "?seed=";
+        cfg.firstScene.clear();  // loaded below, once the race sent is planned
     }
-    webApp->session.Start(std::move(cfg));
+    session->Start(std::move(cfg));
+    if (!demo) {
+        if (auto text = app::web::PageRaceCode()) {
+            std::string error;
+            if (auto code = game::RaceCode::Decode(*text, error))
+                game::RaceSession::PlanCode(*code);
+            else
+                game::RaceSession::Refuse("#race: " + error);
+        }
+        engine::Engine::Get().LoadScene("Loading");
+    }
     webApp->input = std::make_unique<platform::WebInput>(app::Session::FieldAt, Wake);
     if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe();
     emscripten_set_main_loop(Frame, 0, false);

@@ -45,6 +45,7 @@ struct NullFrontEnd {
     app::Session session;
 
     void Start(float fixedStep = 0) {
+        session.Trace([this](const std::string& line) { lines.push_back(line); });
         app::SessionConfig cfg;
         cfg.services.audio = &audio;
         cfg.services.bridge = &bridge;
@@ -52,7 +53,6 @@ struct NullFrontEnd {
         cfg.services.notifications = &notifications;
         cfg.services.analytics = &analytics;
         cfg.services.clock = &clock;
-        cfg.trace = [this](const std::string& line) { lines.push_back(line); };
         cfg.registerContent = false;
         cfg.firstScene = "SessionTest";
         cfg.widthPx = 100;

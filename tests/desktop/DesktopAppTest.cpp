@@ -94,7 +94,8 @@ class DesktopAppTest : public ::testing::Test {
             if (auto it = steps.find(frames); it != steps.end()) it->second();
             if (frames > 600) platform::RequestDesktopQuit();  // a script that forgot to quit
         };
-        return app::RunDesktopLoop(std::move(run));
+        app::Session session;
+        return app::RunDesktopLoop(session, std::move(run));
     }
 
     static void PushMouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {

@@ -100,7 +100,8 @@ TEST(DesktopDisplay, WithoutADisplayTheLoopSaysSoInOneLineAndFails) {
     run.session.firstScene.clear();
     run.session.prepare = [&] { readyCalled = true; };
     ::testing::internal::CaptureStderr();
-    int rc = app::RunDesktopLoop(std::move(run));
+    app::Session session;
+    int rc = app::RunDesktopLoop(session, std::move(run));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 2);
     EXPECT_FALSE(readyCalled);
