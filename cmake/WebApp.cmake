@@ -30,10 +30,9 @@ add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
   VERBATIM)
 add_custom_target(web-assets DEPENDS ${DD_WEB_PACKED}/stamp)
 
-add_executable(doodle-derby src/app/web_main.cpp src/app/FrameStep.cpp src/app/Seed.cpp
-               ${DD_WEB_SRC})
+add_executable(doodle-derby src/app/web_main.cpp ${DD_WEB_SRC})
 dd_layer_headers(doodle-derby PRIVATE "app/*.h" "app/web/*.h")
-target_link_libraries(doodle-derby PRIVATE dd_game dd_web)
+target_link_libraries(doodle-derby PRIVATE dd_session dd_web)
 add_dependencies(doodle-derby web-assets)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
                       LINK_DEPENDS "${DD_WEB_PACKED}/stamp;${DD_WEB_JS}")

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/FrameStep.h"
+#include "app/DesktopLoop.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
@@ -207,26 +207,21 @@ int main(int argc, char** argv) {
     auto& eng = engine::Engine::Get();
     eng.RegisterScene("Demo", [&](engine::Scene& s) { BuildDemo(s, o); });
 
-    platform::DesktopConfig cfg;
-    cfg.width = o.width;
-    cfg.height = o.height;
-    cfg.fullscreen = o.fullscreen;
-    cfg.title = "Doodle Derby - desktop demo";
-    cfg.onReady = [](int w, int h) {
-        engine::Engine::Get().SetScreenSize(w, h);
-        engine::Engine::Get().LoadScene("Demo");
-    };
+    app::DesktopRun run;
+    run.window.width = o.width;
+    run.window.height = o.height;
+    run.window.fullscreen = o.fullscreen;
+    run.window.title = "Doodle Derby - desktop demo";
+    run.session.registerContent = false;
+    run.session.firstScene = "Demo";
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    app::FrameStep step;
-    cfg.frame = [&](std::span<const platform::InputEvent> events, float dt, int w, int h,
-                    platform::Painter& painter) {
-        auto out = step.Run(events, dt, w, h, &painter);
+    run.afterFrame = [&](std::span<const platform::InputEvent>, const platform::FrameOutput&) {
         if (o.quitAfter > 0 &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= o.quitAfter)
             platform::RequestDesktopQuit();
-        return out;
     };
-    int rc = platform::RunDesktop(cfg);
+    app::Session session;
+    int rc = app::RunDesktopLoop(session, std::move(run));
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }

@@ -10,8 +10,9 @@
 #include <random>
 
 #include "app/ClipboardSharer.h"
-#include "app/FrameStep.h"
 #include "app/KeyNames.h"
+#include "app/Seed.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "platform/AnalyticsKit.h"
@@ -44,7 +45,7 @@ struct HeadlessRunner::Impl {
     app::ClipboardSharer sharer{&clipboard, PlayPageUrl()};
     platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
     std::unique_ptr<ScreenshotWriter> screenshots;
-    app::FrameStep step;
+    app::Session session;
     platform::Painter* framePainter = nullptr;
     std::function<void()> afterFrame;
     std::vector<platform::InputEvent> events;
@@ -53,6 +54,11 @@ struct HeadlessRunner::Impl {
 
 HeadlessRunner::HeadlessRunner(RunnerConfig config)
     : _impl(std::make_unique<Impl>()), _config(std::move(config)) {
+    _impl->session.Trace(std::move(_config.trace));
+    if (_config.logSeed)
+        SeedSharedRandom(_config.seed);
+    else if (_config.seed)
+        engine::Random::Seed(*_config.seed);
     _dataDir = _config.dataDir;
     if (_dataDir.empty() && !_config.memoryStores) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "doodle-derby-XXXXXX").string();
@@ -70,7 +76,8 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config)
         _impl->notifications = std::make_unique<platform::FileNotificationCenter>(_dataDir);
         _impl->analytics = std::make_unique<platform::FileAnalyticsKit>(_dataDir);
     }
-    auto& s = platform::GetServices();
+    SessionConfig session;
+    auto& s = session.services;
     s.prefs = _impl->prefs.get();
     s.notifications = _impl->notifications.get();
     s.analytics = _impl->analytics.get();
@@ -79,14 +86,12 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config)
     s.clock = &_impl->clock;
     s.clipboard = &_impl->clipboard;
     s.sharer = &_impl->sharer;
-
-    auto& eng = engine::Engine::Get();
-    eng.SetScreenSize(_config.width, _config.height);
-    if (_config.seed) engine::Random::Seed(*_config.seed);
-    platform::Trace::SetStampSource([] {
-        auto& e = engine::Engine::Get();
-        return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
-    });
+    session.registerContent = _config.registerContent;
+    session.firstScene.clear();  // Start loads it
+    session.widthPx = _config.width;
+    session.heightPx = _config.height;
+    session.fixedStep = FrameSeconds();
+    _impl->session.Start(std::move(session));
     // Counting needs only the names; the full lines are built only when the events are kept.
     auto count = [this](std::string_view ev, const nlohmann::json&) {
         auto it = _seenCount.find(ev);
@@ -102,9 +107,7 @@ HeadlessRunner::HeadlessRunner(RunnerConfig config)
 
 HeadlessRunner::~HeadlessRunner() {
     for (int id : _impl->traceSinks) platform::Trace::RemoveSink(id);
-    engine::Engine::Get().Reset();
-    auto& s = platform::GetServices();
-    s = {};
+    _impl->session.Stop();
     _impl.reset();
     if (_ownsDataDir) {
         std::error_code ec;
@@ -145,7 +148,8 @@ void HeadlessRunner::Start() {
 
 void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        _impl->step.Run(_impl->events, FrameSeconds(), _config.width, _config.height, _impl->framePainter);
+        _impl->session.Frame(_impl->events, FrameSeconds(), _config.width, _config.height,
+                             _impl->framePainter);
         _impl->events.clear();
         if (_impl->afterFrame) _impl->afterFrame();
     }
@@ -162,11 +166,11 @@ void HeadlessRunner::Resize(int widthPx, int heightPx) {
 
 void HeadlessRunner::DrawEveryFrame(platform::Painter* painter) {
     _impl->framePainter = painter;
-    _impl->step.Invalidate();
+    _impl->session.Invalidate();
 }
 
 const engine::RetainedRenderer& HeadlessRunner::Renderer() const {
-    return _impl->step.Renderer();
+    return _impl->session.Renderer();
 }
 
 namespace {

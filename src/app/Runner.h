@@ -39,10 +39,16 @@ struct RunnerConfig {
     int width = 540, height = 960;
     int fps = 60;
     std::optional<uint64_t> seed;
+    // Seeds with `seed` or fresh entropy and logs the seed in use (a launch of the program); off: only a
+    // given `seed` is set, silently.
+    bool logSeed = false;
     std::filesystem::path dataDir;  // empty: a new temporary folder, removed with the runner
     std::string startScene = "Loading";
-    bool memoryStores = false;  // in-memory preferences/notifications/analytics (fast simulations)
-    bool keepEvents = true;     // keep every traced event in memory (events())
+    bool memoryStores = false;     // in-memory preferences/notifications/analytics (fast simulations)
+    bool keepEvents = true;        // keep every traced event in memory (events())
+    bool registerContent = false;  // register the game's content (off: the caller registered its scenes)
+    // Receives every traced line, and every debug-log line as a `log` event (--trace).
+    std::function<void(const std::string&)> trace;
     // Makes the writer of `screenshot` commands when the first one comes; without it they fail.
     std::function<std::unique_ptr<ScreenshotWriter>()> screenshots;
 };

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "app/Options.h"
+#include "app/CommandLine.h"
 #include "engine/Random.h"
 #include "platform/Log.h"
 

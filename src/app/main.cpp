@@ -1,5 +1,6 @@
 // doodle-derby: the desktop game, or the headless runner with scripts and traces.
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -7,32 +8,30 @@
 #include "app/CairoScreenshotWriter.h"
 #include "app/ClipboardSharer.h"
 #include "app/DataDir.h"
-#include "app/FrameStep.h"
 #include "app/NotificationsCommand.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
-#include "app/Seed.h"
 #include "app/Version.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/race/RaceSession.h"
-#include "platform/Services.h"
 #include "platform/store/FileAnalyticsKit.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
 #ifdef DD_HAVE_DESKTOP
+#include "app/DesktopLoop.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFiles.h"
 #include "platform/desktop/SdlClipboard.h"
 #endif
 #include "platform/Log.h"
-#include "platform/Trace.h"
 
 namespace {
 
-// Sends traced events (and every debug-log line as a `log` event) to --trace's file or standard output.
+// Where --trace sends the traced lines (and every debug-log line as a `log` event): a file or standard
+// output. The session adds and removes the sinks.
 class TraceOutput {
   public:
     bool Open(const std::string& where) {
@@ -49,25 +48,19 @@ class TraceOutput {
             }
             _out = &_file;
         }
-        platform::Trace::SetStampSource([] {
-            auto& e = engine::Engine::Get();
-            return platform::Trace::Stamp{e.GameTime(), e.RealTime(), e.FrameCount()};
-        });
-        _traceSink = platform::Trace::AddSink([this](const std::string& line) {
-            if (_failed) return;
+        return true;
+    }
+    // The sink for the session (empty without --trace). A line that cannot be written marks the trace lost.
+    std::function<void(const std::string&)> Sink() {
+        if (!_out) return {};
+        return [this](const std::string& line) {
+            if (_failed || !_out) return;  // closed: a line from the runner's teardown goes nowhere
             *_out << line << '\n' << std::flush;
             _failed = !*_out;
-        });
-        _logSink = platform::Log::AddSink([](std::string_view line) {
-            platform::Trace::Emit("log", {{"text", std::string(line)}});
-        });
-        return true;
+        };
     }
     // Flushes and closes the trace; false (with one line on standard error) when any of it was lost.
     bool Close() {
-        if (_logSink >= 0) platform::Log::RemoveSink(_logSink);
-        if (_traceSink >= 0) platform::Trace::RemoveSink(_traceSink);
-        _logSink = _traceSink = -1;
         if (!_out) return true;
         _out->flush();
         if (_file.is_open()) _file.close();
@@ -84,7 +77,6 @@ class TraceOutput {
     bool _failed = false;
     std::ofstream _file;
     std::ostream* _out = nullptr;
-    int _traceSink = -1, _logSink = -1;
 };
 
 int RunHeadless(const app::Options& o) {
@@ -108,13 +100,15 @@ int RunHeadless(const app::Options& o) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.fps = o.fps;
-    // A script replays the same game unless it is given a seed; any other launch meets new opponents.
-    if (o.seed || o.script.empty()) cfg.seed = app::SeedSharedRandom(o.seed);
     cfg.dataDir = o.dataDir;
     cfg.keepEvents = false;
+    cfg.registerContent = true;
+    cfg.trace = trace.Sink();
     cfg.screenshots = app::MakeCairoScreenshotWriter;
+    // A script replays the same game unless it is given a seed; any other launch meets new opponents.
+    cfg.logSeed = o.seed || o.script.empty();
+    cfg.seed = o.seed;
     app::HeadlessRunner runner(cfg);
-    game::RegisterContent();
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
@@ -135,35 +129,30 @@ int RunWindow(const app::Options& o) {
     if (!dirError.empty()) platform::Log::Write(dirError);
     TraceOutput trace;
     if (!trace.Open(o.trace)) return 2;
+    // Traced from here, so that what the stores say on opening (a damaged save) is in the trace.
+    app::Session session;
+    session.Trace(trace.Sink());
     platform::FilePreferenceStore prefs(dir);
     platform::FileNotificationCenter notifications(dir);
     platform::FileAnalyticsKit analytics(dir);
     platform::SystemClock clock;
     platform::SdlClipboard clipboard;
     app::ClipboardSharer sharer(&clipboard, app::PlayPageUrl());
-    auto& services = platform::GetServices();
-    services.prefs = &prefs;
-    services.notifications = &notifications;
-    services.analytics = &analytics;
-    services.clock = &clock;
-    services.clipboard = &clipboard;
-    services.sharer = &sharer;
-    app::SeedSharedRandom(o.seed);
-
-    platform::DesktopConfig cfg;
-    cfg.width = o.width;
-    cfg.height = o.height;
-    cfg.onReady = [](int w, int h) {
-        engine::Engine::Get().SetScreenSize(w, h);
-        game::RegisterContent();
-        engine::Engine::Get().LoadScene("Loading");
-    };
-    app::FrameStep step;
-    cfg.frame = [&step](std::span<const platform::InputEvent> events, float dt, int w, int h,
-                        platform::Painter& painter) { return step.Run(events, dt, w, h, &painter); };
-    int rc = platform::RunDesktop(cfg);
-    // Every save is already on disk (each write is atomic). The scene and the services go now, while the
-    // stores they point at exist; the trace's sinks stay until `trace` closes.
+    app::DesktopRun run;
+    run.session.seedRandom = true;
+    run.session.seed = o.seed;
+    run.window.width = o.width;
+    run.window.height = o.height;
+    run.session.services.prefs = &prefs;
+    run.session.services.notifications = &notifications;
+    run.session.services.analytics = &analytics;
+    run.session.services.clock = &clock;
+    run.session.services.clipboard = &clipboard;
+    run.session.services.sharer = &sharer;
+    int rc = app::RunDesktopLoop(session, std::move(run));
+    // Every save is already on disk (each write is atomic). The game's statics go now, while the stores
+    // they may point at exist; the trace's file stays until `trace` closes.
+    session.Stop();
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
 }

@@ -1,5 +1,5 @@
-// The browser entry point: wires the web backend to the engine, registers the game's content and runs
-// the shared frame step from the browser's animation frames.
+// The browser entry point: hands the web backend's devices to the session and runs the session's frame
+// from the browser's animation frames, resting while nothing changes.
 //   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
 //                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
@@ -8,26 +8,21 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/FrameStep.h"
 #include "app/Seed.h"
+#include "app/Session.h"
 #include "app/web/DemoScene.h"
 #include "app/web/RaceLink.h"
 #include "app/web/TestProbe.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
-#include "game/content/Content.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/Trace.h"
 #include "platform/web/WebAnalyticsKit.h"
 #include "platform/web/WebAudioDevice.h"
 #include "platform/web/WebInput.h"
@@ -39,8 +34,6 @@
 
 namespace {
 
-// A long pause (a hidden tab, a debugger) counts as this much game time, not more.
-constexpr double MAX_FRAME_SECONDS = 0.25;
 // Frames in a row that drew nothing, with nothing moving and no input, before the page stops asking for
 // animation frames (each one costs the browser a little even when it draws nothing). Resting, it runs a
 // check frame this often (ms), to notice a change that nothing announced, and wakes at once on input.
@@ -56,7 +49,6 @@ struct WebApp {
     platform::WebAnalyticsKit analytics;
     platform::SystemClock clock;
     app::web::WebSharer sharer;
-    app::FrameStep step;
     std::unique_ptr<platform::WebInput> input;
     double lastFrame = -1;
     int stillFrames = 0;
@@ -65,20 +57,19 @@ struct WebApp {
 };
 
 WebApp* webApp = nullptr;
+app::Session* session = nullptr;
 
 // One frame: the input gathered since the last one goes through the shared frame step, which draws what
 // changed (a frame where nothing changed leaves the canvas alone). True when the frame was still.
 bool Step() {
     double now = emscripten_get_now() / 1000.0;
-    double dt =
-        webApp->lastFrame < 0 ? 1.0 / 60.0 : std::clamp(now - webApp->lastFrame, 0.0, MAX_FRAME_SECONDS);
+    double dt = webApp->lastFrame < 0 ? 1.0 / 60.0 : now - webApp->lastFrame;
     webApp->lastFrame = now;
     int w = 1, h = 1;
     platform::web::CanvasSize(w, h);
-    if (webApp->painter.PixelsStale()) webApp->step.Invalidate();
+    if (webApp->painter.PixelsStale()) session->Invalidate();
     const bool input = !webApp->input->Events().empty();
-    app::FrameStep::Result result =
-        webApp->step.Run(webApp->input->Events(), float(dt), w, h, &webApp->painter);
+    platform::FrameOutput result = session->Frame(webApp->input->Events(), dt, w, h, &webApp->painter);
     webApp->input->ClearEvents();
     webApp->input->SyncField(result.field);
     return !input && !result.busy && result.damage->empty();
@@ -107,50 +98,43 @@ void Frame() {
     emscripten_set_timeout(Check, REST_CHECK_MS, reinterpret_cast<void*>(intptr_t(++webApp->restId)));
 }
 
-// The text field under a point, asked by the page's input inside a gesture.
-std::optional<platform::FocusedField> FieldAt(float x, float y) {
-    try {
-        return app::FrameStep::FieldAt(x, y);
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 int main() {
     platform::web::InitPage();
-    if (platform::web::QueryFlag("trace")) {
-        platform::Trace::SetStampSource([] {
-            auto& eng = engine::Engine::Get();
-            return platform::Trace::Stamp{eng.GameTime(), eng.RealTime(), eng.FrameCount()};
-        });
-        platform::Trace::AddSink([](const std::string& line) { platform::web::ConsoleLine(line); });
-        platform::Log::AddSink([](std::string_view line) {
-            platform::Trace::Emit("log", {{"text", std::string(line)}});
-        });
-    }
-
+    // Traced before the devices are made, so that what the stores say on opening (a damaged save) is in
+    // the trace.
+    session = new app::Session();
+    if (platform::web::QueryFlag("trace"))
+        session->Trace([](const std::string& line) { platform::web::ConsoleLine(line); });
     webApp = new WebApp();
-    auto& services = platform::GetServices();
-    services.audio = &webApp->audio;
-    services.prefs = &webApp->prefs;
-    services.notifications = &webApp->notifications;
-    services.bridge = &webApp->bridge;
-    services.analytics = &webApp->analytics;
-    services.clock = &webApp->clock;
-    services.sharer = &webApp->sharer;
+    app::SessionConfig cfg;
+    cfg.services.audio = &webApp->audio;
+    cfg.services.prefs = &webApp->prefs;
+    cfg.services.notifications = &webApp->notifications;
+    cfg.services.bridge = &webApp->bridge;
+    cfg.services.analytics = &webApp->analytics;
+    cfg.services.clock = &webApp->clock;
+    cfg.services.sharer = &webApp->sharer;
 
-    engine::Resources::SetRoot("/assets");
-    // The clips are asked for at once, so that they arrive before they are first played.
-    for (const std::string& path : game::GameSoundPaths()) engine::Resources::LoadAudioClip(path);
-    auto& eng = engine::Engine::Get();
-    if (platform::web::QueryFlag("demo")) {
-        app::web::RegisterDemoScene();
-        eng.LoadScene("WebDemo");
+    const bool demo = platform::web::QueryFlag("demo");
+    cfg.prepare = [demo] {
+        engine::Resources::SetRoot("/assets");
+        // The clips are asked for at once, so that they arrive before they are first played.
+        for (const std::string& path : game::GameSoundPaths()) engine::Resources::LoadAudioClip(path);
+        if (demo) app::web::RegisterDemoScene();
+    };
+    if (demo) {
+        cfg.registerContent = false;
+        cfg.firstScene = "WebDemo";
     } else {
-        app::SeedSharedRandom(app::PageSeed(), "?seed=");  // index.html?seed=N replays a run
-        game::RegisterContent();
+        cfg.seedRandom = true;  // index.html?seed=N replays a run
+        cfg.seed = app::PageSeed();
+        cfg.replayOption = "?seed=";
+        cfg.firstScene.clear();  // loaded below, once the race sent is planned
+    }
+    session->Start(std::move(cfg));
+    if (!demo) {
         if (auto text = app::web::PageRaceCode()) {
             std::string error;
             if (auto code = game::RaceCode::Decode(*text, error))
@@ -158,9 +142,9 @@ int main() {
             else
                 game::RaceSession::Refuse("#race: " + error);
         }
-        eng.LoadScene("Loading");
+        engine::Engine::Get().LoadScene("Loading");
     }
-    webApp->input = std::make_unique<platform::WebInput>(FieldAt, Wake);
+    webApp->input = std::make_unique<platform::WebInput>(app::Session::FieldAt, Wake);
     if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe(webApp->painter);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;

@@ -1,7 +1,11 @@
 // The headless runner drives a scene by script: taps by element name, waits for traced events.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/Runner.h"
 #include "engine/Engine.h"
@@ -47,6 +51,28 @@ TEST(Runner, ScriptTapsElementsWaitsForEventsAndReportsTheFailingLine) {
     EXPECT_EQ(runner.RunScript(*timeout, err2), 1);
     EXPECT_NE(err2.str().find("line 1: no 'never' event within 0.5 s"), std::string::npos);
     EXPECT_FALSE(runner.DataDir().empty());
+}
+
+// What the stores report on opening (a damaged save) comes before any frame: the trace must already be
+// listening.
+TEST(Runner, ADamagedSaveIsReportedInTheTrace) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "dd-runner-damaged-save";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "prefs.json") << "not json";
+    std::vector<std::string> lines;
+    {
+        app::RunnerConfig cfg;
+        cfg.dataDir = dir;
+        cfg.trace = [&](const std::string& line) { lines.push_back(line); };
+        app::HeadlessRunner runner(cfg);
+    }
+    std::filesystem::remove_all(dir);
+    bool reported = false;
+    for (const auto& l : lines)
+        reported = reported || (l.find(R"("ev":"log")") != std::string::npos &&
+                                l.find("prefs.json") != std::string::npos);
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace

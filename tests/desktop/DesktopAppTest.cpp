@@ -1,7 +1,6 @@
-// The desktop window's frame loop on SDL's dummy video driver, driving the shared frame step: SDL events
-// pushed between frames must reach the engine as the game expects (pointer mapping into the window's
-// pixels, touch, keys, text focus), frames that change nothing present nothing, and quitting must run the
-// quit hook and put the services back.
+// The desktop loop on SDL's dummy video driver, driving the session: SDL events pushed between frames must
+// reach the engine as the game expects (pointer mapping into the window's pixels, touch, keys, text
+// focus), frames that change nothing present nothing, and quitting stops the session and its services.
 #ifdef DD_HAVE_DESKTOP
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/FrameStep.h"
+#include "app/DesktopLoop.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
@@ -23,7 +22,6 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/desktop/SdlClipboard.h"
-#include "platform/headless/RecordingAudioDevice.h"
 
 using namespace engine;
 
@@ -37,8 +35,6 @@ class DesktopAppTest : public ::testing::Test {
     Vec2 lastClick{-1, -1};
     InputField* field = nullptr;
     int frames = 0;
-    bool quitCalled = false;
-    app::FrameStep step;
     std::vector<bool> damaged;  // per frame: something was repainted
     std::optional<std::string> savedDriver, savedAudio;
 
@@ -83,23 +79,23 @@ class DesktopAppTest : public ::testing::Test {
 
     // Runs the window with the scripted steps; the last step should quit.
     int Run(int w, int h) {
-        platform::DesktopConfig cfg;
-        cfg.width = w;
-        cfg.height = h;
-        cfg.onReady = [](int, int) { Engine::Get().LoadScene("Test"); };
-        cfg.frame = [this](std::span<const platform::InputEvent> events, float dt, int w, int h,
-                           platform::Painter& painter) {
+        app::DesktopRun run;
+        run.window.width = w;
+        run.window.height = h;
+        run.session.registerContent = false;
+        run.session.firstScene = "Test";
+        run.session.services = platform::GetServices();
+        run.afterFrame = [this](std::span<const platform::InputEvent> events,
+                                const platform::FrameOutput& out) {
             for (auto& ev : events)
                 if (ev.kind == platform::InputEvent::Kind::Key) keysSeen.push_back(ev.key);
-            auto out = step.Run(events, dt, w, h, &painter);
             damaged.push_back(!out.damage->empty());
             ++frames;
             if (auto it = steps.find(frames); it != steps.end()) it->second();
             if (frames > 600) platform::RequestDesktopQuit();  // a script that forgot to quit
-            return out;
         };
-        cfg.onQuit = [this] { quitCalled = true; };
-        return platform::RunDesktop(cfg);
+        app::Session session;
+        return app::RunDesktopLoop(session, std::move(run));
     }
 
     static void PushMouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
@@ -155,7 +151,6 @@ TEST_F(DesktopAppTest, MouseMapsIntoTheWindowsPixelsAndOnlyTheLeftButtonTaps) {
     EXPECT_EQ(clicks["bottom"], 1);
     EXPECT_FLOAT_EQ(lastClick.x, 30.f);
     EXPECT_FLOAT_EQ(lastClick.y, 60.f);
-    EXPECT_TRUE(quitCalled);
     // The first frame paints the scene; after it nothing on screen changes, so nothing is repainted.
     ASSERT_GE(damaged.size(), 10u);
     EXPECT_TRUE(damaged[0]);
@@ -247,23 +242,25 @@ TEST_F(DesktopAppTest, EditingKeysAndTheClipboardReachTheFocusedField) {
     platform::GetServices().clipboard = nullptr;
 }
 
-TEST_F(DesktopAppTest, QuitRunsTheHookAndPutsTheServicesBack) {
+// Closing the window ends the loop; the session put the SDL audio device and rumble in where none was
+// given, and stopping takes the scene and every service down.
+TEST_F(DesktopAppTest, ClosingTheWindowStopsTheSession) {
     platform::Services& services = platform::GetServices();
-    platform::RecordingAudioDevice before;
-    services.audio = &before;
-    bool installed = false;
-    steps[1] = [&] { installed = services.audio == platform::DesktopAudio() && services.audio != nullptr; };
+    bool sdlDevices = false;
+    steps[1] = [&] {
+        sdlDevices = dynamic_cast<platform::SdlAudioDevice*>(services.audio) != nullptr && services.bridge;
+    };
     steps[3] = [] {
         SDL_Event ev{};
         ev.type = SDL_QUIT;  // what closing the window sends
         SDL_PushEvent(&ev);
     };
     EXPECT_EQ(Run(540, 960), 0);
-    EXPECT_TRUE(installed);
-    EXPECT_TRUE(quitCalled);
-    EXPECT_EQ(services.audio, &before);
-    EXPECT_EQ(platform::DesktopAudio(), nullptr);
-    services.audio = nullptr;
+    EXPECT_TRUE(sdlDevices);
+    EXPECT_LT(frames, 10);
+    EXPECT_EQ(services.audio, nullptr);
+    EXPECT_EQ(services.bridge, nullptr);
+    EXPECT_EQ(Engine::Get().CurrentScene(), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DesktopLoop.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFiles.h"
 #include "platform/desktop/SdlRumbleBridge.h"
@@ -86,7 +87,7 @@ TEST_F(DesktopFilesTest, DataDirThatCannotBeCreatedIsReported) {
     EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
 }
 
-TEST(DesktopDisplay, WithoutADisplayRunDesktopSaysSoInOneLineAndFails) {
+TEST(DesktopDisplay, WithoutADisplayTheLoopSaysSoInOneLineAndFails) {
     ScopedEnv env;
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.Set(v, std::nullopt);
     std::string why;
@@ -94,10 +95,13 @@ TEST(DesktopDisplay, WithoutADisplayRunDesktopSaysSoInOneLineAndFails) {
     EXPECT_NE(why.find("DISPLAY"), std::string::npos) << why;
 
     bool readyCalled = false;
-    platform::DesktopConfig cfg;
-    cfg.onReady = [&](int, int) { readyCalled = true; };
+    app::DesktopRun run;
+    run.session.registerContent = false;
+    run.session.firstScene.clear();
+    run.session.prepare = [&] { readyCalled = true; };
     ::testing::internal::CaptureStderr();
-    int rc = platform::RunDesktop(cfg);
+    app::Session session;
+    int rc = app::RunDesktopLoop(session, std::move(run));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 2);
     EXPECT_FALSE(readyCalled);

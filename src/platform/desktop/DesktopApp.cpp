@@ -1,5 +1,5 @@
-// The SDL2 window, its event loop and frame pacing, and the hand-over of repainted rectangles from cairo
-// to the screen.
+// The SDL2 window: its events turned into input events, frame pacing, and the hand-over of repainted
+// rectangles from cairo to the screen.
 #include "platform/desktop/DesktopApp.h"
 
 #include <SDL.h>
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,19 +24,12 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/cairo/CairoPainter.h"
-#include "platform/desktop/SdlAudioDevice.h"
-#include "platform/desktop/SdlRumbleBridge.h"
 
 namespace platform {
 namespace {
 
-constexpr float MAX_DT = 0.1f;
-
 std::atomic<bool> g_quitRequested{false};
-SdlAudioDevice* g_audio = nullptr;
-SdlRumbleBridge* g_rumble = nullptr;
 
 // DD_DESKTOP_VERBOSE=1 logs the renderer chosen, the time to the first frame and the peak memory.
 bool Verbose() {
@@ -217,30 +209,39 @@ SDL_Rect ToSdl(const RectF& r) {
     return {int(r.x), int(r.y), int(r.w), int(r.h)};
 }
 
-class DesktopWindow {
+}  // namespace
+
+class DesktopWindow::Impl {
   public:
-    explicit DesktopWindow(const DesktopConfig& cfg) : _cfg(cfg) {}
-    ~DesktopWindow() { Shutdown(); }
+    explicit Impl(DesktopWindowConfig cfg) : _cfg(std::move(cfg)) {}
+    ~Impl() { Shutdown(); }
 
     // Opens the window and the way to present into it; on failure says why.
     bool Open(std::string& why);
-    void Run();
+    bool Poll();
+    Painter& FramePainter();
+    bool Present(const FrameOutput& out);
+    void Rest();
+    void Shutdown();
     int Width() const { return _width; }
     int Height() const { return _height; }
+
+    std::vector<InputEvent> _events;
+    double _dt = 0;
 
   private:
     // Handles one event: input becomes an input event, window changes are acted on.
     void Handle(const SDL_Event& ev);
     void Relayout();
     // Shows the painter's picture: only `damage`, or all of it.
-    void Present(const std::vector<RectF>& damage, bool all);
+    void Show(const std::vector<RectF>& damage, bool all);
     void SyncTextInput(const FocusedField* field);
     void ReleasePointer();
     void Pointer(InputEvent::Kind kind, float windowX, float windowY, int clicks = 1);
     double RefreshPeriod() const;
-    void Shutdown();
+    double Seconds(Uint64 ticks) const { return double(ticks) / _freq; }
 
-    const DesktopConfig& _cfg;
+    DesktopWindowConfig _cfg;
     SDL_Window* _window = nullptr;
     // With a GPU: a renderer and a streaming texture. Without: the window's framebuffer, no renderer.
     SDL_Renderer* _renderer = nullptr;
@@ -251,8 +252,10 @@ class DesktopWindow {
     int _width = 1, _height = 1;  // the game's screen: the window in drawable pixels
     float _pixelScaleX = 1.f, _pixelScaleY = 1.f;
     CairoPainter _painter;
-    std::vector<InputEvent> _events;
     std::vector<SDL_Rect> _rects;
+    double _freq = 1, _period = 1.0 / 60.0;
+    Uint64 _last = 0, _frameStart = 0;
+    bool _firstShown = false;
 
     bool _quit = false;
     bool _presentAll = true;  // the next present shows the whole picture (exposed, new texture)
@@ -262,7 +265,7 @@ class DesktopWindow {
     int _errors = 0;
 };
 
-bool DesktopWindow::Open(std::string& why) {
+bool DesktopWindow::Impl::Open(std::string& why) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -312,10 +315,13 @@ bool DesktopWindow::Open(std::string& why) {
     // Text input is on by default on desktops; it follows the focused input field instead.
     SDL_StopTextInput();
     Relayout();
+    _freq = double(SDL_GetPerformanceFrequency());
+    _period = RefreshPeriod();
+    _last = SDL_GetPerformanceCounter();
     return true;
 }
 
-void DesktopWindow::Shutdown() {
+void DesktopWindow::Impl::Shutdown() {
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
     if (_frame) SDL_FreeSurface(_frame);
     if (_texture) SDL_DestroyTexture(_texture);
@@ -327,7 +333,7 @@ void DesktopWindow::Shutdown() {
     _window = nullptr;
 }
 
-void DesktopWindow::Relayout() {
+void DesktopWindow::Impl::Relayout() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(_window, &ww, &wh);
     if (_renderer) {
@@ -360,19 +366,19 @@ void DesktopWindow::Relayout() {
     _presentAll = true;
 }
 
-void DesktopWindow::ReleasePointer() {
+void DesktopWindow::Impl::ReleasePointer() {
     // Released off screen, so that a press cut short by losing focus clicks nothing.
     if (_mouseHeld || _fingerHeld)
         _events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerUp, -1.f, -1.f));
     _mouseHeld = _fingerHeld = false;
 }
 
-void DesktopWindow::Pointer(InputEvent::Kind kind, float windowX, float windowY, int clicks) {
+void DesktopWindow::Impl::Pointer(InputEvent::Kind kind, float windowX, float windowY, int clicks) {
     _events.push_back(
         InputEvent::Pointer(kind, windowX * _pixelScaleX, float(_height) - windowY * _pixelScaleY, clicks));
 }
 
-void DesktopWindow::Handle(const SDL_Event& ev) {
+void DesktopWindow::Impl::Handle(const SDL_Event& ev) {
     using Kind = InputEvent::Kind;
     switch (ev.type) {
         case SDL_QUIT:
@@ -464,7 +470,7 @@ void DesktopWindow::Handle(const SDL_Event& ev) {
     }
 }
 
-void DesktopWindow::SyncTextInput(const FocusedField* field) {
+void DesktopWindow::Impl::SyncTextInput(const FocusedField* field) {
     bool want = field && field->active;
     bool active = SDL_IsTextInputActive();
     if (want && !active) {
@@ -478,7 +484,7 @@ void DesktopWindow::SyncTextInput(const FocusedField* field) {
     }
 }
 
-void DesktopWindow::Present(const std::vector<RectF>& damage, bool all) {
+void DesktopWindow::Impl::Show(const std::vector<RectF>& damage, bool all) {
     cairo_surface_t* cs = _painter.Surface();
     if (!cs || _painter.Width() != _width || _painter.Height() != _height) return;
     unsigned char* data = cairo_image_surface_get_data(cs);
@@ -515,7 +521,7 @@ void DesktopWindow::Present(const std::vector<RectF>& damage, bool all) {
         Log::Write(std::string("desktop: cannot update the window: ") + SDL_GetError());
 }
 
-double DesktopWindow::RefreshPeriod() const {
+double DesktopWindow::Impl::RefreshPeriod() const {
     SDL_DisplayMode mode{};
     int display = SDL_GetWindowDisplayIndex(_window);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20)
@@ -523,136 +529,112 @@ double DesktopWindow::RefreshPeriod() const {
     return 1.0 / 60.0;
 }
 
-void DesktopWindow::Run() {
-    const double freq = double(SDL_GetPerformanceFrequency());
-    auto seconds = [freq](Uint64 ticks) { return double(ticks) / freq; };
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double period = RefreshPeriod();
-    bool firstShown = false, devicesOpen = false;
+bool DesktopWindow::Impl::Poll() {
+    _frameStart = SDL_GetPerformanceCounter();
     SDL_Event ev;
-    const std::vector<RectF> none;
+    while (SDL_PollEvent(&ev)) Handle(ev);
+    if (_quit || g_quitRequested) return false;
+    _dt = Seconds(_frameStart - _last);
+    _last = _frameStart;
+    return true;
+}
 
-    while (!_quit && !g_quitRequested) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        while (SDL_PollEvent(&ev)) Handle(ev);
-        if (_quit || g_quitRequested) break;
+Painter& DesktopWindow::Impl::FramePainter() {
+    // Without a GPU the painter draws straight into the window's framebuffer where its pixels are laid
+    // out as cairo's; presenting is then only telling the window which rectangles changed.
+    const bool direct = _windowSurface && _windowSurface->format->BytesPerPixel == 4 &&
+                        (_windowSurface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                         _windowSurface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+                        !SDL_MUSTLOCK(_windowSurface);
+    if (direct)
+        _painter.SetRetainedBuffer(_windowSurface->pixels, _windowSurface->w, _windowSurface->h,
+                                   _windowSurface->pitch);
+    else
+        _painter.SetRetainedBuffer(nullptr, 0, 0, 0);
+    return _painter;
+}
 
-        float dt = std::clamp(float(seconds(frameStart - last)), 0.f, MAX_DT);
-        last = frameStart;
-        // Without a GPU the painter draws straight into the window's framebuffer where its pixels are laid
-        // out as cairo's; presenting is then only telling the window which rectangles changed.
-        const bool direct = _windowSurface && _windowSurface->format->BytesPerPixel == 4 &&
-                            (_windowSurface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                             _windowSurface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
-                            !SDL_MUSTLOCK(_windowSurface);
-        if (direct)
-            _painter.SetRetainedBuffer(_windowSurface->pixels, _windowSurface->w, _windowSurface->h,
-                                       _windowSurface->pitch);
-        else
-            _painter.SetRetainedBuffer(nullptr, 0, 0, 0);
-        FrameOutput out;
-        try {
-            if (_cfg.frame) out = _cfg.frame(_events, dt, _width, _height, _painter);
-        } catch (const std::exception& e) {
-            if (++_errors <= 5) Log::Write(std::string("desktop: a frame failed: ") + e.what());
-        }
-        _events.clear();
-        SyncTextInput(out.field);
-        if (g_audio) g_audio->Update();
+bool DesktopWindow::Impl::Present(const FrameOutput& out) {
+    static const std::vector<RectF> none;
+    _events.clear();  // the frame took them; what comes while resting goes to the next one
+    SyncTextInput(out.field);
+    const std::vector<RectF>& damage = out.damage ? *out.damage : none;
+    if (damage.empty() && !_presentAll) return false;
+    Show(damage, _presentAll || !out.damage);
+    _presentAll = false;
+    if (_firstShown) return false;
+    _firstShown = true;
+    if (Verbose()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "desktop: first frame on screen %.1f ms after start",
+                      MsSinceProcessStart());
+        Log::Write(line);
+    }
+    return true;
+}
 
-        const std::vector<RectF>& damage = out.damage ? *out.damage : none;
-        if (!damage.empty() || _presentAll) {
-            Present(damage, _presentAll || !out.damage);
-            _presentAll = false;
-            if (!firstShown) {
-                firstShown = true;
-                if (Verbose()) {
-                    char line[96];
-                    std::snprintf(line, sizeof line, "desktop: first frame on screen %.1f ms after start",
-                                  MsSinceProcessStart());
-                    Log::Write(line);
-                }
-                if (_cfg.onFirstFrame) _cfg.onFirstFrame();
-            }
-        }
-        // Sound and controllers start after the first frame is up, so that they never delay it.
-        if (firstShown && !devicesOpen) {
-            devicesOpen = true;
-            if (g_audio && !g_audio->Open())
-                Log::Write("desktop: " + g_audio->Error() + "; playing silently");
-            if (g_rumble) g_rumble->Open();
-        }
-        // The rest of the display's refresh period waits for input, which the next frame takes.
-        for (;;) {
-            double left = period - seconds(SDL_GetPerformanceCounter() - frameStart);
-            if (left < 0.001 || _quit) break;
-            if (SDL_WaitEventTimeout(&ev, std::max(1, int(left * 1000.0)))) Handle(ev);
-        }
+void DesktopWindow::Impl::Rest() {
+    // The rest of the display's refresh period waits for input, which the next frame takes.
+    SDL_Event ev;
+    for (;;) {
+        double left = _period - Seconds(SDL_GetPerformanceCounter() - _frameStart);
+        if (left < 0.001 || _quit) break;
+        if (SDL_WaitEventTimeout(&ev, std::max(1, int(left * 1000.0)))) Handle(ev);
     }
 }
 
-}  // namespace
+DesktopWindow::DesktopWindow(DesktopWindowConfig config) : _impl(std::make_unique<Impl>(std::move(config))) {}
+DesktopWindow::~DesktopWindow() {
+    Shutdown();
+}
 
-int RunDesktop(const DesktopConfig& config) {
+bool DesktopWindow::Open(std::string& why) {
     g_quitRequested = false;
-    std::string why;
-    if (!DesktopDisplayAvailable(&why)) {
-        std::fprintf(stderr, "%s\n", DesktopNoDisplayMessage(why).c_str());
-        return 2;
+    if (!DesktopDisplayAvailable(&why)) return false;
+    return _impl->Open(why);
+}
+
+bool DesktopWindow::Poll() {
+    return _impl->Poll();
+}
+
+std::span<const InputEvent> DesktopWindow::Events() const {
+    return _impl->_events;
+}
+
+double DesktopWindow::FrameSeconds() const {
+    return _impl->_dt;
+}
+
+int DesktopWindow::Width() const {
+    return _impl->Width();
+}
+
+int DesktopWindow::Height() const {
+    return _impl->Height();
+}
+
+Painter& DesktopWindow::FramePainter() {
+    return _impl->FramePainter();
+}
+
+bool DesktopWindow::Present(const FrameOutput& out) {
+    return _impl->Present(out);
+}
+
+void DesktopWindow::Rest() {
+    _impl->Rest();
+}
+
+void DesktopWindow::Shutdown() {
+    if (!_impl) return;
+    if (Verbose()) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        Log::Write("desktop: peak memory " + std::to_string(usage.ru_maxrss / 1024) + " MB");
     }
-    int rc = 0;
-    {
-        SdlAudioDevice audio;
-        SdlRumbleBridge rumble;
-        Services& services = GetServices();
-        Services saved = services;
-        if (config.installServices) {
-            services.audio = &audio;
-            services.bridge = &rumble;
-        }
-        g_audio = &audio;
-        g_rumble = &rumble;
-        {
-            DesktopWindow window(config);
-            if (!window.Open(why)) {
-                std::fprintf(stderr, "%s\n", DesktopNoDisplayMessage(why).c_str());
-                rc = 2;
-            } else {
-                bool ready = true;
-                if (config.onReady) {
-                    try {
-                        config.onReady(window.Width(), window.Height());
-                    } catch (const std::exception& e) {
-                        std::fprintf(stderr, "doodle-derby: start-up failed: %s\n", e.what());
-                        ready = false;
-                        rc = 1;
-                    }
-                }
-                if (ready) window.Run();
-                if (Verbose()) {
-                    rusage usage{};
-                    getrusage(RUSAGE_SELF, &usage);
-                    Log::Write("desktop: peak memory " + std::to_string(usage.ru_maxrss / 1024) + " MB");
-                }
-                if (config.onQuit) {
-                    try {
-                        config.onQuit();
-                    } catch (const std::exception& e) {
-                        std::fprintf(stderr, "doodle-derby: saving on quit failed: %s\n", e.what());
-                        rc = rc ? rc : 1;
-                    }
-                }
-            }
-        }
-        g_audio = nullptr;
-        g_rumble = nullptr;
-        if (config.installServices) {
-            services.audio = saved.audio;
-            services.bridge = saved.bridge;
-        }
-    }
+    _impl.reset();
     SDL_Quit();
-    return rc;
 }
 
 void RequestDesktopQuit() {
@@ -684,10 +666,6 @@ bool DesktopDisplayAvailable(std::string* why) {
 std::string DesktopNoDisplayMessage(const std::string& why) {
     return "doodle-derby: " + why +
            "; try ./play --web (the browser build) or ./play --headless (a demo race)";
-}
-
-SdlAudioDevice* DesktopAudio() {
-    return g_audio;
 }
 
 }  // namespace platform

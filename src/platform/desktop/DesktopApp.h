@@ -1,5 +1,7 @@
-// The desktop backend: an SDL2 window that turns SDL's events into plain input events, calls the frame
-// function it is given once per display refresh, and presents the rectangles that frame repainted.
+// The desktop backend's window: an SDL2 window that turns SDL's events into plain input events, gives
+// the painter that keeps its picture, and presents the rectangles a frame repainted. The program owns
+// the loop: Open, then each frame Poll, run the frame into FramePainter(), Present, Rest; Shutdown (or
+// the destructor) closes it.
 //
 // The game's screen is the whole window in drawable pixels (high-density aware). Mouse button 1 and the
 // first finger are the primary pointer; the keys the game knows are passed on; typed text is passed on
@@ -8,7 +10,7 @@
 // nothing presents nothing.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -18,46 +20,53 @@
 
 namespace platform {
 
-class SdlAudioDevice;
-class SdlRumbleBridge;
-
-struct DesktopConfig {
+struct DesktopWindowConfig {
     int width = 540;  // window size in window units
     int height = 960;
     std::string title = "Doodle Derby";
     bool fullscreen = false;
-    // Puts the SDL audio device and the rumble bridge into platform::GetServices() for the run (and takes
-    // them out after). Off: the app sets its own.
-    bool installServices = true;
-
-    // The window is up and its screen has this size in device pixels: load the first scene here.
-    std::function<void(int widthPx, int heightPx)> onReady;
-    // One frame: the input events since the last one, the real seconds since it, the screen's size in
-    // device pixels and the painter that keeps the window's picture.
-    std::function<FrameOutput(std::span<const InputEvent> events, float dt, int widthPx, int heightPx,
-                              Painter& painter)>
-        frame;
-    // Called once, when the first frame is on screen.
-    std::function<void()> onFirstFrame;
-    // Called once before the window closes (save here).
-    std::function<void()> onQuit;
 };
 
-// Runs the window until it is closed (or RequestDesktopQuit). Returns 0 after a clean quit; without a
-// display prints one line on standard error suggesting the other ways to play and returns 2.
-int RunDesktop(const DesktopConfig& config);
+class DesktopWindow {
+  public:
+    explicit DesktopWindow(DesktopWindowConfig config = {});
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-// Asks the running window to quit at the end of the current frame (onQuit still runs).
+    // Opens the window and the way to present into it; false (and why) without a display or a window.
+    bool Open(std::string& why);
+    // Takes the events since the last frame's Present (Events()) and starts a frame; false once the window is
+    // to close (closed, or RequestDesktopQuit).
+    bool Poll();
+    std::span<const InputEvent> Events() const;
+    // Real seconds between the last two Polls.
+    double FrameSeconds() const;
+    // The screen in device pixels.
+    int Width() const;
+    int Height() const;
+    // The painter this frame draws into.
+    Painter& FramePainter();
+    // Follows the frame's focused field and shows what it repainted; true for the first frame on screen.
+    bool Present(const FrameOutput& out);
+    // Waits out the rest of the display's refresh period, taking the input that comes meanwhile.
+    void Rest();
+    // Closes the window and SDL.
+    void Shutdown();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// Asks the open window to close at its next Poll.
 void RequestDesktopQuit();
 
 // True when a window can be opened; otherwise `why` (if given) says what is missing. Leaves SDL's video
-// up on success, so that RunDesktop starts quicker.
+// up on success, so that opening the window starts quicker.
 bool DesktopDisplayAvailable(std::string* why);
 
 // The one line printed when there is no display.
 std::string DesktopNoDisplayMessage(const std::string& why);
-
-// The running window's devices (null outside RunDesktop).
-SdlAudioDevice* DesktopAudio();
 
 }  // namespace platform
