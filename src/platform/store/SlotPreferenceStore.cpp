@@ -84,7 +84,7 @@ SlotPreferenceStore::SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot)
           [this](const std::string& text, std::string& error, std::vector<std::string>& skipped) {
               return Parse(text, _base, error, skipped);
           },
-          [this] { _base.clear(); }) {
+          [this] { _base.clear(); }, [this] { Save(); }) {
     _doc.Open();
 }
 
@@ -232,7 +232,7 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
     // An edit waits for a save that reads the document (one refused before it read leaves it for the next).
     if (edit) _pendingEdits.push_back(edit);
     Entries merged;
-    bool saved = _doc.Commit([&] {
+    const SlotDocument::Outcome outcome = _doc.Commit([&] {
         std::vector<std::function<void()>> edits = std::move(_pendingEdits);
         _pendingEdits.clear();
         for (const auto& e : edits) e();
@@ -251,12 +251,12 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
         }
         return _doc.Dump(ToJson(merged));
     });
-    if (saved) {
+    if (outcome == SlotDocument::Outcome::Saved) {
         _base = std::move(merged);
         _changes.clear();
         _adds.clear();
     }
-    return saved;
+    return outcome != SlotDocument::Outcome::Refused;
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The page's JavaScript side: the canvas, query flags, the console and localStorage, called from
+// The page's JavaScript side: the canvas, query flags, the console, localStorage and its locks, called from
 // WebPage.cpp (linked with --js-library).
 mergeInto(LibraryManager.library, {
   dd_page_init: function () {
@@ -95,5 +95,40 @@ mergeInto(LibraryManager.library, {
       });
     }
     return dd.storageClears + (dd.storageChanges[UTF8ToString(key)] || 0);
+  },
+
+  // Saves of one key run one tab at a time inside the lock named after the key. A callback that returns
+  // nothing releases the lock as soon as the save (read, merge, write, all synchronous) is done.
+  dd_storage_lock: function (key, slot) {
+    const locks = navigator.locks;
+    if (!locks || typeof locks.request !== 'function') return 0;
+    const dd = (Module.dd = Module.dd || {});
+    if (!dd.flushOnHide) {
+      dd.flushOnHide = true;
+      // A closing tab loses what waits for a lock: it is written at once, as without a lock manager.
+      window.addEventListener('pagehide', () => _dd_storage_flush());
+    }
+    let granted = false;
+    try {
+      locks
+        .request(UTF8ToString(key), () => {
+          granted = true;
+          return new Promise((done) =>
+            setTimeout(() => {
+              _dd_storage_locked(slot, 1);
+              done();
+            }, 0),
+          );
+        })
+        .catch((e) => {
+          if (granted) return;
+          console.warn('The lock manager refused a save: ' + e);
+          _dd_storage_locked(slot, 0);
+        });
+    } catch (e) {
+      console.warn('The lock manager is not available: ' + e);
+      return 0;
+    }
+    return 1;
   },
 });
