@@ -447,8 +447,12 @@ test('a save waits for another tab\'s lock without holding up the frame, and a c
     await first.page.waitForTimeout(300);
     assert.equal(await stored('WAITED'), null, 'nothing is written while another tab holds the lock');
     await second.page.evaluate(() => window.releaseLock());
-    await second.page.waitForFunction(() => JSON.parse(localStorage.getItem('DoodleDerby.prefs')).entries.WAITED);
-    assert.equal(await stored('WAITED'), 4);
+    const until = async (key, want) => {
+      const end = Date.now() + 5000;
+      while ((await stored(key)) !== want && Date.now() < end) await second.page.waitForTimeout(50);
+      return stored(key);
+    };
+    assert.equal(await until('WAITED', 4), 4);
 
     // A tab closed while its save waits for the lock writes it as it goes.
     await second.page.evaluate(() => {
@@ -459,9 +463,7 @@ test('a save waits for another tab\'s lock without holding up the frame, and a c
     await first.page.evaluate(() => Module.dd.setPref('CLOSING', 9));
     assert.equal(await stored('CLOSING'), null);
     await first.page.close();
-    const end = Date.now() + 5000;
-    while ((await stored('CLOSING')) === null && Date.now() < end) await second.page.waitForTimeout(50);
-    assert.equal(await stored('CLOSING'), 9);
+    assert.equal(await until('CLOSING', 9), 9);
     assert.equal(await stored('WAITED'), 4);
     await second.page.evaluate(() => window.releaseLock());
     assert.deepEqual([...first.trace.errors, ...second.trace.errors], []);

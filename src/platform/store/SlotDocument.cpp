@@ -48,7 +48,7 @@ SlotDocument::Outcome SlotDocument::Commit(const std::function<std::string()>& t
     bool saved = false;
     try {
         // The frame goes on; reads see the store's changes until the save runs under the lock.
-        if (_slot->QueueSave(_save)) return Outcome::Queued;
+        if (!_closing && _slot->QueueSave(_save)) return Outcome::Queued;
         SlotLock lock(*_slot);
         if (lock.Held()) {
             Pick(lock);

@@ -46,6 +46,8 @@ class SlotDocument {
     void Open();
     // Picks up the document again when another copy may have written it since.
     void Refresh();
+    // The store is closing: later saves go on at once, never queued for a lock that comes too late.
+    void Close() { _closing = true; }
     // Under the slot's lock: picks up the current document, then writes `text()` (which sees the store's
     // copy as just picked up, and builds the merged document). A slot that grants its lock later queues
     // the save instead.
@@ -73,6 +75,7 @@ class SlotDocument {
     std::function<void()> _clear;
     std::function<void()> _save;
     bool _opened = false;
+    bool _closing = false;
     bool _loadedAny = false;               // the store's copy holds a document read at some point
     std::optional<std::string> _lastText;  // the document as last read or written; nothing when missing
     std::string _lastUnreadable;           // why it could last not be read, while it stays in place

@@ -160,6 +160,7 @@ nlohmann::json SlotNotificationCenter::ToJson(const State& state) {
 }
 
 SlotNotificationCenter::~SlotNotificationCenter() {
+    _doc.Close();
     if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
         _pendingEdits.empty())
         return;

@@ -89,6 +89,7 @@ SlotPreferenceStore::SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot)
 }
 
 SlotPreferenceStore::~SlotPreferenceStore() {
+    _doc.Close();
     if (_changes.empty() && _adds.empty() && _pendingEdits.empty()) return;
     try {
         Save();
@@ -182,6 +183,13 @@ void SlotPreferenceStore::DeleteKey(const std::string& key) {
 int32_t SlotPreferenceStore::AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
     const int32_t seen = SaturatedAdd(GetInt(key, defaultValue), delta);
     try {
+        // After a set or delete that is not saved yet, the add goes on from that value, as it would had
+        // each been saved in turn: the key's new value is known here.
+        if (_changes.count(key) && !_adds.count(key)) {
+            _changes[key] = seen;
+            Save();
+            return GetInt(key, defaultValue);
+        }
         Add& add = _adds[key];
         add.delta = std::clamp<int64_t>(add.delta + delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
         add.defaultValue = defaultValue;
