@@ -337,7 +337,18 @@ test('two tabs on one origin keep each other\'s saves and pick them up', {timeou
   const first = await tab();
   const second = await tab();
   const prefWrites = (t, key) => t.events.filter((e) => e.ev === 'pref' && e.key === key);
-  const stored = async () => JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.prefs'))).entries;
+  // Saves are queued for the storage's lock, so the document is read once it has what a save wrote.
+  const stored = async (want) => {
+    const read = async () =>
+      JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.prefs'))).entries;
+    const end = Date.now() + 5000;
+    let entries = await read();
+    while (JSON.stringify(entries) !== JSON.stringify(want) && Date.now() < end) {
+      await first.page.waitForTimeout(50);
+      entries = await read();
+    }
+    return entries;
+  };
   const flipVibration = async ({page, trace}) => {
     const writes = prefWrites(trace, 'VIBRATE_KEY').length;
     await page.bringToFront();
@@ -359,12 +370,14 @@ test('two tabs on one origin keep each other\'s saves and pick them up', {timeou
   await second.trace.waitFor(ev('pref', (e) => e.key === 'PlayerPseudo' && e.value === 'Bea'), 10000, 'name saved');
   const off = await flipVibration(first);
   assert.equal(off && off.value, 0, 'the first tab switched vibration off');
-  assert.deepEqual(await stored(), {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}});
+  assert.deepEqual(await stored({PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}}),
+    {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}});
 
   // The second tab learnt of the first tab's switch from the storage event: flipping it turns it back on.
   const on = await flipVibration(second);
   assert.equal(on && on.value, 1, 'the second tab read the switch the first tab saved');
-  assert.deepEqual(await stored(), {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}});
+  assert.deepEqual(await stored({PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}}),
+    {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}});
 
   // Each tab's game scene replaced the reminders; the document holds one set of five.
   const notes = JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.notifications')));
