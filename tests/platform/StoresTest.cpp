@@ -556,3 +556,121 @@ TEST(SharedDocument, ProcessesSavingAtOnceLoseNothing) {
     for (const auto& p : pending) ids.insert(p.id);
     EXPECT_EQ(ids.size(), pending.size());
 }
+
+namespace {
+
+// A memory slot whose lock is granted later, as a browser's lock manager grants it: a save is queued, and
+// runs when the test grants the lock.
+class LockLaterSlot final : public platform::DocumentSlot {
+  public:
+    struct Grants {
+        std::function<void()> queued;
+        int requests = 0;
+        bool locked = false;
+        // Runs the queued save inside the lock; false when none waits.
+        bool Grant() {
+            if (!queued) return false;
+            auto save = std::move(queued);
+            queued = nullptr;
+            locked = true;
+            save();
+            locked = false;
+            return true;
+        }
+    };
+
+    LockLaterSlot(std::shared_ptr<platform::MemorySlot::Shared> doc, std::shared_ptr<Grants> grants)
+        : _memory(std::move(doc)), _grants(std::move(grants)) {}
+    ~LockLaterSlot() override { _grants->queued = nullptr; }
+
+    std::string Name() const override { return _memory.Name(); }
+    std::string Place() const override { return _memory.Place(); }
+    bool Lock(std::string& error) override { return _memory.Lock(error); }
+    void Unlock() override { _memory.Unlock(); }
+    bool QueueSave(const std::function<void()>& save) override {
+        if (_grants->locked) return false;
+        if (!_grants->queued) {
+            _grants->queued = save;
+            ++_grants->requests;
+        }
+        return true;
+    }
+    bool MayHaveChanged() override { return _memory.MayHaveChanged(); }
+    Reading Read() override { return _memory.Read(); }
+    bool Write(const std::string& text, std::string& error) override { return _memory.Write(text, error); }
+    bool MoveAside(std::string& result) override { return _memory.MoveAside(result); }
+    std::optional<std::string> CopyAside(const std::string& text) override { return _memory.CopyAside(text); }
+
+  private:
+    platform::MemorySlot _memory;
+    std::shared_ptr<Grants> _grants;
+};
+
+}  // namespace
+
+// Saves that wait for a lock granted later: the copy reads its changes at once, writes them all in one
+// save once the lock comes, merged with what another copy saved meanwhile, and reports no refusal.
+TEST(SharedDocument, QueuedSavesWaitForTheLockAndMergeWhatOthersSavedMeanwhile) {
+    auto doc = std::make_shared<platform::MemorySlot::Shared>();
+    auto grants = std::make_shared<LockLaterSlot::Grants>();
+    LogCapture log;
+    platform::MemoryPreferenceStore other(doc);
+    other.SetInt("Wins", 3);
+    platform::SlotPreferenceStore tab(std::make_unique<LockLaterSlot>(doc, grants));
+    const uint64_t before = doc->version;
+
+    EXPECT_TRUE(tab.SetInt("CurrentLevel", 2));
+    EXPECT_EQ(tab.AddInt("Wins", 1, 0), 4);
+    tab.DeleteKey("Wins");
+    EXPECT_EQ(tab.AddInt("Wins", 1, 0), 1);
+    EXPECT_EQ(tab.GetInt("CurrentLevel", 1), 2);
+    EXPECT_EQ(doc->version, before) << "written before the lock was granted";
+    EXPECT_EQ(grants->requests, 1) << "one queued save covers every change";
+
+    // Another copy saves while this one waits; the queued save adds to what it finds.
+    other.SetString("PlayerPseudo", "Bea");
+    other.AddInt("Coins", 5, 0);
+    tab.AddInt("Coins", 2, 0);
+    ASSERT_TRUE(grants->Grant());
+    EXPECT_EQ(platform::MemoryPreferenceStore(doc).Snapshot(),
+              (platform::SlotPreferenceStore::Entries{
+                  {"CurrentLevel", 2}, {"Wins", 1}, {"Coins", 7}, {"PlayerPseudo", std::string("Bea")}}));
+    EXPECT_EQ(tab.GetInt("Coins", 0), 7);
+    EXPECT_FALSE(grants->Grant()) << "nothing left queued";
+
+    // Reminders: a batch that cancels and schedules waits as one save; another copy's reminder stays apart.
+    auto notesDoc = std::make_shared<platform::MemorySlot::Shared>();
+    platform::FixedClock clock({2027, 3, 10, 9, 15, 0});
+    platform::MemoryNotificationCenter otherNotes(notesDoc, &clock);
+    platform::NotificationChannel channel;
+    channel.id = "c";
+    otherNotes.RegisterChannel(channel);
+    platform::SlotNotificationCenter tabNotes(std::make_unique<LockLaterSlot>(notesDoc, grants), &clock);
+    tabNotes.BeginBatch();
+    tabNotes.CancelAll();
+    for (int day = 1; day <= 3; ++day)
+        tabNotes.Schedule(Note("Win the race", "tab", {2027, 3, 10 + day, 9, 0, 0}), "c");
+    tabNotes.EndBatch();
+    EXPECT_EQ(tabNotes.Pending().size(), 3u);
+    otherNotes.Schedule(Note("Win the race", "other", {2027, 3, 20, 9, 0, 0}), "c");
+    ASSERT_TRUE(grants->Grant());
+    auto pending = platform::MemoryNotificationCenter(notesDoc, &clock).Pending();
+    ASSERT_EQ(pending.size(), 3u) << "the cancel ran under the lock, after the other copy's schedule";
+    std::set<int> ids;
+    for (const auto& p : pending) ids.insert(p.id);
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// A store closed while its save waits for the lock writes it at once.
+TEST(SharedDocument, AStoreClosedWithAQueuedSaveWritesItAtOnce) {
+    auto doc = std::make_shared<platform::MemorySlot::Shared>();
+    auto grants = std::make_shared<LockLaterSlot::Grants>();
+    {
+        platform::SlotPreferenceStore tab(std::make_unique<LockLaterSlot>(doc, grants));
+        tab.SetInt("CurrentLevel", 5);
+        EXPECT_FALSE(doc->text.has_value());
+    }
+    EXPECT_FALSE(grants->Grant());
+    EXPECT_EQ(platform::MemoryPreferenceStore(doc).GetInt("CurrentLevel", 1), 5);
+}

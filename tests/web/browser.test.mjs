@@ -1,7 +1,8 @@
 // The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
 // of the real game, the name field's text box, a new seed each visit, bad saved data, two tabs on one
-// origin, offline start through the service worker, the painter check page, and retained drawing (a still
-// screen paints nothing, a question repaints small rectangles, kept pixels match a full repaint).
+// origin (saving at one moment, waiting for each other's lock, closing), offline start through the
+// service worker, the painter check page, and retained drawing (a still screen paints nothing, a question
+// repaints small rectangles, kept pixels match a full repaint).
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -336,7 +337,18 @@ test('two tabs on one origin keep each other\'s saves and pick them up', {timeou
   const first = await tab();
   const second = await tab();
   const prefWrites = (t, key) => t.events.filter((e) => e.ev === 'pref' && e.key === key);
-  const stored = async () => JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.prefs'))).entries;
+  // Saves are queued for the storage's lock, so the document is read once it has what a save wrote.
+  const stored = async (want) => {
+    const read = async () =>
+      JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.prefs'))).entries;
+    const end = Date.now() + 5000;
+    let entries = await read();
+    while (JSON.stringify(entries) !== JSON.stringify(want) && Date.now() < end) {
+      await first.page.waitForTimeout(50);
+      entries = await read();
+    }
+    return entries;
+  };
   const flipVibration = async ({page, trace}) => {
     const writes = prefWrites(trace, 'VIBRATE_KEY').length;
     await page.bringToFront();
@@ -358,17 +370,129 @@ test('two tabs on one origin keep each other\'s saves and pick them up', {timeou
   await second.trace.waitFor(ev('pref', (e) => e.key === 'PlayerPseudo' && e.value === 'Bea'), 10000, 'name saved');
   const off = await flipVibration(first);
   assert.equal(off && off.value, 0, 'the first tab switched vibration off');
-  assert.deepEqual(await stored(), {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}});
+  assert.deepEqual(await stored({PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}}),
+    {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 0}});
 
   // The second tab learnt of the first tab's switch from the storage event: flipping it turns it back on.
   const on = await flipVibration(second);
   assert.equal(on && on.value, 1, 'the second tab read the switch the first tab saved');
-  assert.deepEqual(await stored(), {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}});
+  assert.deepEqual(await stored({PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}}),
+    {PlayerPseudo: {text: 'Bea'}, VIBRATE_KEY: {int: 1}});
 
   // Each tab's game scene replaced the reminders; the document holds one set of five.
   const notes = JSON.parse(await first.page.evaluate(() => localStorage.getItem('DoodleDerby.notifications')));
   assert.equal(notes.pending.length, 5);
   assert.deepEqual([...first.trace.errors, ...second.trace.errors], []);
+  await context.close();
+});
+
+// Two tabs of one origin, loaded and past their first frame; `init` runs in each before the page's scripts.
+async function twoTabs(init) {
+  const context = await env.browser.newContext(PHONE);
+  if (init) await context.addInitScript(init);
+  const tab = async () => {
+    const page = await context.newPage();
+    const trace = new Trace(page);
+    await page.goto(env.url + '?trace=1');
+    await firstFrame(page);
+    return {page, trace};
+  };
+  return {context, tabs: [await tab(), await tab()]};
+}
+
+// Both tabs save at one moment: a key of each tab's own and one add to a shared counter, for `rounds`
+// rounds; then, once the saves have settled, what is missing from either tab's storage.
+async function sameMomentRounds(tabs, rounds) {
+  let lost = 0;
+  for (let r = 0; r < rounds; r++) {
+    const start = Date.now() + 150;
+    await Promise.all(tabs.map(({page}, i) => page.evaluate(async ({start, key}) => {
+      await new Promise((done) => setTimeout(done, start - Date.now() - 20));
+      while (Date.now() < start) { /* the last milliseconds spin, for one shared moment */ }
+      Module.dd.setPref(key, 1);
+      Module.dd.addPref('SAME_MOMENT_ADDS', 1);
+    }, {start, key: `ROUND_${r}_TAB_${i}`})));
+    const want = [`ROUND_${r}_TAB_0`, `ROUND_${r}_TAB_1`];
+    const seen = async (page) => page.evaluate((keys) => {
+      const doc = JSON.parse(localStorage.getItem('DoodleDerby.prefs') || '{"entries":{}}');
+      return keys.filter((k) => k in doc.entries).length;
+    }, want);
+    const end = Date.now() + 1500;
+    let counts;
+    do {
+      counts = await Promise.all(tabs.map(({page}) => seen(page)));
+      if (counts.every((n) => n === 2)) break;
+      await tabs[0].page.waitForTimeout(50);
+    } while (Date.now() < end);
+    if (counts.some((n) => n < 2)) lost++;
+  }
+  const adds = await tabs[0].page.evaluate(
+    () => JSON.parse(localStorage.getItem('DoodleDerby.prefs')).entries.SAME_MOMENT_ADDS);
+  return {lost, adds: adds && adds.int};
+}
+
+test('two tabs saving at the same moment lose nothing, over 30 rounds', {timeout: 120000}, async () => {
+  const {context, tabs} = await twoTabs();
+  const {lost, adds} = await sameMomentRounds(tabs, 30);
+  assert.equal(lost, 0, 'rounds where a tab\'s key is missing from the storage');
+  assert.equal(adds, 60, 'both tabs\' adds of every round');
+  assert.deepEqual([...tabs[0].trace.errors, ...tabs[1].trace.errors], []);
+  await context.close();
+});
+
+test('a save waits for another tab\'s lock without holding up the frame, and a closing tab still writes it',
+  {timeout: 60000}, async () => {
+    const {context, tabs: [first, second]} = await twoTabs();
+    const stored = (key) => second.page.evaluate((k) => {
+      const doc = JSON.parse(localStorage.getItem('DoodleDerby.prefs') || '{"entries":{}}');
+      return doc.entries[k] ? doc.entries[k].int : null;
+    }, key);
+    // The second tab holds the preferences' lock, as a tab does while it saves.
+    await second.page.evaluate(() => {
+      window.releaseLock = null;
+      navigator.locks.request('DoodleDerby.prefs', () => new Promise((done) => { window.releaseLock = done; }));
+    });
+    await second.page.waitForFunction(() => window.releaseLock !== null);
+
+    // Queued: the first tab reads its own value at once; the storage has it once the lock is let go.
+    assert.equal(await first.page.evaluate(() => [Module.dd.setPref('WAITED', 4), Module.dd.getPref('WAITED', 0)]
+      .join()), 'true,4');
+    await first.page.waitForTimeout(300);
+    assert.equal(await stored('WAITED'), null, 'nothing is written while another tab holds the lock');
+    await second.page.evaluate(() => window.releaseLock());
+    const until = async (key, want) => {
+      const end = Date.now() + 5000;
+      while ((await stored(key)) !== want && Date.now() < end) await second.page.waitForTimeout(50);
+      return stored(key);
+    };
+    assert.equal(await until('WAITED', 4), 4);
+
+    // A tab closed while its save waits for the lock writes it as it goes.
+    await second.page.evaluate(() => {
+      window.releaseLock = null;
+      navigator.locks.request('DoodleDerby.prefs', () => new Promise((done) => { window.releaseLock = done; }));
+    });
+    await second.page.waitForFunction(() => window.releaseLock !== null);
+    await first.page.evaluate(() => Module.dd.setPref('CLOSING', 9));
+    assert.equal(await stored('CLOSING'), null);
+    await first.page.close();
+    assert.equal(await until('CLOSING', 9), 9);
+    assert.equal(await stored('WAITED'), 4);
+    await second.page.evaluate(() => window.releaseLock());
+    assert.deepEqual([...first.trace.errors, ...second.trace.errors], []);
+    await context.close();
+  });
+
+test('without a lock manager a save is written at once', {timeout: 60000}, async () => {
+  const {context, tabs: [first, second]} = await twoTabs(() => {
+    Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});
+  });
+  const written = await first.page.evaluate(() => {
+    Module.dd.setPref('DIRECT', 3);
+    return JSON.parse(localStorage.getItem('DoodleDerby.prefs')).entries.DIRECT;
+  });
+  assert.deepEqual(written, {int: 3});
+  await second.page.waitForFunction(() => Module.dd.getPref('DIRECT', 0) === 3, null, {timeout: 5000});
   await context.close();
 });
 

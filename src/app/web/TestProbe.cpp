@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/RetainedRenderer.h"
 #include "platform/Painter.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Services.h"
 #include "platform/web/WebPage.h"
 
 namespace {
@@ -28,6 +30,20 @@ EMSCRIPTEN_KEEPALIVE int dd_probe_element_center(const char* name, float* out) {
     out[0] = c.x;
     out[1] = c.y;
     return 1;
+}
+
+// Saves and reads an integer preference through the page's store, as the game does.
+EMSCRIPTEN_KEEPALIVE int dd_probe_set_pref(const char* key, int value) {
+    auto* prefs = platform::GetServices().prefs;
+    return prefs && prefs->SetInt(key, value) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int dd_probe_add_pref(const char* key, int delta) {
+    auto* prefs = platform::GetServices().prefs;
+    return prefs ? prefs->AddInt(key, delta, 0) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int dd_probe_get_pref(const char* key, int defaultValue) {
+    auto* prefs = platform::GetServices().prefs;
+    return prefs ? prefs->GetInt(key, defaultValue) : defaultValue;
 }
 
 // Draws the scene whole as it stands into the page's painter.

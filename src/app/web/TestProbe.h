@@ -10,7 +10,9 @@ namespace app::web {
 
 // Adds Module.dd.elementCenter(name): the centre of the first active element with that name, in the
 // page's CSS pixels, or null; and Module.dd.repaintWhole(): draws the current moment whole into `painter`
-// at once, without running a frame, through the same layers as the page's frames.
+// at once, without running a frame, through the same layers as the page's frames; and
+// Module.dd.setPref(key, n), addPref(key, n), getPref(key, default): integer preferences through the page's
+// store.
 void InstallTestProbe(platform::Painter& painter);
 
 }  // namespace app::web

@@ -1,5 +1,5 @@
-// The browser tests' probe: Module.dd.elementCenter(name) and Module.dd.repaintWhole(), called from TestProbe.cpp (linked with
-// --js-library).
+// The browser tests' probe: Module.dd.elementCenter(name), Module.dd.repaintWhole() and integer preferences,
+// called from TestProbe.cpp (linked with --js-library).
 mergeInto(LibraryManager.library, {
   dd_probe_install: function () {
     const dd = Module.dd,
@@ -22,5 +22,16 @@ mergeInto(LibraryManager.library, {
     dd.repaintWhole = function () {
       _dd_probe_repaint_whole();
     };
+    const withKey = function (key, call) {
+      const n = lengthBytesUTF8(key) + 1,
+        p = _malloc(n);
+      stringToUTF8(key, p, n);
+      const result = call(p);
+      _free(p);
+      return result;
+    };
+    dd.setPref = (key, value) => withKey(key, (p) => _dd_probe_set_pref(p, value)) === 1;
+    dd.addPref = (key, delta) => withKey(key, (p) => _dd_probe_add_pref(p, delta));
+    dd.getPref = (key, value) => withKey(key, (p) => _dd_probe_get_pref(p, value));
   },
 });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,16 @@ class DocumentSlot {
     // save must then be refused (reads may go on, as saves replace the document whole).
     virtual bool Lock(std::string& error) = 0;
     virtual void Unlock() = 0;
+
+    // Slots whose lock another part of the system grants later (a browser's lock manager) take a save
+    // here instead of making the caller wait: true when `save` will be called once the lock is held, and
+    // Lock inside it holds that lock. A save already waiting covers the new changes too, so `save` is
+    // kept only once. False when the save must go on now: the lock is held already, or the slot locks
+    // in Lock itself.
+    virtual bool QueueSave(const std::function<void()>& save) {
+        (void)save;
+        return false;
+    }
 
     // A cheap hint that another copy may have written the slot since this one last read or wrote it.
     virtual bool MayHaveChanged() = 0;

@@ -24,8 +24,12 @@ constexpr size_t NAMED_SKIPPED = 8;
 }  // namespace
 
 SlotDocument::SlotDocument(std::unique_ptr<DocumentSlot> slot, Naming naming, Load load,
-                           std::function<void()> clear)
-    : _slot(std::move(slot)), _naming(std::move(naming)), _load(std::move(load)), _clear(std::move(clear)) {}
+                           std::function<void()> clear, std::function<void()> save)
+    : _slot(std::move(slot)),
+      _naming(std::move(naming)),
+      _load(std::move(load)),
+      _clear(std::move(clear)),
+      _save(std::move(save)) {}
 
 void SlotDocument::Open() {
     // A lock that cannot be had still lets the document be read: saves replace it whole.
@@ -39,10 +43,12 @@ void SlotDocument::Refresh() {
     Pick(lock);
 }
 
-bool SlotDocument::Commit(const std::function<std::string()>& text) {
+SlotDocument::Outcome SlotDocument::Commit(const std::function<std::string()>& text) {
     std::string error;
     bool saved = false;
     try {
+        // The frame goes on; reads see the store's changes until the save runs under the lock.
+        if (!_closing && _slot->QueueSave(_save)) return Outcome::Queued;
         SlotLock lock(*_slot);
         if (lock.Held()) {
             Pick(lock);
@@ -58,7 +64,7 @@ bool SlotDocument::Commit(const std::function<std::string()>& text) {
         error = e.what();
     }
     if (!saved) SaveRefusal::Report(_slot->Place(), error);
-    return saved;
+    return saved ? Outcome::Saved : Outcome::Refused;
 }
 
 void SlotDocument::Pick(const SlotLock& lock) {

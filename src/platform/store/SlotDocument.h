@@ -31,8 +31,14 @@ class SlotDocument {
     };
 
     // `load` takes every new version of the document; `clear` empties the store's copy when there is
-    // no document (nothing saved yet, or removed).
-    SlotDocument(std::unique_ptr<DocumentSlot> slot, Naming naming, Load load, std::function<void()> clear);
+    // no document (nothing saved yet, or removed); `save` saves the store's changes again, for a slot
+    // that grants its lock later.
+    SlotDocument(std::unique_ptr<DocumentSlot> slot, Naming naming, Load load, std::function<void()> clear,
+                 std::function<void()> save);
+
+    // What became of a save: written; waiting for the slot's lock (the store keeps its changes, and `save`
+    // runs once the lock is held); or refused (reported, the changes stay for the next save).
+    enum class Outcome { Saved, Queued, Refused };
 
     DocumentSlot& Slot() { return *_slot; }
 
@@ -40,9 +46,12 @@ class SlotDocument {
     void Open();
     // Picks up the document again when another copy may have written it since.
     void Refresh();
+    // The store is closing: later saves go on at once, never queued for a lock that comes too late.
+    void Close() { _closing = true; }
     // Under the slot's lock: picks up the current document, then writes `text()` (which sees the store's
-    // copy as just picked up, and builds the merged document). False when the save was refused.
-    bool Commit(const std::function<std::string()>& text);
+    // copy as just picked up, and builds the merged document). A slot that grants its lock later queues
+    // the save instead.
+    Outcome Commit(const std::function<std::string()>& text);
 
     // The text of `doc` as the slot keeps it: tab-indented JSON and a final newline, or one line for a
     // compact slot; invalid UTF-8 is replaced.
@@ -64,7 +73,9 @@ class SlotDocument {
     Naming _naming;
     Load _load;
     std::function<void()> _clear;
+    std::function<void()> _save;
     bool _opened = false;
+    bool _closing = false;
     bool _loadedAny = false;               // the store's copy holds a document read at some point
     std::optional<std::string> _lastText;  // the document as last read or written; nothing when missing
     std::string _lastUnreadable;           // why it could last not be read, while it stays in place

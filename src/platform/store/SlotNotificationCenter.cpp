@@ -110,7 +110,7 @@ SlotNotificationCenter::SlotNotificationCenter(std::unique_ptr<DocumentSlot> slo
           [this](const std::string& text, std::string& error, std::vector<std::string>& skipped) {
               return Parse(text, _base, error, skipped);
           },
-          [this] { _base = State{}; }) {
+          [this] { _base = State{}; }, [this] { Save(); }) {
     _doc.Open();
 }
 
@@ -160,6 +160,7 @@ nlohmann::json SlotNotificationCenter::ToJson(const State& state) {
 }
 
 SlotNotificationCenter::~SlotNotificationCenter() {
+    _doc.Close();
     if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
         _pendingEdits.empty())
         return;
@@ -287,7 +288,7 @@ void SlotNotificationCenter::Save(const std::function<void()>& edit) {
     if (edit) _pendingEdits.push_back(edit);
     if (_batchDepth > 0) return;
     State merged;
-    bool saved = _doc.Commit([&] {
+    const SlotDocument::Outcome outcome = _doc.Commit([&] {
         std::vector<std::function<void()>> edits = std::move(_pendingEdits);
         _pendingEdits.clear();
         for (const auto& e : edits) e();
@@ -298,7 +299,7 @@ void SlotNotificationCenter::Save(const std::function<void()>& edit) {
                       [&](const PendingNotification& p) { return p.notification.fireTime <= now; });
         return _doc.Dump(ToJson(merged));
     });
-    if (saved) {
+    if (outcome == SlotDocument::Outcome::Saved) {
         _base = std::move(merged);
         _changes = Changes{};
     }

@@ -38,7 +38,8 @@ class SlotNotificationCenter : public NotificationCenter {
     // Never throws on bad data. `clock` tells which reminders are due; without one, the services' clock
     // at each call (the system's when none is set).
     explicit SlotNotificationCenter(std::unique_ptr<DocumentSlot> slot, Clock* clock = nullptr);
-    // Tries once more to save what a refused save left (another copy held the lock too long).
+    // Saves at once what a refused save left (another copy held the lock too long) or a queued one still
+    // waits for.
     ~SlotNotificationCenter() override;
     SlotNotificationCenter(const SlotNotificationCenter&) = delete;
     SlotNotificationCenter& operator=(const SlotNotificationCenter&) = delete;

@@ -84,11 +84,12 @@ SlotPreferenceStore::SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot)
           [this](const std::string& text, std::string& error, std::vector<std::string>& skipped) {
               return Parse(text, _base, error, skipped);
           },
-          [this] { _base.clear(); }) {
+          [this] { _base.clear(); }, [this] { Save(); }) {
     _doc.Open();
 }
 
 SlotPreferenceStore::~SlotPreferenceStore() {
+    _doc.Close();
     if (_changes.empty() && _adds.empty() && _pendingEdits.empty()) return;
     try {
         Save();
@@ -182,6 +183,13 @@ void SlotPreferenceStore::DeleteKey(const std::string& key) {
 int32_t SlotPreferenceStore::AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
     const int32_t seen = SaturatedAdd(GetInt(key, defaultValue), delta);
     try {
+        // After a set or delete that is not saved yet, the add goes on from that value, as it would had
+        // each been saved in turn: the key's new value is known here.
+        if (_changes.count(key) && !_adds.count(key)) {
+            _changes[key] = seen;
+            Save();
+            return GetInt(key, defaultValue);
+        }
         Add& add = _adds[key];
         add.delta = std::clamp<int64_t>(add.delta + delta, INT32_MIN * 2LL, INT32_MAX * 2LL);
         add.defaultValue = defaultValue;
@@ -232,7 +240,7 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
     // An edit waits for a save that reads the document (one refused before it read leaves it for the next).
     if (edit) _pendingEdits.push_back(edit);
     Entries merged;
-    bool saved = _doc.Commit([&] {
+    const SlotDocument::Outcome outcome = _doc.Commit([&] {
         std::vector<std::function<void()>> edits = std::move(_pendingEdits);
         _pendingEdits.clear();
         for (const auto& e : edits) e();
@@ -251,12 +259,12 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
         }
         return _doc.Dump(ToJson(merged));
     });
-    if (saved) {
+    if (outcome == SlotDocument::Outcome::Saved) {
         _base = std::move(merged);
         _changes.clear();
         _adds.clear();
     }
-    return saved;
+    return outcome != SlotDocument::Outcome::Refused;
 }
 
 }  // namespace platform

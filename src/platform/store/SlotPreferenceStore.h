@@ -29,7 +29,8 @@ class SlotPreferenceStore : public PreferenceStore {
     // Reads the slot's document. A damaged one is moved aside and logged; the store then starts empty.
     // Never throws on bad data.
     explicit SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot);
-    // Tries once more to save what a refused save left (another copy held the lock too long).
+    // Saves at once what a refused save left (another copy held the lock too long) or a queued one still
+    // waits for.
     ~SlotPreferenceStore() override;
     SlotPreferenceStore(const SlotPreferenceStore&) = delete;
     SlotPreferenceStore& operator=(const SlotPreferenceStore&) = delete;

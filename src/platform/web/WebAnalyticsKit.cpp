@@ -13,7 +13,7 @@ namespace platform {
 using nlohmann::json;
 
 WebAnalyticsKit::WebAnalyticsKit(std::string storageKey, size_t maxEvents)
-    : _storageKey(std::move(storageKey)), _maxEvents(maxEvents) {}
+    : _storageKey(std::move(storageKey)), _maxEvents(maxEvents), _slot(_storageKey) {}
 
 void WebAnalyticsKit::GameStarted(const std::string& levelNumber) {
     Append(json{{"op", "start"}, {"level", levelNumber}});
@@ -26,8 +26,14 @@ void WebAnalyticsKit::GameFinished(bool levelComplete, int score, const std::str
     Append(std::move(e));
 }
 
-// Reads the list back each time: events are rare (two per race) and other tabs may have added some.
 void WebAnalyticsKit::Append(json event) {
+    _unsaved.push_back(std::move(event));
+    if (!_slot.QueueSave([this] { Save(); })) Save();
+}
+
+// Reads the list back each time: events are rare (two per race) and other tabs may have added some.
+void WebAnalyticsKit::Save() {
+    if (_unsaved.empty()) return;
     json list = json::array();
     if (auto text = web::StorageGet(_storageKey)) {
         auto doc = json::parse(*text, nullptr, false);
@@ -35,18 +41,19 @@ void WebAnalyticsKit::Append(json event) {
             list = std::move(doc);
         } else {
             // Kept aside as the other entries are, rather than replaced unseen.
-            WebStorageSlot slot(_storageKey);
             std::string result;
-            const std::string head = "Damaged analytics " + slot.Name() + " (" +
+            const std::string head = "Damaged analytics " + _slot.Name() + " (" +
                                      (doc.is_discarded() ? "not JSON" : "not a list of events") + ")";
-            if (slot.MoveAside(result)) {
+            if (_slot.MoveAside(result)) {
                 Log::Write(head + ": kept as " + result + ", starting a new list");
             } else {
                 Log::Write(head + ", and it could not be kept aside (" + result + "): starting a new list");
             }
         }
     }
-    list.push_back(std::move(event));
+    for (json& event : _unsaved) list.push_back(std::move(event));
+    // A refused write keeps nothing back: the notice says events cannot be saved in this run.
+    _unsaved.clear();
     while (list.size() > _maxEvents) list.erase(list.begin());
     if (web::StorageSet(_storageKey, list.dump(-1, ' ', false, json::error_handler_t::replace))) return;
     SaveRefusal::Report(

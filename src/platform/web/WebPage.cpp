@@ -23,6 +23,9 @@ extern "C" void dd_storage_remove(const char* key);
 // How many times another tab changed `key` (or cleared the storage); the listener starts with the first call.
 extern "C" int dd_storage_generation(const char* key);
 
+// 1 when the lock of `key` was asked for (dd_storage_locked(slot, ...) follows), 0 without a lock manager.
+extern "C" int dd_storage_lock(const char* key, int slot);
+
 namespace platform::web {
 
 void InitPage() {
@@ -62,6 +65,10 @@ void StorageRemove(const std::string& key) {
 
 int StorageGeneration(const std::string& key) {
     return dd_storage_generation(key.c_str());
+}
+
+bool StorageLock(const std::string& key, int slotId) {
+    return dd_storage_lock(key.c_str(), slotId) != 0;
 }
 
 }  // namespace platform::web

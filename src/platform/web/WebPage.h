@@ -22,5 +22,9 @@ bool StorageSet(const std::string& key, const std::string& value);
 void StorageRemove(const std::string& key);
 // A count that goes up each time another tab of the origin changes `key` (the page's `storage` event).
 int StorageGeneration(const std::string& key);
+// Asks the browser's lock manager for the lock named `key`; once granted, the page calls
+// WebStorageSlot::RunQueued(`slotId`, true) inside it (or with false if the request fails). False when
+// the browser has no lock manager. The first request also makes the page flush queued saves on pagehide.
+bool StorageLock(const std::string& key, int slotId);
 
 }  // namespace platform::web

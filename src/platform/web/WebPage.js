@@ -1,4 +1,4 @@
-// The page's JavaScript side: the canvas, query flags, the console and localStorage, called from
+// The page's JavaScript side: the canvas, query flags, the console, localStorage and its locks, called from
 // WebPage.cpp (linked with --js-library).
 mergeInto(LibraryManager.library, {
   dd_page_init: function () {
@@ -95,5 +95,78 @@ mergeInto(LibraryManager.library, {
       });
     }
     return dd.storageClears + (dd.storageChanges[UTF8ToString(key)] || 0);
+  },
+
+  // Saves of one key run one tab at a time inside the lock named after the key, and read, merge and
+  // write synchronously. A tab's localStorage may not show another tab's write yet when the lock passes
+  // to it, so each save leaves a mark in the lock manager, which every tab sees at once: a shared lock
+  // "<key>#<n>#<digest of what it wrote>", n one above the highest mark. The next save waits (up to a
+  // second) until the entry matches the highest mark before it reads.
+  dd_storage_lock: function (key, slot) {
+    const locks = navigator.locks;
+    if (!locks || typeof locks.request !== 'function' || typeof locks.query !== 'function') return 0;
+    const dd = (Module.dd = Module.dd || {});
+    if (!dd.storageMarks) {
+      dd.storageMarks = {};
+      // A closing tab loses what waits for a lock: it is written at once, as without a lock manager.
+      window.addEventListener('pagehide', () => _dd_storage_flush());
+    }
+    const name = UTF8ToString(key);
+    const digest = function () {
+      let v = null;
+      try {
+        v = window.localStorage.getItem(name);
+      } catch {
+        return 'none';
+      }
+      if (v === null) return 'none';
+      let h = 0x811c9dc5;
+      for (let i = 0; i < v.length; i++) h = Math.imul(h ^ v.charCodeAt(i), 0x01000193);
+      return (h >>> 0).toString(16) + '-' + v.length;
+    };
+    const latest = async function () {
+      const prefix = name + '#';
+      let best = {n: 0, digest: null};
+      for (const lock of (await locks.query()).held || []) {
+        if (!lock.name || !lock.name.startsWith(prefix)) continue;
+        const [n, d] = lock.name.slice(prefix.length).split('#');
+        if (Number(n) > best.n) best = {n: Number(n), digest: d};
+      }
+      return best;
+    };
+    const save = async function () {
+      const mark = await latest();
+      for (let waited = 0; mark.digest && digest() !== mark.digest && waited < 1000; waited += 5) {
+        await new Promise((done) => setTimeout(done, 5));
+      }
+      _dd_storage_locked(slot, 1);
+      // The mark is held before the key's lock goes: the next holder sees it.
+      const label = name + '#' + (mark.n + 1) + '#' + digest();
+      const previous = dd.storageMarks[name];
+      await new Promise((held) => {
+        locks.request(label, {mode: 'shared'}, () => {
+          held();
+          return new Promise((release) => (dd.storageMarks[name] = release));
+        });
+      });
+      if (previous) previous();
+    };
+    let granted = false;
+    try {
+      locks
+        .request(name, () => {
+          granted = true;
+          return save();
+        })
+        .catch((e) => {
+          if (granted) return;
+          console.warn('The lock manager refused a save: ' + e);
+          _dd_storage_locked(slot, 0);
+        });
+    } catch (e) {
+      console.warn('The lock manager is not available: ' + e);
+      return 0;
+    }
+    return 1;
   },
 });
