@@ -151,6 +151,49 @@ mergeInto(LibraryManager.library, {
       ctx.drawImage(src, x, y, w, h);
       ctx.globalAlpha = ga;
     }
+    // A sprite laid in rows of tiles edge to edge (a paper backdrop) is copied, unscaled and to whole
+    // pixels, from a strip: a bitmap of a row of its tiles drawn once at the row's position within a
+    // pixel. Drawing the picture again for every tile of every repainted rectangle cost most of a frame;
+    // a scrolling backdrop moves by whole pixels, so a handful of strips serve every step.
+    const PHASES = 16; // positions within a pixel kept apart, per axis
+    function strip(s, w, h, fx, fy, n) {
+      const key = w + 'x' + h + '@' + fx + ',' + fy;
+      let c = s.strips.get(key);
+      if (c && c.tiles >= n) {
+        s.strips.delete(key);
+        s.strips.set(key, c);
+        return c;
+      }
+      const tiles = Math.max(n, c ? c.tiles : 0);
+      c = document.createElement('canvas');
+      c.width = Math.ceil(fx / PHASES + tiles * w) + 1;
+      c.height = Math.ceil(fy / PHASES + h) + 1;
+      c.tiles = tiles;
+      const g = c.getContext('2d');
+      for (let i = 0; i < tiles; i++) g.drawImage(s.img, fx / PHASES + i * w, fy / PHASES, w, h);
+      if (s.strips.size >= 16) s.strips.delete(s.strips.keys().next().value);
+      s.strips.set(key, c);
+      return c;
+    }
+    // Draws `n` tiles of sprite `s` side by side from (x, y), each w x h, from a strip; false when the
+    // transform scales or turns, which strips do not serve.
+    function tiles(ctx, s, x, y, w, h, n, tint) {
+      const m = ctx.getTransform();
+      if (m.a !== 1 || m.b !== 0 || m.c !== 0 || m.d !== 1) return false;
+      const a = (tint & 255) / 255;
+      if (!s.ready || a <= 0 || w <= 0 || h <= 0) return true;
+      const X = Math.floor(x + m.e),
+        Y = Math.floor(y + m.f);
+      const fx = Math.round((x + m.e - X) * PHASES),
+        fy = Math.round((y + m.f - Y) * PHASES);
+      const c = strip(s, w, h, fx, fy, n);
+      const sw = Math.min(c.width, Math.ceil(fx / PHASES + n * w) + 1);
+      const ga = ctx.globalAlpha;
+      ctx.globalAlpha = ga * a;
+      ctx.drawImage(c, 0, 0, sw, c.height, X - m.e, Y - m.f, sw, c.height);
+      ctx.globalAlpha = ga;
+      return true;
+    }
     dd.sprites = [];
     dd.markStale = markStale;
     dd.measure = document.createElement('canvas').getContext('2d');
@@ -368,10 +411,38 @@ mergeInto(LibraryManager.library, {
             );
             break;
           }
-          case 16: // SVG id x y w h tint
-            sprite(ctx, dd.sprites[U[p]], F[p + 1], F[p + 2], F[p + 3], F[p + 4], U[p + 5]);
-            p += 6;
+          case 16: {
+            // SVG id x y w h tint
+            const s = dd.sprites[U[p]];
+            const x = F[p + 1],
+              y = F[p + 2],
+              w = F[p + 3],
+              h = F[p + 4],
+              tint = U[p + 5];
+            // The tiles that follow it in the same row: the same sprite, size and tint, each starting
+            // where the last ends.
+            let n = 1;
+            const white = tint >>> 8 === 0xffffff;
+            if (s && white)
+              while (
+                p + 7 * n + 6 <= end &&
+                U[p + 7 * n - 1] === 16 &&
+                U[p + 7 * n] === U[p] &&
+                U[p + 7 * n + 5] === tint &&
+                F[p + 7 * n + 2] === y &&
+                F[p + 7 * n + 3] === w &&
+                F[p + 7 * n + 4] === h &&
+                Math.abs(F[p + 7 * n + 1] - (x + n * w)) < 1e-3 * w
+              )
+                n++;
+            // Once a sprite has been tiled, its tiles come from strips even one at a time, so that a
+            // rectangle repainted over a single tile matches the whole frame.
+            if (n > 1) s.tiled = true;
+            if (!(s && s.tiled && white && tiles(ctx, s, x, y, w, h, n, tint)))
+              for (let i = 0; i < n; i++) sprite(ctx, s, F[p + 7 * i + 1], y, w, h, tint);
+            p += 7 * n - 1;
             break;
+          }
           case 17: // BEGIN_RETAINED w h
             sizeTo(U[p], U[p + 1]);
             p += 2;
@@ -462,7 +533,7 @@ mergeInto(LibraryManager.library, {
         text = new XMLSerializer().serializeToString(doc);
       }
     }
-    const s = {img: new Image(), ready: false, tints: new Map()};
+    const s = {img: new Image(), ready: false, tints: new Map(), strips: new Map(), tiled: false};
     // Frames drawn before the picture loaded left it out: draw them again.
     s.img.onload = function () {
       s.ready = true;
