@@ -175,6 +175,7 @@ TEST_F(DesktopAppTest, FirstFingerIsThePointerAndTouchEchoMouseEventsAreIgnored)
 
 TEST_F(DesktopAppTest, KeysReachTheEngineAndTextOnlyWhileTheFieldHasFocus) {
     std::vector<bool> textActive;
+    std::string typed;
     steps[2] = [&] {
         textActive.push_back(SDL_IsTextInputActive());
         PushKey(SDLK_1);
@@ -197,10 +198,11 @@ TEST_F(DesktopAppTest, KeysReachTheEngineAndTextOnlyWhileTheFieldHasFocus) {
     steps[8] = [] { PushKey(SDLK_ESCAPE); };
     steps[10] = [&] {
         textActive.push_back(SDL_IsTextInputActive());
+        typed = field->Text();  // read while the scene lives: stopping the session frees it
         platform::RequestDesktopQuit();
     };
     EXPECT_EQ(Run(540, 960), 0);
-    EXPECT_EQ(field->Text(), "A");
+    EXPECT_EQ(typed, "A");
     EXPECT_EQ(textActive, (std::vector<bool>{false, true, false}));
     std::vector<Key> want{Key::Num1,      Key::Num4,      Key::Space, Key::Enter,
                           Key::Backspace, Key::Backspace, Key::Escape};
