@@ -6,9 +6,13 @@
 #include <fstream>
 
 #include "../platform/TempDir.h"
+#include "../platform/TestClips.h"
 #include "engine/Resources.h"
 #include "platform/Services.h"
 #include "platform/headless/RecordingAudioDevice.h"
+
+using testutil::ShippedClip;
+using testutil::Wav;
 
 using engine::Resources;
 
@@ -37,37 +41,6 @@ TEST(Resources, SpriteSizeComesFromTheViewBoxOrTheSizeAttributes) {
         EXPECT_EQ(error.rfind("Images/bad: ", 0), 0u) << error;
     }
 }
-
-namespace {
-
-std::string Wav(uint16_t format, uint16_t bits, uint32_t dataLen, size_t actual) {
-    std::string b = "RIFF....WAVEfmt ";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [&](uint16_t v) {
-        b += char(v & 0xFF);
-        b += char(v >> 8);
-    };
-    u32(16);
-    u16(format);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(bits);
-    b += "data";
-    u32(dataLen);
-    b += std::string(actual, '\0');
-    return b;
-}
-
-std::string ShippedClip(const std::string& name) {
-    return testutil::ReadText(std::filesystem::path(DD_SOURCE_DIR) / "assets/Resources/Sounds" /
-                              (name + ".opus"));
-}
-
-}  // namespace
 
 // The device that remembers what it was given: from files, the clip's bytes; without a file, the path.
 class FetchingDevice final : public platform::AudioDevice {
