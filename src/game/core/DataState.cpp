@@ -2,7 +2,6 @@
 #include "game/core/DataState.h"
 
 #include <array>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -74,11 +73,8 @@ int32_t DataState::GetCurrentLoopLevel() {
     return loop == 0 ? 10 : loop;
 }
 
-int32_t DataState::LevelAfterWin(int32_t level) {
-    return level < std::numeric_limits<int32_t>::max() ? level + 1 : level;
-}
-
 void DataState::StoreWin() {
+    if (RaceSession::IsSpecial()) return;
     CurrentLevel = PreferenceService::Add(Constants::CURRENT_LEVEL_KEY, 1, 1);
 }
 

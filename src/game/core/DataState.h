@@ -36,10 +36,9 @@ class DataState {
     static int32_t SavedPosition() { return ReadPosition(); }
     // The saved level folded into 1..10 (a remainder of 0 gives 10; a negative level stays negative).
     static int32_t GetCurrentLoopLevel();
-    // The level a win leads to: one more, except that the largest 32-bit level stays where it is.
-    static int32_t LevelAfterWin(int32_t level);
     // Records a won race: one more level on the saved level as the save finds it (so that the wins of
-    // other copies of the game on the same saves all count), shown in CurrentLevel.
+    // other copies of the game on the same saves all count), shown in CurrentLevel. A code or daily race
+    // is outside the progression: it leaves the saved level as it is.
     static void StoreWin();
     // The drawing sequence, built on first use.
     static const std::vector<DrawType>& GetSequence();

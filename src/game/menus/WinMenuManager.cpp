@@ -10,7 +10,6 @@
 #include "game/core/GameStateChange.h"
 #include "game/menus/DiamondsReward.h"
 #include "game/menus/LoadingManager.h"
-#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 
 namespace game {
@@ -38,8 +37,7 @@ void WinMenuManager::Win(int32_t multiplicator) {
     if (auto* canvas = GetElement()->GetComponent<engine::Canvas>()) canvas->enabled = true;
     PlayWinAnimation(GetElement());
     if (auto* self = Instance()) self->RefreshDiamond(multiplicator);
-    // A code or daily race is outside the progression: the saved level stays.
-    if (!RaceSession::IsSpecial()) DataState::StoreWin();
+    DataState::StoreWin();
     EnableTapToContinue();
 }
 

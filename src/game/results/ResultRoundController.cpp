@@ -164,11 +164,9 @@ void ResultRoundController::DisplayEndLabel(bool isWin) {
             if (isWin) {
                 if (auto* burst = end ? end->GetComponentInChildren<engine::ParticleEffect>(true) : nullptr)
                     burst->Play();
-                // A code or daily race is outside the progression: the saved level stays.
-                if (!RaceSession::IsSpecial()) {
-                    DataState::IncreaseIndexQuestion();
-                    DataState::StoreWin();
-                }
+                // A code or daily race is over here: its drawing order has nowhere further to go.
+                if (!RaceSession::IsSpecial()) DataState::IncreaseIndexQuestion();
+                DataState::StoreWin();
             }
             _onNextRound = [] { LoadingManager::GoToLoadingMenu(); };
             _canTapNext = true;
