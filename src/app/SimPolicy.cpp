@@ -56,6 +56,7 @@ class HumanPolicy final : public Policy {
         _reactLeft = 0;
     }
     double TapDelay() override { return _rng.Range(HumanModel::TAP_DELAY_MIN, HumanModel::TAP_DELAY_MAX); }
+    bool WatchesInk() const override { return true; }
 
     int Act(const Observation& seen) override {
         if (!seen.canTap) return 0;

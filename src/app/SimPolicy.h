@@ -22,7 +22,7 @@ struct Observation {
     float dt = 0;         // game seconds since the previous frame
     bool canTap = false;  // the answer buttons take taps and the timer still has points
     int points = 0;       // the timer's points
-    float ink = 0;        // share of the drawing's ink on screen, 0..1
+    float ink = 0;        // share of the drawing's ink on screen, 0..1 (0 for a policy that ignores it)
     int pick = 0;         // the button (1..4) holding the player's marker, 0 for none
 };
 
@@ -51,6 +51,8 @@ class Policy {
     virtual int Act(const Observation& seen) = 0;
     // Seconds the player waits before tapping to start a race or to continue after the round results.
     virtual double TapDelay() { return 0.0; }
+    // Whether Act reads the ink on screen; measuring it every frame is left out for those that do not.
+    virtual bool WatchesInk() const { return false; }
 
   protected:
     int _right = 0;

@@ -341,7 +341,7 @@ void Simulator::Impl::Frame() {
             seen.points = timer->GetCurrentPoints();
             seen.canTap = answers->CanClick() && seen.points > 0;
             seen.pick = race.playerPick;
-            seen.ink = InkShown(*gm->drawingController);
+            if (policy->WatchesInk()) seen.ink = InkShown(*gm->drawingController);
             lastAct = now;
             const int tap = policy->Act(seen);
             engine::Button* buttons[4] = {answers->answer1, answers->answer2, answers->answer3,

@@ -96,6 +96,9 @@ class Material {
         return it == _offsets.end() ? Vec2{0, 0} : it->second;
     }
     void SetTextureOffset(const std::string& property, Vec2 v) { _offsets[property] = v; }
+    // The offset's own slot (made at zero if missing); it stays valid as long as the material lives, so
+    // something that scrolls every frame can keep it rather than look the name up each time.
+    Vec2& TextureOffset(const std::string& property) { return _offsets[property]; }
 
   private:
     std::map<std::string, Vec2> _offsets;

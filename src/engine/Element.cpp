@@ -157,11 +157,28 @@ void Element::RotateSelf(Vec3 eulerDegrees) {
     RotateSelf(EulerToQuat(eulerDegrees));
 }
 
+// Spinning decorations turn every frame: the product of two unit quaternions stays unit up to rounding, so
+// the square root is paid only once the length has drifted measurably.
 void Element::RotateSelf(const Quat& q) {
-    localRotation = glm::normalize(localRotation * q);
+    if (q.x == 0.f && q.y == 0.f) {
+        // A turn about z alone, which is what flat decorations do: half the products of the general case.
+        const Quat p = localRotation;
+        localRotation =
+            Quat{p.w * q.w - p.z * q.z, p.x * q.w + p.y * q.z, p.y * q.w - p.x * q.z, p.w * q.z + p.z * q.w};
+    } else {
+        localRotation = localRotation * q;
+    }
+    const float lengthSquared = glm::dot(localRotation, localRotation);
+    if (std::fabs(lengthSquared - 1.f) > 1e-5f) localRotation = glm::normalize(localRotation);
 }
 
 void Element::TranslateSelf(Vec3 delta) {
+    // Along z under a turn about z alone the step is the delta itself, exactly what the product gives.
+    const Quat& q = localRotation;
+    if (q.x == 0.f && q.y == 0.f && delta.x == 0.f && delta.y == 0.f) {
+        localPosition.z += delta.z;
+        return;
+    }
     localPosition += localRotation * delta;
 }
 

@@ -35,9 +35,10 @@ class Component {
 
     bool enabled = true;
 
-    // Components that the engine advances every frame (animators, particles) say so here.
+    // Components that the engine advances (animators, particles) say so here.
     virtual bool WantsUpdate() const { return false; }
-    // Called once per frame with the scaled frame time while active and enabled.
+    // Called once per frame with the scaled frame time while moving, active and enabled: a component that
+    // does work only while it moves, and tells its scene when it starts to.
     virtual void Update(float /*dt*/) {}
     // True while the component moves on its own (a clip playing, particles in flight). Components that
     // start moving tell their scene (Scene::NoteMoving), which asks again only when someone wants to know.

@@ -26,10 +26,9 @@ Element* Scene::Find(const std::string& name) const {
 void Scene::Register(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         _behaviours.push_back(b);
-        _ticking.push_back(b);
+        _ticking.push_back({b, c->GetElement()});
         if (b->WantsPhysicsStep()) _physics.push_back(b);
     }
-    if (c->WantsUpdate()) _updating.push_back(c);
     // Set playing before it joined the scene (a template's animator).
     if (c->IsMoving()) NoteMoving(c);
 }
@@ -109,18 +108,20 @@ void Scene::TickBehaviours() {
     }
     // Walks only the behaviours that tick: one whose tick turned out to be the empty default leaves the
     // list after that first call, so a frame never touches the many that only react.
+    // Each entry keeps its element beside it, so the element's flags and the behaviour's are read side by
+    // side rather than one through the other.
     size_t n = _ticking.size();
     bool dropped = false;
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = _ticking[i];
-        if (!b || !b->_started || !b->IsActiveAndEnabled() || b->GetElement()->IsDestroyed()) continue;
+        auto [b, e] = _ticking[i];
+        if (!b || !e->ActiveInHierarchy() || e->IsDestroyed() || !b->enabled || !b->_started) continue;
         b->Tick();
         if (!b->_ticks) {
-            _ticking[i] = nullptr;
+            _ticking[i].behaviour = nullptr;
             dropped = true;
         }
     }
-    if (dropped) std::erase(_ticking, nullptr);
+    if (dropped) std::erase_if(_ticking, [](const Ticking& t) { return !t.behaviour; });
 }
 
 void Scene::PhysicsStepBehaviours() {
@@ -131,12 +132,25 @@ void Scene::PhysicsStepBehaviours() {
     }
 }
 
+// Animators and particles only do work while they move, so only the moving list is walked: an idle one
+// costs nothing until it plays again and tells the scene. Those that stopped leave the list here.
 void Scene::UpdateComponents(float dt) {
-    size_t n = _updating.size();
+    size_t n = _moving.size();
+    bool dropped = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _updating[i];
-        if (c && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed()) c->Update(dt);
+        Component* c = _moving[i];
+        if (!c) {
+            dropped = true;
+            continue;
+        }
+        if (c->WantsUpdate() && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed()) c->Update(dt);
+        if (!c->IsMoving()) {
+            c->_notedMoving = false;
+            _moving[i] = nullptr;
+            dropped = true;
+        }
     }
+    if (dropped) std::erase(_moving, nullptr);
 }
 
 void Scene::Unregister(Element* e) {
@@ -145,11 +159,11 @@ void Scene::Unregister(Element* e) {
         if (auto* b = dynamic_cast<Behaviour*>(raw)) {
             b->OnDestroyed();
             std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-            std::replace(_ticking.begin(), _ticking.end(), b, static_cast<Behaviour*>(nullptr));
+            for (Ticking& t : _ticking)
+                if (t.behaviour == b) t.behaviour = nullptr;
             std::replace(_pendingStart.begin(), _pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
             std::replace(_physics.begin(), _physics.end(), b, static_cast<Behaviour*>(nullptr));
         }
-        std::replace(_updating.begin(), _updating.end(), raw, static_cast<Component*>(nullptr));
         if (raw->_notedMoving)
             std::replace(_moving.begin(), _moving.end(), raw, static_cast<Component*>(nullptr));
     }
@@ -214,10 +228,9 @@ int Scene::FreeDestroyed() {
     }
     if (_listsDirty) {
         std::erase(_behaviours, nullptr);
-        std::erase(_ticking, nullptr);
+        std::erase_if(_ticking, [](const Ticking& t) { return !t.behaviour; });
         std::erase(_pendingStart, nullptr);
         std::erase(_physics, nullptr);
-        std::erase(_updating, nullptr);
         std::erase(_moving, nullptr);
         _listsDirty = false;
     }

@@ -34,6 +34,7 @@ class Scene {
     // Runs the pending starts, then the frame tick of every live behaviour present when the walk began.
     void TickBehaviours();
     void PhysicsStepBehaviours();
+    // Advances the components that move now (animators playing, particles in flight).
     void UpdateComponents(float dt);
     // Frees every element marked destroyed; returns how many were freed.
     int FreeDestroyed();
@@ -89,10 +90,15 @@ class Scene {
     std::unique_ptr<Element> _root;
     bool _live = false;
     std::vector<Behaviour*> _behaviours;
-    std::vector<Behaviour*> _ticking;  // the behaviours still to tick: those with an empty tick leave it
+    struct Ticking {
+        Behaviour* behaviour;
+        Element* element;  // the behaviour's own, which it keeps for life
+    };
+    std::vector<Ticking> _ticking;  // the behaviours still to tick: those with an empty tick leave it
     std::vector<Behaviour*> _pendingStart;
     std::vector<Behaviour*> _physics;  // the behaviours with a physics step
-    std::vector<Component*> _updating;
+    // The components that move on their own now (clips playing, particles in flight), in the order they
+    // started; animators and particles are advanced from this list, so idle ones cost no frame.
     mutable std::vector<Component*> _moving;
     std::vector<Element*> _toFree;
     bool _listsDirty = false;

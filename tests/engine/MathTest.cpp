@@ -121,3 +121,36 @@ TEST(LookAtTest, PointsForwardAtTheTargetEvenStraightUpOrDown) {
 }
 
 }  // namespace
+
+// Spinning and bobbing step an element every frame; the shortcuts for turns about z must give what the
+// general products give, and a long spin must stay a rotation (unit length) without renormalising each step.
+TEST(SelfStepTest, TurnsAndStepsMatchTheGeneralProducts) {
+    struct Case {
+        Vec3 start, turn, step;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 7}, {0, 0, 3}},       // flat spin and a bob along z
+        {{0, 0, 33}, {0, 0, -2.5f}, {4, 1, 0}},  // flat spin, a step in the plane
+        {{20, 0, 10}, {0, 0, 5}, {0, 0, 2}},     // tilted start: the general case
+        {{0, 0, 0}, {3, 4, 5}, {1, 2, 3}},       // a turn about every axis
+    };
+    for (const auto& c : cases) {
+        Element e;
+        e.localRotation = EulerToQuat(c.start);
+        Quat general = e.localRotation;
+        Vec3 position{0.f};
+        const Quat turn = EulerToQuat(c.turn);
+        for (int i = 0; i < 50; ++i) {
+            e.RotateSelf(turn);
+            general = glm::normalize(general * turn);
+            e.TranslateSelf(c.step);
+            position += general * c.step;
+        }
+        ExpectSameRotation(e.localRotation, general, Str(c.turn));
+        ExpectVecNear(e.localPosition, position, 1e-3f, Str(c.step));
+    }
+    Element spinner;
+    const Quat tick = EulerToQuat({0, 0, 0.37f});
+    for (int i = 0; i < 200000; ++i) spinner.RotateSelf(tick);
+    EXPECT_NEAR(glm::length(spinner.localRotation), 1.f, 1e-4f);
+}

@@ -76,4 +76,37 @@ TEST_F(Moving, PlayingBeforeJoiningTheSceneAndParticleBurstsCount) {
     EXPECT_TRUE(eng.IsAnimating());
 }
 
+// Animators are advanced from the moving list: a clip that ended is sampled no more, one played again
+// runs from its start, and one played under a hidden parent waits for it instead of running unseen.
+TEST_F(Moving, OnlyWhatMovesIsAdvancedAndItResumesWhenPlayedOrShownAgain) {
+    std::vector<float> samples;
+    auto clips = std::make_shared<AnimatorController>();
+    clips->clips = {{"once", 0.5f, false, [&](Element&, float t) { samples.push_back(t); }}};
+    clips->triggers = {{"once", 0}};
+    Animator* anim = nullptr;
+    Element* holder = nullptr;
+    Load([&](Scene& s) {
+        holder = s.CreateElement("Holder");
+        anim = holder->CreateChild("Anim")->AddComponent<Animator>();
+        anim->SetController(clips);
+    });
+    anim->SetTrigger("once");
+    Run(1.f);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_FLOAT_EQ(samples.back(), 1.f);  // the last sample lands on the clip's end
+    const size_t played = samples.size();
+    Run(1.f);
+    EXPECT_EQ(samples.size(), played);
+
+    holder->SetActive(false);
+    anim->SetTrigger("once");
+    Run(1.f);
+    EXPECT_EQ(samples.size(), played);
+    EXPECT_FLOAT_EQ(anim->NormalizedTime(), 0.f);
+    holder->SetActive(true);
+    Frame();
+    ASSERT_EQ(samples.size(), played + 1);
+    EXPECT_LT(samples.back(), 0.1f);  // from the start, not from where an unseen run would be
+}
+
 }  // namespace

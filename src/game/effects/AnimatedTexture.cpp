@@ -12,18 +12,18 @@ const char* const MAIN_TEXTURE = "_MainTex";
 void AnimatedTexture::Start() {
     _renderer = GetElement()->GetComponent<engine::Renderer>();
     if (!_renderer) return;
-    engine::Vec2 offset = _renderer->OwnMaterial().GetTextureOffset(MAIN_TEXTURE);
-    CurrentX = offset.x;
-    CurrentY = offset.y;
+    _offset = &_renderer->OwnMaterial().TextureOffset(MAIN_TEXTURE);
+    CurrentX = _offset->x;
+    CurrentY = _offset->y;
 }
 
 // The offset is never wrapped: it keeps growing while the speeds are not zero.
 void AnimatedTexture::Tick() {
-    if (!_renderer) return;
+    if (!_offset) return;
     float dt = engine::Time::DeltaTime();
     CurrentX += dt * SpeedX;
     CurrentY += dt * SpeedY;
-    _renderer->OwnMaterial().SetTextureOffset(MAIN_TEXTURE, {CurrentX, CurrentY});
+    *_offset = {CurrentX, CurrentY};
 }
 
 }  // namespace game

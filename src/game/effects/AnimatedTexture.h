@@ -16,6 +16,7 @@ class AnimatedTexture : public engine::Behaviour {
 
   private:
     engine::Renderer* _renderer = nullptr;
+    engine::Vec2* _offset = nullptr;  // the main texture's offset in the renderer's own material
 };
 
 }  // namespace game
