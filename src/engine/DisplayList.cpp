@@ -291,6 +291,24 @@ void DisplayList::DrawSvg(std::string_view key, std::string_view svgText, RectF 
     cmd.hash = h.h;
 }
 
+// One call for a whole tiled backdrop: its pixels follow from the area, the grid's origin and the tile.
+void DisplayList::FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX,
+                            float originY, float side) {
+    Command& cmd = Add(Op::Tiles, area);
+    cmd.r = area;
+    cmd.f[0] = originX;
+    cmd.f[1] = originY;
+    cmd.f[2] = side;
+    KeepText(cmd, key);
+    cmd.svg = svgText;
+    if (area.w <= 0 || area.h <= 0 || side <= 0) cmd.bounds = {};
+    Finish(cmd);
+    Hasher h{cmd.hash};
+    h.Value(svgText.data());
+    h.Value(svgText.size());
+    cmd.hash = h.h;
+}
+
 // Texts are copied: a graphic may draw a text it made for the call.
 void DisplayList::KeepText(Command& c, std::string_view s) {
     c.text = uint32_t(_chars.size());
@@ -327,6 +345,9 @@ void DisplayList::Draw(platform::Painter& p, const Command& c) const {
             break;
         case Op::Svg:
             p.DrawSvg(TextOf(c), c.svg, c.r, c.color);
+            break;
+        case Op::Tiles:
+            p.FillTiles(TextOf(c), c.svg, c.r, c.f[0], c.f[1], c.f[2]);
             break;
     }
 }

@@ -36,7 +36,8 @@ class DisplayList final : public platform::Painter {
         Polyline,
         Polygon,
         Text,
-        Svg
+        Svg,
+        Tiles
     };
 
     struct Command {
@@ -101,6 +102,8 @@ class DisplayList final : public platform::Painter {
     float MeasureText(std::string_view utf8, float sizePx) override;
     void DrawSvg(std::string_view key, std::string_view svgText, platform::RectF r,
                  platform::Color tint) override;
+    void FillTiles(std::string_view key, std::string_view svgText, platform::RectF area, float originX,
+                   float originY, float side) override;
 
   private:
     struct State {

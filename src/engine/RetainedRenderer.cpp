@@ -176,6 +176,15 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     _lastBackdrop = lastBackdrop;
     const size_t split = backdropItems ? items[backdropItems - 1].first + items[backdropItems - 1].count : 0;
     const bool layered = split > 0 && split < list.Commands().size();
+    // A painter with a backdrop layer of its own takes backdrops made of tiles only; anything else goes
+    // through the overlay.
+    bool apart = layered && painter.KeepsBackdropApart();
+    for (size_t i = 0; apart && i < split; ++i) {
+        const auto& c = list.Commands()[i];
+        if (c.op != DisplayList::Op::Tiles && c.bounds.w > 0 && c.bounds.h > 0) apart = false;
+    }
+    if (apart != _apart) _invalid = true;
+    _apart = apart;
 
     _damage.clear();
     _overlayDamage.clear();
@@ -201,6 +210,39 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     }
     _invalid = false;
     MergeDamage(_damage);
+
+    const platform::Color transparent{0, 0, 0, 0};
+    const size_t total = list.Commands().size();
+    auto count = [&](const RectF& r, size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const RectF& b = list.Commands()[i].bounds;
+            if (b.w > 0 && b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h)
+                ++_stats.replayed;
+        }
+    };
+    if (apart) {
+        // The backdrop layer is given the backdrops again when they changed (the painter moves what it
+        // kept rather than repainting); the frame repaints only what changed above them, on a clear ground.
+        _stats.layered = true;
+        _pendingOverlay.clear();
+        if (_backdropDamaged) {
+            painter.SetTarget(platform::Painter::Target::Backdrop);
+            painter.ClearRect(whole, eng.clearColor);
+            list.Replay(painter, 0, split, whole);
+            count(whole, 0, split);
+            painter.SetTarget(platform::Painter::Target::Frame);
+        }
+        MergeDamage(_overlayDamage);
+        for (const RectF& r : _overlayDamage) {
+            painter.ClearRect(r, transparent);
+            list.Replay(painter, split, total, r);
+            count(r, split, total);
+            _stats.paintedArea += Area(r);
+        }
+        painter.EndRetainedFrame(_overlayDamage.data(), int(_overlayDamage.size()));
+        _cur = 1 - _cur;
+        return _damage;
+    }
     // While the backdrops hold still, what changed above them is painted straight into the frame, and the
     // overlay layer is brought up to date only when a backdrop changes and the layer is composited:
     // drawing into the layer and blending it back every frame costs more than the changed parts.
@@ -216,15 +258,6 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         MergeDamage(_pendingOverlay);
     }
 
-    const platform::Color transparent{0, 0, 0, 0};
-    const size_t total = list.Commands().size();
-    auto count = [&](const RectF& r, size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-            const RectF& b = list.Commands()[i].bounds;
-            if (b.w > 0 && b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h)
-                ++_stats.replayed;
-        }
-    };
     if (layered && !direct) {
         // The overlay repaints only what changed in it; the frame takes the backdrops and the overlay
         // wherever anything changed.

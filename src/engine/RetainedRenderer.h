@@ -8,7 +8,8 @@
 // Backdrops (graphics that change as a whole on their own, like a scrolling pattern) and everything
 // beneath them are drawn straight into the frame; everything above goes into the painter's retained
 // overlay layer, which is composited over them. A backdrop that scrolls then costs a composite of the
-// overlay, not a repaint of everything above it.
+// overlay, not a repaint of everything above it. A painter that keeps a backdrop layer of its own (the
+// browser's page) is given tiled backdrops there instead, and the frame holds only what is above them.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,7 @@ class RetainedRenderer {
     std::vector<platform::RectF> _overlayContent;  // where the overlay holds anything this frame
     std::vector<platform::RectF> _pendingOverlay;  // changes not yet painted into the overlay layer
     bool _backdropDamaged = false;                 // something beneath the overlay changed this frame
+    bool _apart = false;  // the last frame's backdrops went to the painter's own backdrop layer
     std::vector<std::pair<DrawItemKey, uint32_t>> _prevIndex;
     std::vector<uint8_t> _matched;
     Stats _stats;

@@ -10,11 +10,14 @@
 // - Frames are retained: a backend keeps the last frame's pixels, so that a frame can repaint only the
 //   rectangles that changed (BeginRetainedFrame ... EndRetainedFrame). A frame-sized overlay layer, kept
 //   the same way, holds what is drawn above a backdrop that changes on its own (a scrolling pattern);
-//   CompositeOverlay lays it over the frame. Backends that keep nothing repaint whole frames.
+//   CompositeOverlay lays it over the frame. Backends that keep nothing repaint whole frames. A painter
+//   that keeps the backdrops apart instead shows them in a layer of its own beneath the frame, which then
+//   holds only what is drawn above them, on a transparent ground.
 // - Sprites are SVG documents; a sprite is drawn scaled to fill the rectangle and multiplied by the tint,
 //   so white sprites take the tint colour and coloured sprites drawn with white keep their colours.
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "platform/Color.h"
@@ -39,8 +42,12 @@ class Painter {
     // Ends the frame; the backend presents or keeps it for a screenshot.
     virtual void EndFrame() = 0;
 
-    // Which surface drawing goes into: the frame, or the overlay layer above it.
-    enum class Target { Frame, Overlay };
+    // Which surface drawing goes into: the frame, the overlay layer above it, or the backdrop layer
+    // beneath it (which takes ClearRect and FillTiles only).
+    enum class Target { Frame, Overlay, Backdrop };
+    // True when the backdrops are shown in a layer of their own beneath the frame (a page's compositor
+    // lays the frame over them), so that a backdrop that moves costs no repaint of the frame.
+    virtual bool KeepsBackdropApart() const { return false; }
 
     // Starts a frame that keeps the pixels of the last one (and of the overlay layer). Returns false when
     // they are lost (first frame, a new size, a backend that keeps nothing): the caller repaints it all.
@@ -96,6 +103,25 @@ class Painter {
 
     // Draws an SVG sprite; `key` identifies the document for caching (its resource path).
     virtual void DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) = 0;
+
+    // Covers `area` with copies of a sprite `side` pixels square, untinted, in rows edge to edge, every
+    // other row shifted by half a tile: the row through `originY` is not shifted and has a tile whose
+    // top-left corner is at (`originX`, `originY`). Nothing is drawn outside `area`.
+    virtual void FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX,
+                           float originY, float side) {
+        if (side <= 0.f || area.w <= 0.f || area.h <= 0.f) return;
+        Save();
+        ClipRect(area);
+        const float firstRow = std::floor((area.y - originY) / side);
+        long row = long(firstRow);
+        for (float ty = originY + firstRow * side; ty < area.y + area.h; ty += side, ++row) {
+            const float shift = row % 2 != 0 ? side * 0.5f : 0.f;
+            float tx = originX + shift + std::floor((area.x - originX - shift) / side) * side;
+            for (; tx < area.x + area.w; tx += side)
+                DrawSvg(key, svgText, {tx, ty, side, side}, Color{1, 1, 1, 1});
+        }
+        Restore();
+    }
 };
 
 }  // namespace platform

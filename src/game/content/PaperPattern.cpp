@@ -108,18 +108,12 @@ void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const float step = std::max(1.f, std::round(SCROLL_STEP * ctx.unitsToPx));
     const float shiftX = std::round(-Fract(offset.x) * side / step) * step;
     const float shiftY = std::round(Fract(offset.y) * side / step) * step;
-    p.Save();
-    p.ClipRect(px);
     // Every other row is set half a tile across, so the doodles do not line up in columns. Rows are
-    // counted on the texture, so a row keeps its place in the pattern as the offset passes whole tiles.
+    // counted on the texture, so a row keeps its place in the pattern as the offset passes whole tiles:
+    // the row at the top edge is shifted when its number is odd.
     const int firstRow = -1 - int(std::floor(offset.y));
-    int row = firstRow;
-    for (float ty = px.y + shiftY - side; ty < px.y + px.h; ty += side, ++row) {
-        const float stagger = (row % 2 != 0) ? side * 0.5f : 0.f;
-        for (float tx = px.x + shiftX - side - stagger; tx < px.x + px.w; tx += side)
-            p.DrawSvg(_key, svg, {tx, ty, side, side}, Theme::WHITE);
-    }
-    p.Restore();
+    const float originY = px.y + shiftY - side - (firstRow % 2 != 0 ? side : 0.f);
+    p.FillTiles(_key, svg, px, px.x + shiftX - side, originY, side);
 }
 
 }  // namespace game

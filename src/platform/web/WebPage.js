@@ -10,7 +10,8 @@ mergeInto(LibraryManager.library, {
       document.body.appendChild(canvas);
     }
     dd.canvas = canvas;
-    dd.ctx = canvas.getContext('2d', {alpha: false});
+    // Transparent: where a backdrop is kept beneath the canvas, the frame holds only what is above it.
+    dd.ctx = canvas.getContext('2d');
     dd.viewport = {w: 0, h: 0, dpr: 0};
     dd.bw = 1;
     dd.bh = 1;

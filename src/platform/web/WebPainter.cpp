@@ -34,6 +34,7 @@ enum Opcode : uint32_t {
     CLEAR,
     COMPOSITE,
     SET_TRANSFORM,
+    PATTERN,
 };
 
 // Text widths scale with the size; measuring once at this size serves every size.
@@ -93,6 +94,7 @@ void WebPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
     _stale = 0;
     _width = std::max(widthPx, 1);
     _height = std::max(heightPx, 1);
+    _target = Target::Frame;
     Op(BEGIN);
     U(uint32_t(_width));
     U(uint32_t(_height));
@@ -120,6 +122,7 @@ bool WebPainter::BeginRetainedFrame(int widthPx, int heightPx) {
     _stale = 0;
     _width = widthPx;
     _height = heightPx;
+    _target = Target::Frame;
     Op(BEGIN_RETAINED);
     U(uint32_t(widthPx));
     U(uint32_t(heightPx));
@@ -135,8 +138,9 @@ void WebPainter::EndRetainedFrame(const RectF* damage, int count) {
 }
 
 void WebPainter::SetTarget(Target target) {
+    _target = target;
     Op(TARGET);
-    U(target == Target::Overlay ? 1 : 0);
+    U(target == Target::Overlay ? 1 : target == Target::Backdrop ? 2 : 0);
 }
 
 void WebPainter::ClearRect(RectF r, Color c) {
@@ -278,16 +282,39 @@ float WebPainter::MeasureText(std::string_view utf8, float sizePx) {
     return it->second * sizePx / MEASURE_SIZE;
 }
 
-void WebPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {
-    if (tint.a <= 0 || svgText.empty()) return;
+int WebPainter::SpriteId(std::string_view key, std::string_view svgText) {
     std::string k(key);
     auto it = _sprites.find(k);
     if (it == _sprites.end())
         it = _sprites.emplace(k, dd_paint_add_svg(k.c_str(), svgText.data(), int(svgText.size()))).first;
+    return it->second;
+}
+
+void WebPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {
+    if (tint.a <= 0 || svgText.empty()) return;
+    const int id = SpriteId(key, svgText);
     Op(SVG);
-    U(uint32_t(it->second));
+    U(uint32_t(id));
     R(r);
     C(tint);
+}
+
+// In the backdrop layer the page keeps one bitmap of the tiles and only moves it; elsewhere the tiles are
+// drawn, and the player copies their rows from strips.
+void WebPainter::FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX,
+                           float originY, float side) {
+    if (_target != Target::Backdrop) {
+        Painter::FillTiles(key, svgText, area, originX, originY, side);
+        return;
+    }
+    if (svgText.empty() || side <= 0 || area.w <= 0 || area.h <= 0) return;
+    const int id = SpriteId(key, svgText);
+    Op(PATTERN);
+    U(uint32_t(id));
+    R(area);
+    F(originX);
+    F(originY);
+    F(side);
 }
 
 }  // namespace platform

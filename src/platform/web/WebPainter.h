@@ -1,7 +1,8 @@
 // The browser's painter: records the frame's drawing as a compact command list in wasm memory and
 // replays it on the page's Canvas2D context in one call at the end of the frame, so a frame costs one JS
 // crossing. Frames are retained: the canvas keeps its pixels between frames, and a second canvas of the
-// same size (an OffscreenCanvas where there is one) is the transparent overlay layer.
+// same size (an OffscreenCanvas where there is one) is the transparent overlay layer. A tiled backdrop is
+// an element beneath the canvas: its tiles are drawn once and the page's compositor moves them.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ class WebPainter final : public Painter {
     bool BeginRetainedFrame(int widthPx, int heightPx) override;
     void EndRetainedFrame(const RectF* damage, int count) override;
     void SetTarget(Target target) override;
+    // The page shows the backdrop beneath the canvas, as an element of its own.
+    bool KeepsBackdropApart() const override { return true; }
     // Ignores the transform and the global alpha; the frame step clears outside any clip, and a clip in
     // effect would still apply (Canvas2D cannot lift a clip without unwinding the saves).
     void ClearRect(RectF r, Color c) override;
@@ -56,6 +59,8 @@ class WebPainter final : public Painter {
     float MeasureText(std::string_view utf8, float sizePx) override;
 
     void DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) override;
+    void FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX, float originY,
+                   float side) override;
 
   private:
     void Op(uint32_t op);
@@ -65,6 +70,8 @@ class WebPainter final : public Painter {
     void R(RectF r);
 
     void Flush();
+    // The page's id for a sprite, made from its document the first time.
+    int SpriteId(std::string_view key, std::string_view svgText);
 
     std::vector<uint32_t> _cmd;  // opcodes and arguments, 4 bytes each (floats stored bit for bit)
     std::string _text;           // the frame's strings, referenced by offset and length
@@ -72,6 +79,7 @@ class WebPainter final : public Painter {
     std::unordered_map<std::string, float> _textWidths;  // text -> width at the reference size
     uint32_t _stale = 0;  // set by the page (see PixelsStale), cleared when a frame starts afresh
     bool _kept = false;   // the canvas holds the last retained frame
+    Target _target = Target::Frame;
     int _width = 0, _height = 0;
 };
 

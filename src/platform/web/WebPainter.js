@@ -115,8 +115,9 @@ mergeInto(LibraryManager.library, {
       else ctx.lineTo(cx, cy);
       ctx.closePath();
     }
-    // A coloured copy of a sprite: the picture multiplied by the tint, keeping the picture's alpha.
-    // Rendered at the drawn size in device pixels, rounded up to 16 so that small changes reuse it.
+    // A bitmap of a sprite, coloured by the tint (the picture multiplied by it, keeping the picture's
+    // alpha) unless the tint is white. Rendered at the drawn size in device pixels, rounded up to 16 so
+    // that small changes reuse it.
     function tinted(s, rgb, dw, dh) {
       const bw = Math.min(2048, Math.max(16, Math.ceil(dw / 16) * 16));
       const bh = Math.min(2048, Math.max(16, Math.ceil(dh / 16) * 16));
@@ -128,11 +129,15 @@ mergeInto(LibraryManager.library, {
       c.height = bh;
       const t = c.getContext('2d');
       t.drawImage(s.img, 0, 0, bw, bh);
+      if (rgb === 0xffffff) return keep(s, key, c);
       t.globalCompositeOperation = 'multiply';
       t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
       t.fillRect(0, 0, bw, bh);
       t.globalCompositeOperation = 'destination-in';
       t.drawImage(s.img, 0, 0, bw, bh);
+      return keep(s, key, c);
+    }
+    function keep(s, key, c) {
       if (s.tints.size >= 8) s.tints.delete(s.tints.keys().next().value);
       s.tints.set(key, c);
       return c;
@@ -140,12 +145,13 @@ mergeInto(LibraryManager.library, {
     function sprite(ctx, s, x, y, w, h, tint) {
       const a = (tint & 255) / 255;
       if (!s || !s.ready || a <= 0 || w <= 0 || h <= 0) return;
-      const rgb = tint >>> 8;
-      let src = s.img;
-      if (rgb !== 0xffffff) {
-        const m = ctx.getTransform();
-        src = tinted(s, rgb, w * Math.hypot(m.a, m.b), h * Math.hypot(m.c, m.d));
-      }
+      // Drawn from a bitmap of the picture, coloured or not: the browser would otherwise rasterise the
+      // SVG again at every new size, and a sprite that bobs or pulses meets one every frame.
+      const m = ctx.getTransform();
+      const dw = w * Math.hypot(m.a, m.b),
+        dh = h * Math.hypot(m.c, m.d),
+        rgb = tint >>> 8;
+      const src = rgb === 0xffffff && Math.max(dw, dh) > 2048 ? s.img : tinted(s, rgb, dw, dh);
       const ga = ctx.globalAlpha;
       ctx.globalAlpha = ga * a;
       ctx.drawImage(src, x, y, w, h);
@@ -219,6 +225,86 @@ mergeInto(LibraryManager.library, {
       }
       return dd.octx;
     }
+    // The backdrop layer beneath the canvas: an element filled with the clear colour, over which a tiled
+    // backdrop is an element a tile wider and two taller than its area, its background one period of the
+    // pattern drawn once; the page's compositor moves it, so a backdrop that drifts costs the canvas
+    // nothing. (A canvas there would be copied for the compositor at every frame.) Made when first needed.
+    function backdrop() {
+      let b = dd.backdrop;
+      if (!b) {
+        const el = document.createElement('div');
+        el.id = 'backdrop';
+        el.style.cssText = 'position:absolute;pointer-events:none;overflow:hidden';
+        const clip = document.createElement('div');
+        clip.style.cssText = 'position:absolute;overflow:hidden';
+        const tiles = document.createElement('div');
+        tiles.style.cssText = 'position:absolute;left:0;top:0;background-repeat:repeat;will-change:transform';
+        clip.appendChild(tiles);
+        el.appendChild(clip);
+        dd.canvas.parentNode.insertBefore(el, dd.canvas);
+        b = dd.backdrop = {el, clip, tiles, key: '', colour: '', place: ''};
+      }
+      // It covers what the canvas covers.
+      const cs = dd.canvas.style,
+        es = b.el.style;
+      if (es.left !== cs.left) es.left = cs.left;
+      if (es.top !== cs.top) es.top = cs.top;
+      if (es.width !== cs.width) es.width = cs.width;
+      if (es.height !== cs.height) es.height = cs.height;
+      return b;
+    }
+    // CSS pixels per device pixel of the canvas.
+    function cssPerPx() {
+      const c = dd.canvas;
+      return (parseFloat(c.style.width) || c.width) / c.width;
+    }
+    function backdropClear(c) {
+      const b = backdrop(),
+        colour = css(c | 255);
+      if (b.colour !== colour) b.el.style.background = b.colour = colour;
+      // A backdrop without tiles shows the colour alone until tiles come.
+      b.tiles.style.visibility = 'hidden';
+    }
+    function backdropTiles(s, ax, ay, aw, ah, ox, oy, side) {
+      const b = backdrop();
+      if (!s || !s.ready) return; // drawn again once the picture has loaded
+      const t = b.tiles,
+        k = cssPerPx();
+      const key = s.img.src + ':' + side + ':' + k;
+      if (b.key !== key) {
+        // One period: a tile across, two down; row 0 starts at the corner, row 1 half a tile across.
+        const pw = Math.ceil(side),
+          ph = Math.ceil(2 * side);
+        const c = document.createElement('canvas');
+        c.width = pw;
+        c.height = ph;
+        const g = c.getContext('2d');
+        g.scale(pw / side, ph / (2 * side));
+        g.drawImage(s.img, 0, 0, side, side);
+        g.drawImage(s.img, -side / 2, side, side, side);
+        g.drawImage(s.img, side / 2, side, side, side);
+        t.style.backgroundImage = 'url(' + c.toDataURL() + ')';
+        t.style.backgroundSize = side * k + 'px ' + 2 * side * k + 'px';
+        b.key = key;
+      }
+      const mod = (v, m) => v - Math.floor(v / m) * m;
+      const dx = Math.round(mod(ox - ax, side) - side),
+        dy = Math.round(mod(oy - ay, 2 * side) - 2 * side);
+      const place = [ax, ay, aw, ah, side, k].join(',');
+      if (b.place !== place) {
+        b.place = place;
+        const cs = b.clip.style;
+        cs.left = ax * k + 'px';
+        cs.top = ay * k + 'px';
+        cs.width = aw * k + 'px';
+        cs.height = ah * k + 'px';
+        t.style.width = (aw + 2 * side) * k + 'px';
+        t.style.height = (ah + 3 * side) * k + 'px';
+      }
+      t.style.transform = 'translate(' + dx * k + 'px,' + dy * k + 'px)';
+      t.style.visibility = 'visible';
+    }
+
     // Resizes the frame (and the overlay with it) when the size changed; a resize clears the pixels.
     function sizeTo(w, h) {
       const c = dd.ctx.canvas;
@@ -244,6 +330,7 @@ mergeInto(LibraryManager.library, {
       const end = p + count;
       // Saves open on ctx: -1 none, 0 the frame's own, more the painter's.
       let depth = -1;
+      let target = 0; // 0 the frame, 1 the overlay, 2 the backdrop layer
       function unwind() {
         for (; depth >= 0; depth--) ctx.restore();
       }
@@ -391,12 +478,15 @@ mergeInto(LibraryManager.library, {
               shrink = U[p + 9];
             p += 10;
             if (!s || size <= 0) break;
+            // Sizes go to half pixels: text that pulses would otherwise meet a new size every frame, and
+            // the browser shapes and rasterises its glyphs again for each one.
+            size = Math.max(0.5, Math.round(size * 2) / 2);
             ctx.font = font(size);
             if (shrink && w > 0) {
               // Widths are close to proportional to the size: one step, a hair inside the box.
               const tw = (textWidth(s) * size) / 100;
               if (tw > w) {
-                size = Math.max(1, ((size * w) / tw) * 0.995);
+                size = Math.max(1, Math.floor(((size * w) / tw) * 0.995 * 2) / 2);
                 ctx.font = font(size);
               }
             }
@@ -460,8 +550,9 @@ mergeInto(LibraryManager.library, {
             dd.stats.lastArea = area;
             break;
           }
-          case 19: // TARGET 0 frame / 1 overlay
-            enter(U[p++] ? overlay() : dd.ctx);
+          case 19: // TARGET 0 frame / 1 overlay / 2 backdrop layer
+            target = U[p++];
+            enter(target === 1 ? overlay() : dd.ctx);
             break;
           case 20: {
             // CLEAR x y w h colour
@@ -471,6 +562,10 @@ mergeInto(LibraryManager.library, {
               h = F[p + 3],
               c = U[p + 4];
             p += 5;
+            if (target === 2) {
+              backdropClear(c);
+              break;
+            }
             if (w <= 0 || h <= 0) break;
             ctx.save();
             baseState(ctx);
@@ -500,6 +595,20 @@ mergeInto(LibraryManager.library, {
           case 22: // SET_TRANSFORM a b c d e f
             ctx.setTransform(F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
             p += 6;
+            break;
+          case 23: // PATTERN id x y w h originX originY side (the backdrop layer only)
+            if (target === 2)
+              backdropTiles(
+                dd.sprites[U[p]],
+                F[p + 1],
+                F[p + 2],
+                F[p + 3],
+                F[p + 4],
+                F[p + 5],
+                F[p + 6],
+                F[p + 7],
+              );
+            p += 8;
             break;
           default:
             console.error('painter: unknown command ' + U[p - 1]);
