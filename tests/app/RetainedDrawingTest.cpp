@@ -256,4 +256,143 @@ TEST(RetainedRenderer, ChangesAboveAStillBackdropReachTheOverlayWhenTheBackdropM
     engine::Runtime::Get().Reset();
 }
 
+// A painter with a backdrop layer of its own that counts what each target is given.
+class LayerCounter final : public platform::Painter {
+  public:
+    bool apart = true;
+    struct Counts {
+        int clears = 0, tiles = 0, draws = 0;
+        platform::Color lastClear{};
+    } frame, backdrop;
+
+    bool KeepsBackdropApart() const override { return apart; }
+    bool BeginRetainedFrame(int w, int h) override {
+        const bool kept = _kept && w == _w && h == _h;
+        _w = w;
+        _h = h;
+        _kept = true;
+        _into = &frame;
+        return kept;
+    }
+    void EndRetainedFrame(const platform::RectF*, int) override {}
+    void SetTarget(Target t) override { _into = t == Target::Backdrop ? &backdrop : &frame; }
+    void ClearRect(platform::RectF, platform::Color c) override {
+        ++_into->clears;
+        _into->lastClear = c;
+    }
+    void FillTiles(std::string_view, std::string_view, platform::RectF, float, float, float) override {
+        ++_into->tiles;
+    }
+    void Reset() { frame = backdrop = {}; }
+
+    void BeginFrame(int, int, platform::Color) override {}
+    void EndFrame() override {}
+    void SetTransform(const platform::Transform2D&) override {}
+    void Save() override {}
+    void Restore() override {}
+    void Translate(float, float) override {}
+    void Scale(float, float) override {}
+    void Rotate(float) override {}
+    void MultiplyAlpha(float) override {}
+    void ClipRect(platform::RectF) override {}
+    void FillRoundedRect(platform::RectF, float, platform::Color) override { ++_into->draws; }
+    void StrokeRoundedRect(platform::RectF, float, float, platform::Color) override { ++_into->draws; }
+    void FillShadow(platform::RectF, float, float, platform::Color) override { ++_into->draws; }
+    void FillCircle(float, float, float, platform::Color) override { ++_into->draws; }
+    void FillRingSector(float, float, float, float, float, float, platform::Color) override {
+        ++_into->draws;
+    }
+    void StrokePolyline(const float*, int, float, platform::Color) override { ++_into->draws; }
+    void FillPolygon(const float*, int, platform::Color) override { ++_into->draws; }
+    void DrawText(std::string_view, platform::RectF, const platform::TextStyle&) override { ++_into->draws; }
+    float MeasureText(std::string_view, float size) override { return size; }
+    void DrawSvg(std::string_view, std::string_view, platform::RectF, platform::Color) override {
+        ++_into->draws;
+    }
+
+  private:
+    Counts* _into = &frame;
+    bool _kept = false;
+    int _w = 0, _h = 0;
+};
+
+// A backdrop of tiles whose grid drifts.
+class TiledBackdrop : public engine::Graphic {
+  public:
+    float originX = 0.f;
+    void Draw(engine::DrawContext& ctx, const platform::RectF& px) override {
+        ctx.painter.FillTiles("tile", "<svg/>", px, originX, 0.f, 64.f);
+    }
+    bool IsBackdrop() const override { return true; }
+};
+
+// With a painter that keeps the backdrop apart, a drifting backdrop is handed to that layer alone and a
+// change above it repaints only the frame, on a clear ground; a backdrop of anything but tiles, or a
+// painter without the layer, goes through the frame as before.
+TEST(RetainedRenderer, ATiledBackdropGoesToThePaintersOwnLayer) {
+    auto& eng = engine::Engine::Get();
+    engine::Runtime::Get().Reset();
+    engine::Element* box = nullptr;
+    TiledBackdrop* tiles = nullptr;
+    FlatBackdrop* flat = nullptr;
+    eng.RegisterScene("Apart", [&](engine::Scene& s) {
+        auto* canvas = s.CreateElement("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        auto* paper = canvas->CreateChild("Paper");
+        paper->rect.Stretch({0, 0}, {1, 1});
+        tiles = paper->AddComponent<TiledBackdrop>();
+        auto* under = canvas->CreateChild("Under");
+        under->rect.Stretch({0, 0}, {1, 1});
+        flat = under->AddComponent<FlatBackdrop>();
+        flat->enabled = false;
+        box = canvas->CreateChild("Box");
+        box->rect.Stretch({0.1f, 0.1f}, {0.2f, 0.2f});
+        box->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    });
+    eng.SetScreenSize(540, 960);
+    eng.LoadScene("Apart");
+    engine::RetainedRenderer renderer;
+    LayerCounter painter;
+
+    renderer.Render(painter, 540, 960);
+    EXPECT_EQ(painter.backdrop.clears, 1);
+    EXPECT_EQ(painter.backdrop.tiles, 1);
+    EXPECT_EQ(painter.backdrop.draws, 0);
+    EXPECT_EQ(painter.frame.tiles, 0);
+    EXPECT_GT(painter.frame.draws, 0);
+    EXPECT_EQ(painter.frame.lastClear.a, 0.f);  // the frame's ground is clear: the backdrop shows through
+
+    painter.Reset();
+    EXPECT_TRUE(renderer.Render(painter, 540, 960).empty());
+    tiles->originX = 10.f;
+    EXPECT_FALSE(renderer.Render(painter, 540, 960).empty());
+    EXPECT_EQ(painter.backdrop.tiles, 1);
+    EXPECT_EQ(painter.frame.clears + painter.frame.draws, 0);
+    EXPECT_EQ(renderer.LastStats().paintedArea, 0.0);
+
+    painter.Reset();
+    box->localPosition.x += 30.f;
+    EXPECT_FALSE(renderer.Render(painter, 540, 960).empty());
+    EXPECT_EQ(painter.backdrop.clears + painter.backdrop.tiles, 0);
+    EXPECT_GT(painter.frame.draws, 0);
+    EXPECT_LT(renderer.LastStats().paintedArea, 540.0 * 960.0 * 0.05);
+
+    // A flat backdrop beneath the box: everything goes through the frame again.
+    painter.Reset();
+    flat->enabled = true;
+    renderer.Render(painter, 540, 960);
+    EXPECT_EQ(painter.backdrop.clears + painter.backdrop.tiles, 0);
+    EXPECT_EQ(painter.frame.tiles, 1);
+    EXPECT_EQ(painter.frame.lastClear.a, 1.f);
+
+    // Tiles alone again, to a painter without the layer.
+    painter.Reset();
+    flat->enabled = false;
+    painter.apart = false;
+    renderer.Render(painter, 540, 960);
+    EXPECT_EQ(painter.backdrop.clears + painter.backdrop.tiles, 0);
+    EXPECT_EQ(painter.frame.tiles, 1);
+    engine::Runtime::Get().Reset();
+}
+
 }  // namespace

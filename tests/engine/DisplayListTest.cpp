@@ -132,6 +132,27 @@ TEST(DisplayList, EverythingThatDecidesPixelsChangesTheFingerprintOrTheBounds) {
          [](DisplayList& l) {
              l.DrawSvg("Images/b", "<svg/>", {10, 10, 50, 50}, NAVY);
          }},
+        {"tile grid across",
+         [](DisplayList& l) {
+             l.FillTiles("Paper", "<svg/>", {0, 0, 540, 960}, -10, -20, 64);
+         },
+         [](DisplayList& l) {
+             l.FillTiles("Paper", "<svg/>", {0, 0, 540, 960}, -12, -20, 64);
+         }},
+        {"tile grid down",
+         [](DisplayList& l) {
+             l.FillTiles("Paper", "<svg/>", {0, 0, 540, 960}, -10, -20, 64);
+         },
+         [](DisplayList& l) {
+             l.FillTiles("Paper", "<svg/>", {0, 0, 540, 960}, -10, -22, 64);
+         }},
+        {"tile size",
+         [](DisplayList& l) {
+             l.FillTiles("Paper", "<svg/>", {0, 0, 540, 960}, -10, -20, 64);
+         },
+         [](DisplayList& l) {
+             l.FillTiles("Paper", "<svg/>", {0, 0, 540, 960}, -10, -20, 65);
+         }},
     };
     for (const auto& c : cases) {
         Recorded a = Record(c.base), b = Record(c.changed);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/Components.h"
@@ -255,3 +257,34 @@ TEST_F(OffsetTest, LocalPositionMovesAnElementItsChildrenAndItsTapArea) {
 }
 
 }  // namespace
+
+// A tiled backdrop drawn tile by tile: the rows cover the area edge to edge, each row's tiles reach across
+// it, and every other row, counted from the origin's, is shifted by half a tile, wherever the origin is.
+TEST(TilesTest, RowsCoverTheAreaAndAlternateAboutTheOriginRow) {
+    const platform::RectF area{10, 20, 300, 200};
+    const float side = 64.f;
+    const float origins[][2] = {{10, 20}, {-100, -70}, {200, 150}, {41.5f, 27.25f}, {900, 900}};
+    for (const auto& o : origins) {
+        platform::RecordingPainter p;
+        p.BeginFrame(400, 300, {});
+        p.FillTiles("tile", "<svg/>", area, o[0], o[1], side);
+        std::map<long, std::vector<float>> rows;  // row number from the origin's row -> tile lefts
+        for (const auto& op : p.Ops()) {
+            if (op.kind != platform::OpKind::DrawSvg) continue;
+            EXPECT_EQ(op.rect.w, side);
+            const float n = (op.rect.y - o[1]) / side;
+            ASSERT_NEAR(n, std::round(n), 1e-3f);
+            rows[long(std::lround(n))].push_back(op.rect.x);
+        }
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LE(o[1] + float(rows.begin()->first) * side, area.y);
+        EXPECT_GE(o[1] + float(rows.rbegin()->first + 1) * side, area.y + area.h);
+        for (const auto& [row, lefts] : rows) {
+            EXPECT_LE(lefts.front(), area.x) << row;
+            EXPECT_GE(lefts.back() + side, area.x + area.w) << row;
+            const float shift = row % 2 != 0 ? side * 0.5f : 0.f;
+            const float phase = std::fmod(lefts.front() - o[0] - shift, side);
+            EXPECT_NEAR(std::min(std::fabs(phase), side - std::fabs(phase)), 0.f, 1e-2f) << row;
+        }
+    }
+}
