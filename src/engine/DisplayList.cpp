@@ -237,6 +237,27 @@ void DisplayList::StrokePolyline(const float* xy, int count, float width, platfo
     Finish(cmd);
 }
 
+bool DisplayList::Extends(const Command& now, const DisplayList& earlier, const Command& before,
+                          RectF& grown) const {
+    if (now.op != Op::Polyline || before.op != Op::Polyline || before.pointCount == 0 ||
+        now.pointCount <= before.pointCount)
+        return false;
+    if (!(now.m == before.m) || now.alpha != before.alpha || now.clipped != before.clipped ||
+        (now.clipped && !(now.clip == before.clip)) || now.f[0] != before.f[0] ||
+        !(now.color == before.color))
+        return false;
+    const float* a = earlier.PointsOf(before);
+    const float* b = PointsOf(now);
+    if (std::memcmp(a, b, size_t(before.pointCount) * 2 * sizeof(float)) != 0) return false;
+    const uint32_t from = before.pointCount - 1;
+    const float w = now.f[0];
+    RectF pb = platform::BoundsOfPoints(b + size_t(from) * 2, int(now.pointCount - from));
+    RectF r = Inflate(MapRect(now.m, Inflate(pb, w * 0.5f, w * 0.5f)), AA_MARGIN, AA_MARGIN);
+    if (now.clipped) r = Intersect(r, now.clip);
+    grown = Intersect(r, {0, 0, float(_w), float(_h)});
+    return true;
+}
+
 void DisplayList::FillPolygon(const float* xy, int count, platform::Color c) {
     if (!xy || count < 3) return;
     Command& cmd = Add(Op::Polygon, platform::BoundsOfPoints(xy, count));

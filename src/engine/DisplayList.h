@@ -75,6 +75,12 @@ class DisplayList final : public platform::Painter {
     int Width() const { return _w; }
     int Height() const { return _h; }
 
+    // When `now` (of this list) is the stroke `before` (of `earlier`) with points added at its end, and
+    // drawn the same way, sets `grown` to where the new part can change pixels (from the old last point
+    // on) and returns true: the rest of the stroke covers exactly what it covered.
+    bool Extends(const Command& now, const DisplayList& earlier, const Command& before,
+                 platform::RectF& grown) const;
+
     // Replays the commands [first, last) whose bounds meet `area` (device pixels) into `target`, under a
     // clip to `area`.
     void Replay(platform::Painter& target, size_t first, size_t last, const platform::RectF& area) const;

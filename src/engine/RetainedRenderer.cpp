@@ -101,6 +101,11 @@ void RetainedRenderer::Diff(size_t backdropItems) {
             const auto& a = prev.Commands()[old.first + k];
             const auto& b = cur.Commands()[item.first + k];
             if (a.hash == b.hash && a.bounds == b.bounds) continue;
+            // A stroke that grew at its end (a doodle drawing itself) repaints only where it grew.
+            if (RectF grown; cur.Extends(b, prev, a, grown)) {
+                if (grown.w > 0 && grown.h > 0) newDamage = newDamage.w > 0 ? Union(newDamage, grown) : grown;
+                continue;
+            }
             if (a.bounds.w > 0 && a.bounds.h > 0)
                 oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
             if (b.bounds.w > 0 && b.bounds.h > 0)

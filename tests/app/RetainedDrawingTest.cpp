@@ -204,6 +204,43 @@ TEST(RetainedRenderer, AStrokeThatGrowsInsideItsOldBoundsIsRepainted) {
     engine::Runtime::Get().Reset();
 }
 
+// A stroke that grows at its end repaints only around the new part, and the kept picture is the whole one.
+TEST(RetainedRenderer, AStrokeThatGrowsAtItsEndRepaintsOnlyWhereItGrew) {
+    auto& eng = engine::Engine::Get();
+    engine::Runtime::Get().Reset();
+    Strokes* strokes = nullptr;
+    eng.RegisterScene("Pen", [&](engine::Scene& s) {
+        auto* canvas = s.CreateElement("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        auto* e = canvas->CreateChild("Strokes");
+        e->rect.Stretch({0, 0}, {1, 1});
+        strokes = e->AddComponent<Strokes>();
+    });
+    eng.SetScreenSize(540, 960);
+    eng.LoadScene("Pen");
+    engine::RetainedRenderer renderer;
+    platform::CairoPainter kept, whole;
+    renderer.Render(kept, 540, 960);
+    for (int i = 0; i < 5; ++i) {
+        strokes->second.push_back(110.f + 12.f * float(i));
+        strokes->second.push_back(210.f + 5.f * float(i));
+        const auto& damage = renderer.Render(kept, 540, 960);
+        ASSERT_EQ(damage.size(), 1u);
+        EXPECT_LT(damage[0].w * damage[0].h, 40.f * 40.f) << i;  // the new segment, not the stroke's box
+    }
+    eng.Render(whole, 540, 960);
+    EXPECT_EQ(keptframe::Compare(kept.Surface(), whole.Surface(), keptframe::Checker::TOLERANCE).Describe(),
+              "");
+    strokes->second.resize(4);  // the stroke shrank: not a growth
+    const auto& shrunk = renderer.Render(kept, 540, 960);
+    ASSERT_FALSE(shrunk.empty());
+    EXPECT_GT(shrunk[0].w * shrunk[0].h, 150.f * 150.f);
+    eng.Render(whole, 540, 960);
+    EXPECT_EQ(keptframe::Compare(kept.Surface(), whole.Surface(), keptframe::Checker::TOLERANCE).Describe(),
+              "");
+    engine::Runtime::Get().Reset();
+}
+
 // A backdrop that changes as a whole: a flat colour over its rectangle.
 class FlatBackdrop : public engine::Graphic {
   public:
