@@ -173,10 +173,12 @@ void Element::RotateSelf(const Quat& q) {
 }
 
 void Element::TranslateSelf(Vec3 delta) {
-    // Along z under a turn about z alone the step is the delta itself, exactly what the product gives.
+    // A step along the own z axis (a bob) is that axis scaled: the rotation's third column, without the
+    // whole product.
     const Quat& q = localRotation;
-    if (q.x == 0.f && q.y == 0.f && delta.x == 0.f && delta.y == 0.f) {
-        localPosition.z += delta.z;
+    if (delta.x == 0.f && delta.y == 0.f) {
+        localPosition += delta.z * Vec3{2.f * (q.x * q.z + q.w * q.y), 2.f * (q.y * q.z - q.w * q.x),
+                                        1.f - 2.f * (q.x * q.x + q.y * q.y)};
         return;
     }
     localPosition += localRotation * delta;
