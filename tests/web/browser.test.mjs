@@ -219,6 +219,81 @@ test('a round plays in the browser: tap to start, the drawing begins, a pick and
     await context.close();
   });
 
+// The page frozen (its animation frames held back): the picture on screen with the paper as the element
+// beneath the canvas, against the same moment drawn whole into the canvas, paper and all, wherever the
+// canvas is clear around a pixel (so the paper shows; edges over it are antialiased differently on a clear
+// and on an opaque canvas). Pixels count when their three channels differ by more than 40 together: the
+// paper's ink is faint (a tile's doodle two pixels out of place differs by 50 and more, the same paper by
+// under 30).
+async function backdropAgainstFlat(page) {
+  await page.evaluate(() => {
+    window.heldFrames = [];
+    window.realRaf = window.requestAnimationFrame;
+    window.requestAnimationFrame = (f) => (window.heldFrames.push(f), 0);
+  });
+  await page.waitForTimeout(200);
+  await page.evaluate(() => {
+    const src = Module.dd.canvas, c = new OffscreenCanvas(src.width, src.height), g = c.getContext('2d');
+    g.drawImage(src, 0, 0);
+    window.keptAlpha = g.getImageData(0, 0, c.width, c.height).data;
+  });
+  const apart = (await page.screenshot()).toString('base64');
+  const tiles = await page.evaluate(() => !!Module.dd.backdrop && Module.dd.backdrop.tiles.style.visibility === 'visible');
+  await page.evaluate(() => Module.dd.repaintFlat());
+  const flat = (await page.screenshot()).toString('base64');
+  const result = await page.evaluate(async ([a, b]) => {
+    const load = async (data) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + data;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const [pa, pb] = [await load(a), await load(b)];
+    const alpha = window.keptAlpha, w = Module.dd.canvas.width, h = Module.dd.canvas.height;
+    // Clear here and at the 8 pixels around: the browser's text reaches a pixel further on an opaque canvas.
+    const clear = (x, y) => {
+      for (let dy = -1; dy <= 1; dy++)
+        for (let dx = -1; dx <= 1; dx++) {
+          const u = Math.min(w - 1, Math.max(0, x + dx)), v = Math.min(h - 1, Math.max(0, y + dy));
+          if (alpha[4 * (v * w + u) + 3] !== 0) return false;
+        }
+      return true;
+    };
+    let off = 0, compared = 0;
+    if (alpha.length === pa.length)
+      for (let i = 0; i < pa.length; i += 4) {
+        if (!clear((i / 4) % w, Math.floor(i / 4 / w))) continue;
+        compared++;
+        if (Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]) > 40) off++;
+      }
+    window.requestAnimationFrame = window.realRaf;
+    for (const f of window.heldFrames) window.requestAnimationFrame(f);
+    return {off, compared, total: pa.length / 4};
+  }, [apart, flat]);
+  return {...result, tiles};
+}
+
+test('the paper shown beneath the canvas is the paper drawn into it, all the while it drifts',
+  {timeout: 60000}, async () => {
+    const {context, page} = await open('?trace=1', {device: {viewport: {width: 390, height: 844},
+      deviceScaleFactor: 2, hasTouch: true, isMobile: true}});
+    await page.waitForTimeout(3000);
+    const places = new Set();
+    for (let i = 0; i < 3; i++) {
+      places.add(await page.evaluate(() => Module.dd.backdrop && Module.dd.backdrop.tiles.style.transform));
+      const {off, compared, total, tiles} = await backdropAgainstFlat(page);
+      assert.ok(tiles, 'the paper is shown by the element beneath the canvas');
+      assert.ok(compared > 0.3 * total, `the paper shows on ${compared} of ${total} pixels`);
+      assert.ok(off <= 0.00002 * total, `${off} of ${compared} pixels of paper differ between the paper beneath ` +
+        'the canvas and the paper drawn into it');
+      await page.waitForTimeout(1300);
+    }
+    assert.ok(places.size > 1, `the paper drifts: ${[...places].join(' ')}`);
+    await context.close();
+  });
+
 test('the name field is edited through a real text box that raises the keyboard', {timeout: 60000}, async () => {
   const {context, page, trace} = await open('?trace=1');
   await tap(page, await settledCenter(page, 'pseudoField'));

@@ -9,9 +9,10 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebPainter.h"
 
 namespace {
-platform::Painter* probePainter = nullptr;
+platform::WebPainter* probePainter = nullptr;
 // Its own renderer, always invalidated: every call repaints the whole frame, through the same layers (the
 // backdrop and the overlay above it) as the frames the page draws.
 engine::RetainedRenderer wholeRenderer;
@@ -55,11 +56,21 @@ EMSCRIPTEN_KEEPALIVE void dd_probe_repaint_whole() {
     wholeRenderer.Render(*probePainter, w, h);
 }
 
+// Draws the scene whole into the canvas alone, the backdrop too, and leaves the page to repaint its next
+// frame whole through its layers.
+EMSCRIPTEN_KEEPALIVE void dd_probe_repaint_flat() {
+    if (!probePainter) return;
+    probePainter->KeepBackdropApart(false);
+    dd_probe_repaint_whole();
+    probePainter->KeepBackdropApart(true);
+    probePainter->MarkStale();
+}
+
 }  // extern "C"
 
 namespace app::web {
 
-void InstallTestProbe(platform::Painter& painter) {
+void InstallTestProbe(platform::WebPainter& painter) {
     probePainter = &painter;
     dd_probe_install();
 }

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
     dd.repaintWhole = function () {
       _dd_probe_repaint_whole();
     };
+    dd.repaintFlat = function () {
+      _dd_probe_repaint_flat();
+    };
     const withKey = function (key, call) {
       const n = lengthBytesUTF8(key) + 1,
         p = _malloc(n);

@@ -26,8 +26,12 @@ class WebPainter final : public Painter {
     bool BeginRetainedFrame(int widthPx, int heightPx) override;
     void EndRetainedFrame(const RectF* damage, int count) override;
     void SetTarget(Target target) override;
-    // The page shows the backdrop beneath the canvas, as an element of its own.
-    bool KeepsBackdropApart() const override { return true; }
+    // The page shows the backdrop beneath the canvas, as an element of its own (unless a test asks for
+    // the backdrop drawn into the canvas, to compare the two).
+    bool KeepsBackdropApart() const override { return _apart; }
+    void KeepBackdropApart(bool apart) { _apart = apart; }
+    // The next frame is drawn whole.
+    void MarkStale() { _stale = 1; }
     // Ignores the transform and the global alpha; the frame step clears outside any clip, and a clip in
     // effect would still apply (Canvas2D cannot lift a clip without unwinding the saves).
     void ClearRect(RectF r, Color c) override;
@@ -80,6 +84,7 @@ class WebPainter final : public Painter {
     uint32_t _stale = 0;  // set by the page (see PixelsStale), cleared when a frame starts afresh
     bool _kept = false;   // the canvas holds the last retained frame
     Target _target = Target::Frame;
+    bool _apart = true;
     int _width = 0, _height = 0;
 };
 
