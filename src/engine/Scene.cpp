@@ -195,7 +195,9 @@ void Scene::CancelDelays(const Behaviour* owner) {
 void Scene::RunDelays() {
     size_t n = _delays.size();
     for (size_t i = 0; i < n; ++i) {
-        if (_delays[i].cancelled) continue;
+        // Only an action that came due asks whether its owner is still there (a freed owner's actions are
+        // dropped when it is freed, one destroyed this frame is caught here).
+        if (_delays[i].cancelled || _gameTime + 1e-6 < _delays[i].due) continue;
         if (_delays[i].owner) {
             Element* e = Element::Find(_delays[i].ownerElement);
             if (!e || e->IsDestroyed()) {
@@ -203,7 +205,6 @@ void Scene::RunDelays() {
                 continue;
             }
         }
-        if (_gameTime + 1e-6 < _delays[i].due) continue;
         _delays[i].cancelled = true;
         auto fn = std::move(_delays[i].action);
         fn();  // may add delays: the vector can grow, so only indexes are kept
@@ -226,6 +227,9 @@ int Scene::FreeDestroyed() {
         e->_parent->DetachChild(e);  // the returned owner frees the subtree here
         ++freed;
     }
+    if (freed > 0)
+        std::erase_if(_delays,
+                      [](const DelayedAction& d) { return d.owner && !Element::Find(d.ownerElement); });
     if (_listsDirty) {
         std::erase(_behaviours, nullptr);
         std::erase_if(_ticking, [](const Ticking& t) { return !t.behaviour; });

@@ -100,6 +100,27 @@ TEST_F(LifecycleTest, DelayedActionsUseGameTimeAndCancelWithTheirBehaviour) {
     EXPECT_EQ(cancelled, 0);
 }
 
+// An owner destroyed before its action is due: the action never runs, whether the owner is freed at the
+// end of the frame (the action leaves the list then) or the action comes due in the frame it is destroyed.
+TEST_F(LifecycleTest, ADestroyedOwnersActionsAreDroppedUnrun) {
+    Probe* later = nullptr;
+    Probe* now = nullptr;
+    Load([&](Scene& s) {
+        later = s.CreateElement("later")->AddComponent<Probe>("later");
+        now = s.CreateElement("now")->AddComponent<Probe>("now");
+    });
+    int fired = 0;
+    later->Invoke(1.f, [&] { ++fired; });
+    now->Invoke(0.f, [&] { ++fired; });
+    EXPECT_EQ(Engine::Get().PendingDelayCount(), 2u);
+    engine::Destroy(later->GetElement());
+    engine::Destroy(now->GetElement());
+    Frame();
+    EXPECT_EQ(Engine::Get().PendingDelayCount(), 0u);
+    Run(2.f);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(LifecycleTest, ActionsAddedByACallbackStartNextFrame) {
     Probe* probe = nullptr;
     Load([&](Scene& s) { probe = s.CreateElement("a")->AddComponent<Probe>("a"); });
