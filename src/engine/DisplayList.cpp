@@ -161,6 +161,11 @@ void DisplayList::Finish(Command& c) {
     h.Value(c.color);
     if (c.pointCount) h.Bytes(PointsOf(c), size_t(c.pointCount) * 2 * sizeof(float));
     h.Text(TextOf(c));
+    // A sprite's document decides its pixels as much as its key: where it lives and how long it is.
+    if (!c.svg.empty()) {
+        h.Value(c.svg.data());
+        h.Value(c.svg.size());
+    }
     if (c.op == Op::Text) {
         h.Value(c.style.sizePx);
         h.Value(c.style.color);
@@ -305,11 +310,6 @@ void DisplayList::DrawSvg(std::string_view key, std::string_view svgText, RectF 
     cmd.color = tint;
     if (r.w <= 0 || r.h <= 0 || tint.a <= 0) cmd.bounds = {};
     Finish(cmd);
-    // The document's own text decides its pixels as much as its key: hash where it lives and how long it is.
-    Hasher h{cmd.hash};
-    h.Value(svgText.data());
-    h.Value(svgText.size());
-    cmd.hash = h.h;
 }
 
 // One call for a whole tiled backdrop: its pixels follow from the area, the grid's origin and the tile.
@@ -324,10 +324,6 @@ void DisplayList::FillTiles(std::string_view key, std::string_view svgText, Rect
     cmd.svg = svgText;
     if (area.w <= 0 || area.h <= 0 || side <= 0) cmd.bounds = {};
     Finish(cmd);
-    Hasher h{cmd.hash};
-    h.Value(svgText.data());
-    h.Value(svgText.size());
-    cmd.hash = h.h;
 }
 
 // Texts are copied: a graphic may draw a text it made for the call.

@@ -39,18 +39,25 @@ RectF Bounds(const DisplayList& list, uint32_t first, uint32_t count) {
     return any ? u : RectF{};
 }
 
+// `r` grown to whole pixels and cut to the frame; empty when nothing of it is inside.
+RectF WholePixels(const RectF& r, int widthPx, int heightPx) {
+    if (r.w <= 0 || r.h <= 0) return {};
+    float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
+    float x1 = std::min(float(widthPx), std::ceil(r.x + r.w));
+    float y1 = std::min(float(heightPx), std::ceil(r.y + r.h));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 void RetainedRenderer::AddDamage(const RectF& r, bool overlay) {
-    if (r.w <= 0 || r.h <= 0) return;
     const DisplayList& list = _lists[_cur];
-    float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
-    float x1 = std::min(float(list.Width()), std::ceil(r.x + r.w));
-    float y1 = std::min(float(list.Height()), std::ceil(r.y + r.h));
-    if (x1 <= x0 || y1 <= y0) return;
-    _damage.push_back({x0, y0, x1 - x0, y1 - y0});
+    const RectF px = WholePixels(r, list.Width(), list.Height());
+    if (px.w <= 0) return;
+    _damage.push_back(px);
     if (overlay)
-        _overlayDamage.push_back({x0, y0, x1 - x0, y1 - y0});
+        _overlayDamage.push_back(px);
     else
         _backdropDamaged = true;
 }
@@ -274,18 +281,12 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
             _stats.paintedArea += Area(r);
         }
         painter.SetTarget(platform::Painter::Target::Frame);
-    }
-    if (layered && !direct) {
         // The overlay is transparent outside what is drawn on it: only those parts are composited, so a
         // step of the backdrop does not blend a frame's worth of empty pixels.
         _overlayContent.clear();
         for (size_t i = backdropItems; i < items.size(); ++i) {
-            const RectF b = Bounds(list, items[i].first, items[i].count);
-            if (b.w <= 0 || b.h <= 0) continue;
-            float x0 = std::max(0.f, std::floor(b.x)), y0 = std::max(0.f, std::floor(b.y));
-            float x1 = std::min(float(widthPx), std::ceil(b.x + b.w));
-            float y1 = std::min(float(heightPx), std::ceil(b.y + b.h));
-            if (x1 > x0 && y1 > y0) _overlayContent.push_back({x0, y0, x1 - x0, y1 - y0});
+            const RectF b = WholePixels(Bounds(list, items[i].first, items[i].count), widthPx, heightPx);
+            if (b.w > 0) _overlayContent.push_back(b);
         }
         MergeDamage(_overlayContent);
     }

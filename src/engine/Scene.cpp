@@ -1,5 +1,5 @@
-// Scene lifecycle: registration of behaviours and updating components, set-up/start order, frees, and
-// the scene's delayed actions.
+// Scene lifecycle: registration of behaviours and of what moves on its own, set-up/start order, frees,
+// and the scene's delayed actions.
 #include "engine/Scene.h"
 
 #include <algorithm>
@@ -39,14 +39,17 @@ void Scene::NoteMoving(Component* c) {
     _moving.push_back(c);
 }
 
+// False for a listed component that stopped moving, which is then no longer noted as moving.
+bool Scene::StillMoving(Component* c) {
+    if (c->IsMoving()) return true;
+    c->_notedMoving = false;
+    return false;
+}
+
 bool Scene::AnyMoving() const {
     bool any = false;
     std::erase_if(_moving, [&](Component* c) {
-        if (!c) return true;
-        if (!c->IsMoving()) {
-            c->_notedMoving = false;
-            return true;
-        }
+        if (!c || !StillMoving(c)) return true;
         if (!any && c->IsActiveAndEnabled()) any = true;
         return false;
     });
@@ -144,8 +147,7 @@ void Scene::UpdateComponents(float dt) {
             continue;
         }
         if (c->WantsUpdate() && c->IsActiveAndEnabled() && !c->GetElement()->IsDestroyed()) c->Update(dt);
-        if (!c->IsMoving()) {
-            c->_notedMoving = false;
+        if (!StillMoving(c)) {
             _moving[i] = nullptr;
             dropped = true;
         }

@@ -71,6 +71,7 @@ class Scene {
     void Register(Component* c);
     void RegisterSubtree(Element* e, std::vector<Behaviour*>& newBehaviours);
     void Unregister(Element* e);
+    static bool StillMoving(Component* c);
 
     struct DelayedAction {
         int id;

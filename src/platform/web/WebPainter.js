@@ -118,28 +118,26 @@ mergeInto(LibraryManager.library, {
     // A bitmap of a sprite, coloured by the tint (the picture multiplied by it, keeping the picture's
     // alpha) unless the tint is white. Rendered at the drawn size in device pixels, rounded up to 16 so
     // that small changes reuse it.
-    function tinted(s, rgb, dw, dh) {
+    function bitmap(s, rgb, dw, dh) {
       const bw = Math.min(2048, Math.max(16, Math.ceil(dw / 16) * 16));
       const bh = Math.min(2048, Math.max(16, Math.ceil(dh / 16) * 16));
       const key = rgb + ':' + bw + 'x' + bh;
-      let c = s.tints.get(key);
+      let c = s.bitmaps.get(key);
       if (c) return c;
       c = document.createElement('canvas');
       c.width = bw;
       c.height = bh;
       const t = c.getContext('2d');
       t.drawImage(s.img, 0, 0, bw, bh);
-      if (rgb === 0xffffff) return keep(s, key, c);
-      t.globalCompositeOperation = 'multiply';
-      t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
-      t.fillRect(0, 0, bw, bh);
-      t.globalCompositeOperation = 'destination-in';
-      t.drawImage(s.img, 0, 0, bw, bh);
-      return keep(s, key, c);
-    }
-    function keep(s, key, c) {
-      if (s.tints.size >= 8) s.tints.delete(s.tints.keys().next().value);
-      s.tints.set(key, c);
+      if (rgb !== 0xffffff) {
+        t.globalCompositeOperation = 'multiply';
+        t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
+        t.fillRect(0, 0, bw, bh);
+        t.globalCompositeOperation = 'destination-in';
+        t.drawImage(s.img, 0, 0, bw, bh);
+      }
+      if (s.bitmaps.size >= 8) s.bitmaps.delete(s.bitmaps.keys().next().value);
+      s.bitmaps.set(key, c);
       return c;
     }
     function sprite(ctx, s, x, y, w, h, tint) {
@@ -151,7 +149,7 @@ mergeInto(LibraryManager.library, {
       const dw = w * Math.hypot(m.a, m.b),
         dh = h * Math.hypot(m.c, m.d),
         rgb = tint >>> 8;
-      const src = rgb === 0xffffff && Math.max(dw, dh) > 2048 ? s.img : tinted(s, rgb, dw, dh);
+      const src = rgb === 0xffffff && Math.max(dw, dh) > 2048 ? s.img : bitmap(s, rgb, dw, dh);
       const ga = ctx.globalAlpha;
       ctx.globalAlpha = ga * a;
       ctx.drawImage(src, x, y, w, h);
@@ -642,7 +640,7 @@ mergeInto(LibraryManager.library, {
         text = new XMLSerializer().serializeToString(doc);
       }
     }
-    const s = {img: new Image(), ready: false, tints: new Map(), strips: new Map(), tiled: false};
+    const s = {img: new Image(), ready: false, bitmaps: new Map(), strips: new Map(), tiled: false};
     // Frames drawn before the picture loaded left it out: draw them again.
     s.img.onload = function () {
       s.ready = true;

@@ -54,6 +54,18 @@ class RaceCodeFlowTest : public FlowFixture {
         FAIL() << "no outcome in 20 rounds";
     }
 
+    // Picks the right word in each of the three rounds of a race under way, going on after the first two,
+    // and waits for the tap prompt after the last.
+    void WinInThreeRounds() {
+        for (int round = 1; round <= 2; ++round) {
+            PickRight(size_t(round));
+            ASSERT_TRUE(WaitForTapPrompt());
+            runner->Tap({0.5f, 0.6f});
+        }
+        PickRight(3);
+        ASSERT_TRUE(WaitForTapPrompt());
+    }
+
     // Does `act`, then runs until the game scene it loads has shown its menu.
     void ThenMenu(const std::function<void()>& act) {
         const size_t scenes = runner->EventsNamed("scene").size();
@@ -167,13 +179,7 @@ TEST_F(RaceCodeFlowTest, TheShareControlAppearsAfterARaceAndCopiesItsLink) {
     EXPECT_EQ(engine::Engine::Get().FindActive("shareButton"), nullptr) << "nothing to share before a race";
     runner->RunSeconds(0.1);
     TapToStart();
-    for (int round = 1; round <= 2; ++round) {
-        PickRight(size_t(round));
-        ASSERT_TRUE(WaitForTapPrompt());
-        runner->Tap({0.5f, 0.6f});
-    }
-    PickRight(3);
-    ASSERT_TRUE(WaitForTapPrompt());
+    ASSERT_NO_FATAL_FAILURE(WinInThreeRounds());
     ASSERT_FALSE(runner->EventsNamed("challenge").empty());
     ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
     ASSERT_TRUE(runner->TapElement("shareButton"));
@@ -202,13 +208,7 @@ TEST_F(RaceCodeFlowTest, TheDailyRaceComesFromTheMenuAndSharesItsResultAsOneLine
     const game::RaceCode daily = game::DailyRace({2026, 12, 26});
     EXPECT_EQ(GameLevel()["loop"], daily.level);
     TapToStart();
-    for (int round = 1; round <= 2; ++round) {
-        PickRight(size_t(round));
-        ASSERT_TRUE(WaitForTapPrompt());
-        runner->Tap({0.5f, 0.6f});
-    }
-    PickRight(3);
-    ASSERT_TRUE(WaitForTapPrompt());
+    ASSERT_NO_FATAL_FAILURE(WinInThreeRounds());
     EXPECT_EQ(runner->EventsNamed("question").at(0)["draw"],
               game::DrawTypeHelper::GetLabelByDrawType(game::DataState::GetSequence()[size_t(daily.start)]));
     EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), 1);
