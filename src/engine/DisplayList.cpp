@@ -171,6 +171,7 @@ void DisplayList::Finish(Command& c) {
         h.Value(c.style.color);
         h.Value(c.style.align);
         h.Value(c.style.shrinkToFit);
+        h.Value(c.style.scale);
     }
     c.hash = h.h;
 }

@@ -478,8 +478,8 @@ void ForEachGraphic(const Scene* scene, int screenWidthPx, platform::Painter& pa
         for (auto& c : comps)
             if (dynamic_cast<Graphic*>(c.get())) any = true;
         if (!any) return;
-        DrawContext local{painter, unitsToPx * 0.5f * (std::fabs(a.sx) + std::fabs(a.sy)), float(heightPx),
-                          float(widthPx)};
+        const float scale = 0.5f * (std::fabs(a.sx) + std::fabs(a.sy));
+        DrawContext local{painter, unitsToPx * scale, float(heightPx), float(widthPx), scale};
         platform::RectF px{r.x * unitsToPx, float(heightPx) - (r.y + r.h) * unitsToPx, r.w * unitsToPx,
                            r.h * unitsToPx};
         if (px.w <= 0.01f || px.h <= 0.01f) return;

@@ -226,7 +226,8 @@ void Label::Draw(DrawContext& ctx, const platform::RectF& box) {
     // A line that shrinks to fit also keeps within the box's height, where a shape shorter than 9:16
     // makes the box shorter than the type.
     const float size = fontSize * ctx.unitsToPx;
-    platform::TextStyle style{shrinkToFit ? std::min(size, px.h) : size, color, align, shrinkToFit};
+    platform::TextStyle style{shrinkToFit ? std::min(size, px.h) : size, color, align, shrinkToFit,
+                              ctx.scale};
     ctx.painter.DrawText(text, px, style);
 }
 
@@ -255,7 +256,7 @@ void KeyShortcut::Draw(DrawContext& ctx, const platform::RectF& px) {
     const platform::RectF face{r.x, r.y, r.w, r.h - edge};
     p.FillRoundedRect(face, radius, color);
     p.StrokeRoundedRect(face, radius, std::max(1.f, r.h * 0.04f), edgeColor);
-    platform::TextStyle style{face.h * 0.72f, textColor, platform::TextAlign::Center, true};
+    platform::TextStyle style{face.h * 0.72f, textColor, platform::TextAlign::Center, true, ctx.scale};
     p.DrawText(cap, {face.x + face.h * 0.1f, face.y, face.w - face.h * 0.2f, face.h}, style);
 }
 
@@ -452,7 +453,7 @@ void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
                           Color::FromBytes(0x3D, 0x8B, 0xFF).WithAlpha(0.3f));
     }
     platform::TextStyle style{_layoutSize, empty ? textColor.WithAlpha(0.45f) : textColor,
-                              platform::TextAlign::Center, false};
+                              platform::TextAlign::Center, false, ctx.scale};
     p.DrawText(shown, inner, style);
     if (_focused) {
         const float x = empty ? inner.x + inner.w * 0.5f : textLeft + PrefixWidth(_caret);

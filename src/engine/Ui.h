@@ -27,6 +27,7 @@ struct DrawContext {
     float unitsToPx;    // pixels per layout unit (canvas scale)
     float screenH;      // frame height in pixels
     float screenW = 0;  // frame width in pixels; 0 when unknown
+    float scale = 1.f;  // how much the element's animations scale it (1 at rest), folded into unitsToPx
     // True when a pixel rectangle lies wholly outside the frame (never when the frame's width is unknown).
     bool OffFrame(const platform::RectF& r) const {
         return screenW > 0 && (r.x >= screenW || r.x + r.w <= 0 || r.y >= screenH || r.y + r.h <= 0);

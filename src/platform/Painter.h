@@ -31,6 +31,9 @@ struct TextStyle {
     Color color{};        // text colour
     TextAlign align = TextAlign::Center;
     bool shrinkToFit = true;  // reduce the size until the text fits the box width
+    // How much an animation scales the line from its size at rest (1 at rest). A painter may draw a
+    // scaled line from a picture made at its rest size, instead of new glyphs at every frame.
+    float scale = 1.f;
 };
 
 class Painter {

@@ -122,7 +122,7 @@ const stats = (page) => page.evaluate(() => ({...Module.dd.stats, canvas: Module
 // from those kept under that name by more than a little antialiasing, and how many there are.
 const canvasPixels = (page, name, against) => page.evaluate(([name, against]) => {
   const src = Module.dd.canvas, c = new OffscreenCanvas(src.width, src.height), g = c.getContext('2d');
-  g.drawImage(src, 0, 0);
+  g.drawImage(Module.dd.grab(), 0, 0);
   const px = (window.ddPixels = window.ddPixels || {})[name] = g.getImageData(0, 0, c.width, c.height).data;
   if (!against) return null;
   const old = window.ddPixels[against];
@@ -143,7 +143,7 @@ const keptAgainstWhole = (page) => page.evaluate(() => {
   const src = Module.dd.canvas;
   const grab = () => {
     const c = new OffscreenCanvas(src.width, src.height), g = c.getContext('2d');
-    g.drawImage(src, 0, 0);
+    g.drawImage(Module.dd.grab(), 0, 0);
     return g.getImageData(0, 0, c.width, c.height).data;
   };
   const kept = grab();
@@ -234,7 +234,7 @@ async function backdropAgainstFlat(page) {
   await page.waitForTimeout(200);
   await page.evaluate(() => {
     const src = Module.dd.canvas, c = new OffscreenCanvas(src.width, src.height), g = c.getContext('2d');
-    g.drawImage(src, 0, 0);
+    g.drawImage(Module.dd.grab(), 0, 0);
     window.keptAlpha = g.getImageData(0, 0, c.width, c.height).data;
   });
   const apart = (await page.screenshot()).toString('base64');
@@ -293,6 +293,52 @@ test('the paper shown beneath the canvas is the paper drawn into it, all the whi
     assert.ok(places.size > 1, `the paper drifts: ${[...places].join(' ')}`);
     await context.close();
   });
+
+// The frame is drawn in strips of canvas, each its own layer: what the page shows must be the frame the
+// painter drew, every strip on its own rows, at the usual densities (a strip placed between CSS pixels
+// is moved a row or resampled by the compositor). Drawn whole with the paper in it, the frame is opaque,
+// so the screen is the frame alone.
+for (const [w, h, dpr] of [[390, 844, 3], [412, 915, 2.625], [390, 844, 2]]) {
+  test(`at ${dpr}x the page shows the frame's strips where the frame has them`, {timeout: 60000}, async () => {
+    const {context, page} = await open('?trace=1', {device: {viewport: {width: w, height: h},
+      deviceScaleFactor: dpr, hasTouch: true, isMobile: true}});
+    await page.waitForTimeout(1500);
+    // The page stops at the frame already asked for; then the frame is drawn whole and kept.
+    await page.evaluate(() => {
+      window.requestAnimationFrame = () => 0;
+    });
+    await page.waitForTimeout(200);
+    const strips = await page.evaluate(() => {
+      Module.dd.repaintFlat();
+      const c = Module.dd.grab();
+      window.frameDrawn = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      return document.querySelectorAll('canvas.strip').length;
+    });
+    if (dpr === 3) assert.ok(strips > 4, `the frame is drawn in ${strips} strips`);
+    const shot = (await page.screenshot()).toString('base64');
+    const {off, total, rows} = await page.evaluate(async (data) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + data;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const shown = g.getImageData(0, 0, img.width, img.height).data, drawn = window.frameDrawn;
+      if (shown.length !== drawn.length) return {off: -1, total: shown.length / 4, rows: []};
+      let off = 0;
+      const rows = new Set();
+      for (let i = 0; i < shown.length; i += 4)
+        if (Math.abs(shown[i] - drawn[i]) + Math.abs(shown[i + 1] - drawn[i + 1]) +
+            Math.abs(shown[i + 2] - drawn[i + 2]) > 24) {
+          off++;
+          rows.add(Math.floor(i / 4 / img.width));
+        }
+      return {off, total: shown.length / 4, rows: [...rows].slice(0, 8)};
+    }, shot);
+    assert.ok(off >= 0 && off <= 0.0001 * total,
+      `${off} of ${total} pixels on screen are not the frame's (rows ${rows.join(' ')})`);
+    await context.close();
+  });
+}
 
 test('the name field is edited through a real text box that raises the keyboard', {timeout: 60000}, async () => {
   const {context, page, trace} = await open('?trace=1');
@@ -646,7 +692,7 @@ test('a screen where nothing moves paints nothing, and its kept pixels match a f
     assert.equal((await stats(page)).paints, s0.paints, 'a still screen paints no frame');
     // The picture built up from partial repaints is the one a whole repaint gives.
     await canvasPixels(page, 'kept');
-    await page.evaluate(() => Module.dd.canvas.dispatchEvent(new Event('contextrestored')));
+    await page.evaluate(() => document.querySelector('canvas.strip').dispatchEvent(new Event('contextrestored')));
     await page.waitForFunction((n) => Module.dd.stats.paints > n, s0.paints);
     const sWhole = await stats(page);
     assert.equal(sWhole.lastArea, sWhole.canvas, 'pixels reported lost repaint the whole canvas');

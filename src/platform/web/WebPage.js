@@ -9,9 +9,8 @@ mergeInto(LibraryManager.library, {
       canvas.id = 'game';
       document.body.appendChild(canvas);
     }
+    // The page's canvas takes the input and sets the frame's place; the painter draws in strips over it.
     dd.canvas = canvas;
-    // Transparent: where a backdrop is kept beneath the canvas, the frame holds only what is above it.
-    dd.ctx = canvas.getContext('2d');
     dd.viewport = {w: 0, h: 0, dpr: 0};
     dd.bw = 1;
     dd.bh = 1;

@@ -269,6 +269,7 @@ void WebPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& sty
     C(style.color);
     U(style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? 1 : 2);
     U(style.shrinkToFit ? 1 : 0);
+    F(style.scale);
 }
 
 float WebPainter::MeasureText(std::string_view utf8, float sizePx) {

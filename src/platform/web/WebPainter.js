@@ -10,8 +10,6 @@ mergeInto(LibraryManager.library, {
       HEAPU32[staleWord] = 1;
       if (dd.wake) dd.wake();
     }
-    dd.canvas.addEventListener('contextlost', markStale);
-    dd.canvas.addEventListener('contextrestored', markStale);
     // What the page painted, for the browser tests and the measurements.
     dd.stats = {paints: 0, area: 0, lastArea: 0, rects: 0};
     const colours = new Map();
@@ -80,9 +78,9 @@ mergeInto(LibraryManager.library, {
       ctx.arc(x + r, y + r, r, PI, 1.5 * PI);
       ctx.closePath();
     }
-    // Only the blurred shadow of the shape: the shape itself is moved off the canvas and its shadow
-    // offset brings the shadow back to where the shape would be, whatever the current transform.
-    function shadow(ctx, x, y, w, h, r, blur, c) {
+    // Only the blurred shadow of the shape, drawn by the canvas: the shape itself is moved off the canvas
+    // and its shadow offset brings the shadow back to where the shape would be, whatever the transform.
+    function blurredShadow(ctx, x, y, w, h, r, blur, c) {
       const m = ctx.getTransform();
       const det = m.a * m.d - m.b * m.c;
       if (!det) return;
@@ -97,6 +95,143 @@ mergeInto(LibraryManager.library, {
       ctx.fillStyle = '#000';
       ctx.fill();
       ctx.restore();
+    }
+    // A blurred shadow costs the canvas a layer the size of the shape, blurred at every call. Under a
+    // transform that only moves and scales alike, the shadow is drawn from pieces of one shadow drawn
+    // once: along a side longer than its two corners and the blur, a straight run where the blur is the
+    // same all the way is stretched from two pixels (so a long shape needs a small picture); along a
+    // shorter side, the picture has the shape's own size. The pieces go to whole device pixels, where
+    // they meet without seams (a shadow moved by under half a pixel looks the same).
+    const shadows = new Map();
+    // Along one side of `n` device pixels: the picture's inner size, and the near, middle and far runs.
+    function shadowRuns(n, R, reach) {
+      const edge = Math.ceil(R) + reach; // from the shape's side, what a corner shapes
+      if (n < 2 * edge + 2) return {inner: n, key: n, runs: [[0, n + 2 * reach]]};
+      const L = reach + edge;
+      return {
+        inner: 2 * edge + 2,
+        key: 's',
+        runs: [
+          [0, L],
+          [L, 2],
+          [L + 2, L],
+        ],
+        far: L,
+      };
+    }
+    function shadowPicture(R, B, c, ax, ay, reach) {
+      const key = R + ':' + B + ':' + c + ':' + ax.key + ':' + ay.key;
+      let cv = shadows.get(key);
+      if (cv) return cv;
+      cv = document.createElement('canvas');
+      cv.width = ax.inner + 2 * reach;
+      cv.height = ay.inner + 2 * reach;
+      blurredShadow(cv.getContext('2d'), reach, reach, ax.inner, ay.inner, R, B, c);
+      if (shadows.size >= 32) shadows.delete(shadows.keys().next().value);
+      shadows.set(key, cv);
+      return cv;
+    }
+    // Where each run lands across a shadow of `n` device pixels (with its reach) starting at `at`.
+    function shadowPlaces(a, at, n, reach) {
+      const total = n + 2 * reach;
+      if (a.runs.length === 1) return [[at, total]];
+      return [
+        [at, a.far],
+        [at + a.far, total - 2 * a.far],
+        [at + total - a.far, a.far],
+      ];
+    }
+    function shadow(ctx, x, y, w, h, r, blur, c) {
+      const m = ctx.getTransform();
+      const k = m.a;
+      if (m.b !== 0 || m.c !== 0 || !(k > 0) || Math.abs(m.d - k) > 1e-6 * k)
+        return blurredShadow(ctx, x, y, w, h, r, blur, c);
+      // Radius and blur to whole pixels, so that shapes alike, and a shape as it scales, share pictures.
+      const R = Math.round(Math.max(0, Math.min(r, w / 2, h / 2)) * k),
+        B = Math.round(blur * k);
+      const W = Math.round(w * k),
+        H = Math.round(h * k);
+      if (B < 1 || W < 2 || H < 2) return blurredShadow(ctx, x, y, w, h, r, blur, c);
+      const reach = Math.ceil(1.5 * B) + 1; // how far the blur spreads past the shape
+      const ax = shadowRuns(W, R, reach),
+        ay = shadowRuns(H, R, reach);
+      const cv = shadowPicture(R, B, c, ax, ay, reach);
+      const X = Math.round(x * k + m.e + (w * k - W) / 2) - reach,
+        Y = Math.round(y * k + m.f + (h * k - H) / 2) - reach;
+      const px = shadowPlaces(ax, X, W, reach),
+        py = shadowPlaces(ay, Y, H, reach);
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      // Every piece is a copy or a stretch of pixels alike: nearest sampling draws them exactly, faster.
+      ctx.imageSmoothingEnabled = false;
+      for (let j = 0; j < py.length; j++)
+        for (let i = 0; i < px.length; i++) {
+          if (i === 1 && j === 1) {
+            // The middle is wholly covered: the colour itself.
+            ctx.fillStyle = css(c);
+            ctx.fillRect(px[1][0], py[1][0], px[1][1], py[1][1]);
+          } else {
+            ctx.drawImage(
+              cv,
+              ax.runs[i][0],
+              ay.runs[j][0],
+              ax.runs[i][1],
+              ay.runs[j][1],
+              px[i][0],
+              py[j][0],
+              px[i][1],
+              py[j][1],
+            );
+          }
+        }
+      ctx.restore();
+    }
+    // The size a line is drawn at: to half pixels (text that pulses would otherwise meet a new size at
+    // every frame, and the browser shapes and rasterises its glyphs again for each one), and, for a line
+    // that shrinks to fit, within the width: widths are close to proportional to the size, so one step
+    // a hair inside the box.
+    function fitSize(s, size, w, shrink) {
+      size = Math.max(0.5, Math.round(size * 2) / 2);
+      if (shrink && w > 0) {
+        const tw = (textWidth(s) * size) / 100;
+        if (tw > w) size = Math.max(1, Math.floor(((size * w) / tw) * 0.995 * 2) / 2);
+      }
+      return size;
+    }
+    // A line that an animation scales far from its rest size (popping in) would meet new glyph sizes at
+    // every frame, which the browser shapes and rasterises again each time. It is drawn from a picture
+    // of the line at its rest size times a whole octave of its scale (the one at or just above it),
+    // scaled the rest of the way (0.54 to 1.15 times), so that a line popping in makes a few pictures.
+    const lines = new Map();
+    function scaledText(ctx, s, rest, scale, c, align, ax, baseline) {
+      const q = Math.pow(2, Math.ceil(Math.log2(scale) - 0.2));
+      const key = s + '|' + rest + '|' + c + '|' + q;
+      let l = lines.get(key);
+      if (l) {
+        lines.delete(key);
+      } else {
+        const px = rest * q,
+          pad = Math.ceil(px * 0.25) + 2;
+        const g = dd.measure;
+        g.font = font(px);
+        const t = g.measureText(s);
+        const up = Math.ceil(t.fontBoundingBoxAscent || px) + pad,
+          down = Math.ceil(t.fontBoundingBoxDescent || px * 0.3) + pad;
+        const cv = document.createElement('canvas');
+        cv.width = Math.min(4096, Math.ceil(t.width) + 2 * pad);
+        cv.height = Math.min(4096, up + down);
+        const tc = cv.getContext('2d');
+        tc.font = font(px);
+        tc.textBaseline = 'alphabetic';
+        tc.fillStyle = css(c);
+        tc.fillText(s, pad, up);
+        l = {cv, pad, up, width: t.width};
+        if (lines.size >= 48) lines.delete(lines.keys().next().value);
+      }
+      lines.set(key, l);
+      const f = scale / q;
+      const left = ax - (align === 0 ? 0 : align === 1 ? l.width / 2 : l.width) * f;
+      ctx.drawImage(l.cv, left - l.pad * f, baseline - l.up * f, l.cv.width * f, l.cv.height * f);
     }
     function ring(ctx, cx, cy, ro, ri, start, sweep) {
       ctx.beginPath();
@@ -203,11 +338,246 @@ mergeInto(LibraryManager.library, {
     dd.measure = document.createElement('canvas').getContext('2d');
     dd.firstFrameMs = 0;
 
+    // The frame: strips of canvas one above the other, over the page's canvas (which takes the input
+    // and is never drawn into). The browser hands a canvas's whole backing to its compositor at every
+    // frame in which it changed; in strips, a frame that changes a little of the screen hands over only
+    // the strips it touched. Drawing goes to the strips that the rectangle being repainted meets, each
+    // moved by its own top (whole pixels, so that each draws what one canvas would draw there).
+    const STRIP = 320; // device pixels a strip is tall, about
+    const strips = {list: [], all: [], width: 0, height: 0, key: ''};
+    // Device rows at which a strip may start: where its edge falls on a whole CSS pixel, which the page's
+    // compositor puts on the very row (an edge between CSS pixels is moved or resampled). At a density
+    // that has none within a few dozen rows, the frame is one strip.
+    function stripStep() {
+      const k = cssPerPx();
+      for (let u = 1; u <= 64; u++) {
+        const v = u * k;
+        if (Math.abs(v - Math.round(v)) < 1e-6) return u;
+      }
+      return 0;
+    }
+    function layoutStrips(w, h) {
+      const step = stripStep();
+      const key = w + 'x' + h + '/' + step;
+      if (strips.key === key) return;
+      strips.key = key;
+      const n = step ? Math.max(1, Math.round(h / STRIP)) : 1;
+      while (strips.list.length > n) strips.list.pop().c.remove();
+      while (strips.list.length < n) {
+        const c = document.createElement('canvas');
+        c.className = 'strip';
+        c.style.cssText = 'position:absolute;pointer-events:none';
+        c.addEventListener('contextlost', markStale);
+        c.addEventListener('contextrestored', markStale);
+        const last = strips.list.length ? strips.list[strips.list.length - 1].c : dd.canvas;
+        last.parentNode.insertBefore(c, last.nextSibling);
+        strips.list.push({c, g: c.getContext('2d'), top: 0, h: 0, place: ''});
+      }
+      const edge = (i) => (i >= n ? h : i === 0 ? 0 : Math.round((i * h) / n / step) * step);
+      for (let i = 0; i < n; i++) {
+        const st = strips.list[i];
+        st.top = edge(i);
+        st.h = edge(i + 1) - st.top;
+        // A resize clears the pixels, as it does a single canvas.
+        st.c.width = w;
+        st.c.height = st.h;
+        st.g.setTransform(1, 0, 0, 1, 0, -st.top);
+        st.primed = false;
+        st.place = '';
+      }
+      strips.width = w;
+      strips.height = h;
+      strips.all = strips.list.slice();
+      resetFrame();
+    }
+    // The strips cover what the page's canvas covers.
+    function placeStrips() {
+      const cs = dd.canvas.style,
+        k = cssPerPx(),
+        cssPx = (v) => Math.round(v * 64) / 64 + 'px';
+      for (const st of strips.list) {
+        const place = [cs.left, cs.top, cs.width, cs.height, st.top, st.h, k].join(',');
+        if (st.place === place) continue;
+        st.place = place;
+        const ss = st.c.style,
+          last = st.top + st.h >= strips.height;
+        ss.left = cs.left;
+        ss.width = cs.width;
+        ss.top = cssPx((parseFloat(cs.top) || 0) + st.top * k);
+        // The last strip ends where the page's canvas ends.
+        ss.height = last ? 'calc(' + cs.height + ' - ' + cssPx(st.top * k) + ')' : cssPx(st.h * k);
+      }
+    }
+    // The strips a device-pixel rectangle meets.
+    function stripsMeeting(x, y, w, h) {
+      if (w <= 0 || h <= 0) return [];
+      return strips.all.filter((st) => y < st.top + st.h && st.top < y + h);
+    }
+    // The frame's drawing context: a Canvas 2D context over the strips. A strip the browser sees no call
+    // on keeps its pixels and costs nothing, so calls reach only strips that are drawn on: state set
+    // outside any clip is logged, and a strip first drawn on (or met by the clip being repainted) takes
+    // the log before its first call. A small context of its own mirrors the state, to answer what is
+    // asked of it (the transform, the alpha). Only what the painter uses is here.
+    const frame = {
+      mirror: new OffscreenCanvas(1, 1).getContext('2d'),
+      log: [], // [name, args, level]: state set outside a narrowed clip, for strips not yet primed
+      primed: [], // strips that hold the state so far
+      level: 0, // saves open
+      narrowed: null, // while repainting a clip: the strips it meets
+      narrowLevel: -1,
+      target: null, // outside a clip: the strips drawing goes to (null: all)
+    };
+    function prime(st) {
+      if (st.primed) return;
+      // (No destructuring here: the build's minifier garbles it in a for-of.)
+      for (const e of frame.log) call(st, e[0], e[1]);
+      st.primed = true;
+      frame.primed.push(st);
+    }
+    // A strip draws the frame's device pixels from its own top.
+    function call(st, name, args) {
+      const g = st.g;
+      if (name === 'setTransform')
+        g.setTransform(args[0], args[1], args[2], args[3], args[4], args[5] - st.top);
+      else if (typeof g[name] === 'function') g[name].apply(g, args);
+      else g[name] = args[0];
+    }
+    // State: to the mirror, and to the strips that hold the state (logged for the others).
+    const mirror = {g: frame.mirror, top: 0};
+    function state(name, args) {
+      call(mirror, name, args);
+      if (frame.narrowed) {
+        for (const st of frame.narrowed) call(st, name, args);
+        return;
+      }
+      frame.log.push([name, Array.prototype.slice.call(args), frame.level]);
+      for (const st of frame.primed) call(st, name, args);
+    }
+    // Drawing: to the strips of the clip being repainted, or of the rectangle drawn, primed first.
+    function draw(name, args) {
+      const to = frame.narrowed || frame.target || strips.all;
+      for (const st of to) {
+        prime(st);
+        st.g[name].apply(st.g, args);
+      }
+    }
+    // Starts the frame's state afresh (the strips' saves are all restored by then).
+    function resetFrame() {
+      for (const st of frame.primed) st.primed = false;
+      frame.primed = [];
+      frame.log = [];
+      frame.level = 0;
+      frame.narrowed = null;
+      frame.narrowLevel = -1;
+      frame.target = null;
+    }
+    // Repaints within a clip to the strips it meets only, until the save now open is restored.
+    function narrowTo(list) {
+      for (const st of list) prime(st);
+      frame.narrowed = list;
+      frame.narrowLevel = frame.level;
+    }
+    const frameCtx = {
+      canvas: {
+        get width() {
+          return strips.width;
+        },
+        get height() {
+          return strips.height;
+        },
+      },
+      getTransform() {
+        return frame.mirror.getTransform();
+      },
+      setTransform() {
+        state('setTransform', arguments);
+      },
+      save() {
+        frame.level++;
+        state('save', arguments);
+      },
+      restore() {
+        if (frame.level <= 0) return;
+        frame.mirror.restore();
+        if (frame.narrowed && frame.level > frame.narrowLevel) {
+          for (const st of frame.narrowed) st.g.restore();
+        } else {
+          // The save the clip was narrowed under closes on every strip that holds it.
+          frame.narrowed = null;
+          frame.narrowLevel = -1;
+          for (const st of frame.primed) st.g.restore();
+          const l = frame.level;
+          while (frame.log.length && frame.log[frame.log.length - 1][2] >= l) frame.log.pop();
+        }
+        frame.level--;
+      },
+    };
+    for (const name of [
+      'translate',
+      'scale',
+      'rotate',
+      'beginPath',
+      'rect',
+      'clip',
+      'arc',
+      'moveTo',
+      'lineTo',
+      'closePath',
+    ])
+      frameCtx[name] = function () {
+        state(name, arguments);
+      };
+    for (const name of ['fill', 'stroke', 'fillText', 'drawImage', 'clearRect', 'fillRect'])
+      frameCtx[name] = function () {
+        draw(name, arguments);
+      };
+    for (const name of [
+      'globalAlpha',
+      'globalCompositeOperation',
+      'fillStyle',
+      'strokeStyle',
+      'lineWidth',
+      'lineCap',
+      'lineJoin',
+      'font',
+      'textAlign',
+      'textBaseline',
+      'shadowColor',
+      'shadowBlur',
+      'shadowOffsetX',
+      'shadowOffsetY',
+      'imageSmoothingEnabled',
+    ])
+      Object.defineProperty(frameCtx, name, {
+        get() {
+          return frame.mirror[name];
+        },
+        set() {
+          state(name, arguments);
+        },
+      });
+    // A context nothing is shown from, for calls that must reach no strip.
+    const nowhere = new OffscreenCanvas(1, 1).getContext('2d');
+    // Runs `paint` on the strips a rectangle meets only.
+    function onStripsMeeting(x, y, w, h, paint) {
+      const was = frame.target;
+      frame.target = stripsMeeting(x, y, w, h);
+      if (frame.target.length) paint();
+      frame.target = was;
+    }
+    // The frame as one picture, for the browser tests.
+    dd.grab = function () {
+      const c = new OffscreenCanvas(Math.max(1, strips.width), Math.max(1, strips.height));
+      const g = c.getContext('2d');
+      for (const st of strips.all) g.drawImage(st.c, 0, st.top);
+      return c;
+    };
+
     // The overlay layer: transparent, the frame's size, made when first drawn into.
     function overlay() {
       if (!dd.overlay) {
-        const w = dd.ctx.canvas.width,
-          h = dd.ctx.canvas.height;
+        const w = strips.width,
+          h = strips.height;
         let c;
         if (typeof OffscreenCanvas === 'function') {
           c = new OffscreenCanvas(w, h);
@@ -305,9 +675,11 @@ mergeInto(LibraryManager.library, {
 
     // Resizes the frame (and the overlay with it) when the size changed; a resize clears the pixels.
     function sizeTo(w, h) {
-      const c = dd.ctx.canvas;
+      const c = dd.canvas;
       if (c.width !== w) c.width = w;
       if (c.height !== h) c.height = h;
+      layoutStrips(w, h);
+      placeStrips();
       const o = dd.overlay;
       if (o && o.width !== w) o.width = w;
       if (o && o.height !== h) o.height = h;
@@ -321,7 +693,7 @@ mergeInto(LibraryManager.library, {
     }
 
     dd.paint = function (cmd, count, text) {
-      let ctx = dd.ctx;
+      let ctx = frameCtx;
       const U = HEAPU32,
         F = HEAPF32;
       let p = cmd >> 2;
@@ -335,6 +707,7 @@ mergeInto(LibraryManager.library, {
       function enter(c) {
         unwind();
         ctx = c;
+        if (c === frameCtx) resetFrame();
         ctx.save();
         baseState(ctx);
         depth = 0;
@@ -348,7 +721,7 @@ mergeInto(LibraryManager.library, {
               c = U[p + 2];
             p += 3;
             sizeTo(w, h);
-            enter(dd.ctx);
+            enter(frameCtx);
             ctx.fillStyle = css(c | 255);
             ctx.fillRect(0, 0, w, h);
             break;
@@ -380,6 +753,23 @@ mergeInto(LibraryManager.library, {
             p += 1;
             break;
           case 7:
+            // The first clip within the frame says which strips the drawing until its restore can meet.
+            if (ctx === frameCtx && !frame.narrowed && depth > 0) {
+              const m = ctx.getTransform(),
+                x = F[p],
+                y = F[p + 1],
+                xs = [x, x + F[p + 2]],
+                ys = [y, y + F[p + 3]];
+              let y0 = Infinity,
+                y1 = -Infinity;
+              for (const u of xs)
+                for (const v of ys) {
+                  const dy = m.b * u + m.d * v + m.f;
+                  y0 = Math.min(y0, dy);
+                  y1 = Math.max(y1, dy);
+                }
+              narrowTo(stripsMeeting(0, y0, 1, y1 - y0));
+            }
             ctx.beginPath();
             ctx.rect(F[p], F[p + 1], F[p + 2], F[p + 3]);
             ctx.clip();
@@ -464,39 +854,36 @@ mergeInto(LibraryManager.library, {
             break;
           }
           case 15: {
-            // TEXT offset length x y w h size colour align shrink
+            // TEXT offset length x y w h size colour align shrink scale
             const s = UTF8ToString(text + U[p], U[p + 1]);
             const x = F[p + 2],
               y = F[p + 3],
               w = F[p + 4],
               h = F[p + 5];
-            let size = F[p + 6];
+            const size = F[p + 6];
             const c = U[p + 7],
               align = U[p + 8],
-              shrink = U[p + 9];
-            p += 10;
+              shrink = U[p + 9],
+              scale = F[p + 10];
+            p += 11;
             if (!s || size <= 0) break;
-            // Sizes go to half pixels: text that pulses would otherwise meet a new size every frame, and
-            // the browser shapes and rasterises its glyphs again for each one.
-            size = Math.max(0.5, Math.round(size * 2) / 2);
-            ctx.font = font(size);
-            if (shrink && w > 0) {
-              // Widths are close to proportional to the size: one step, a hair inside the box.
-              const tw = (textWidth(s) * size) / 100;
-              if (tw > w) {
-                size = Math.max(1, Math.floor(((size * w) / tw) * 0.995 * 2) / 2);
-                ctx.font = font(size);
-              }
-            }
-            ctx.textAlign = align === 0 ? 'left' : align === 1 ? 'center' : 'right';
             const shift = baselineFromCentre();
-            ctx.textBaseline = isNaN(shift) ? 'middle' : 'alphabetic';
-            ctx.fillStyle = css(c);
-            ctx.fillText(
-              s,
-              align === 0 ? x : align === 1 ? x + w / 2 : x + w,
-              y + h / 2 + (isNaN(shift) ? 0 : shift * size),
-            );
+            const ax = align === 0 ? x : align === 1 ? x + w / 2 : x + w;
+            // A line popping in meets each size once; one that breathes or pulses a little about its rest
+            // size meets the same half-pixel sizes again, whose glyphs the browser keeps: drawn plainly.
+            const scaled = !isNaN(shift) && scale > 0 && (scale < 0.9 || scale > 1.15);
+            if (scaled) {
+              // The size at rest, fitted as at rest, so that the picture stays the same as the line scales.
+              const rest = fitSize(s, size / scale, w / scale, shrink);
+              scaledText(ctx, s, rest, scale, c, align, ax, y + h / 2 + shift * rest * scale);
+            } else {
+              const fit = fitSize(s, size, w, shrink);
+              ctx.font = font(fit);
+              ctx.textAlign = align === 0 ? 'left' : align === 1 ? 'center' : 'right';
+              ctx.textBaseline = isNaN(shift) ? 'middle' : 'alphabetic';
+              ctx.fillStyle = css(c);
+              ctx.fillText(s, ax, y + h / 2 + (isNaN(shift) ? 0 : shift * fit));
+            }
             break;
           }
           case 16: {
@@ -534,7 +921,7 @@ mergeInto(LibraryManager.library, {
           case 17: // BEGIN_RETAINED w h
             sizeTo(U[p], U[p + 1]);
             p += 2;
-            enter(dd.ctx);
+            enter(frameCtx);
             break;
           case 18: {
             // END_RETAINED n (x y w h)...
@@ -550,7 +937,9 @@ mergeInto(LibraryManager.library, {
           }
           case 19: // TARGET 0 frame / 1 overlay / 2 backdrop layer
             target = U[p++];
-            enter(target === 1 ? overlay() : dd.ctx);
+            // The backdrop layer is no canvas: what the backdrop's replay sets (its clip, its transform)
+            // goes nowhere, so that it touches no strip.
+            enter(target === 1 ? overlay() : target === 2 ? nowhere : frameCtx);
             break;
           case 20: {
             // CLEAR x y w h colour
@@ -565,14 +954,18 @@ mergeInto(LibraryManager.library, {
               break;
             }
             if (w <= 0 || h <= 0) break;
-            ctx.save();
-            baseState(ctx);
-            if ((c & 255) < 255) ctx.clearRect(x, y, w, h);
-            if (c & 255) {
-              ctx.fillStyle = css(c);
-              ctx.fillRect(x, y, w, h);
-            }
-            ctx.restore();
+            const clear = () => {
+              ctx.save();
+              baseState(ctx);
+              if ((c & 255) < 255) ctx.clearRect(x, y, w, h);
+              if (c & 255) {
+                ctx.fillStyle = css(c);
+                ctx.fillRect(x, y, w, h);
+              }
+              ctx.restore();
+            };
+            if (ctx === frameCtx) onStripsMeeting(x, y, w, h, clear);
+            else clear();
             break;
           }
           case 21: {
@@ -583,11 +976,13 @@ mergeInto(LibraryManager.library, {
               h = F[p + 3];
             p += 4;
             if (!dd.overlay || w <= 0 || h <= 0) break;
-            const f = dd.ctx;
-            f.save();
-            baseState(f);
-            f.drawImage(dd.overlay, x, y, w, h, x, y, w, h);
-            f.restore();
+            const f = frameCtx;
+            onStripsMeeting(x, y, w, h, () => {
+              f.save();
+              baseState(f);
+              f.drawImage(dd.overlay, x, y, w, h, x, y, w, h);
+              f.restore();
+            });
             break;
           }
           case 22: // SET_TRANSFORM a b c d e f
