@@ -426,6 +426,7 @@ mergeInto(LibraryManager.library, {
       narrowed: null, // while repainting a clip: the strips it meets
       narrowLevel: -1,
       target: null, // outside a clip: the strips drawing goes to (null: all)
+      span: null, // the device rows the drawing call being played can touch (null: any)
     };
     function prime(st) {
       if (st.primed) return;
@@ -455,8 +456,10 @@ mergeInto(LibraryManager.library, {
     }
     // Drawing: to the strips of the clip being repainted, or of the rectangle drawn, primed first.
     function draw(name, args) {
-      const to = frame.narrowed || frame.target || strips.all;
+      const to = frame.narrowed || frame.target || strips.all,
+        span = frame.span;
       for (const st of to) {
+        if (span && (st.top >= span[1] || st.top + st.h <= span[0])) continue;
         prime(st);
         st.g[name].apply(st.g, args);
       }
@@ -470,6 +473,7 @@ mergeInto(LibraryManager.library, {
       frame.narrowed = null;
       frame.narrowLevel = -1;
       frame.target = null;
+      frame.span = null;
     }
     // Repaints within a clip to the strips it meets only, until the save now open is restored.
     function narrowTo(list) {
@@ -712,7 +716,61 @@ mergeInto(LibraryManager.library, {
         baseState(ctx);
         depth = 0;
       }
+      // The rows of the frame a drawing call can touch, from its operands (p at its operands), so that a
+      // repaint that spans several strips draws each call only into the strips it meets. Null (every
+      // strip) under a transform that turns.
+      function spanOf(op, q) {
+        let y0, y1, pad;
+        switch (op) {
+          case 8:
+          case 9:
+          case 10:
+            y0 = F[q + 1];
+            y1 = y0 + F[q + 3];
+            pad = op === 8 ? 1 : op === 9 ? F[q + 5] + 1 : 2 * F[q + 5] + 2;
+            break;
+          case 11:
+          case 12:
+            y0 = F[q + 1] - F[q + 2];
+            y1 = F[q + 1] + F[q + 2];
+            pad = 1;
+            break;
+          case 13:
+          case 14: {
+            const n = U[q],
+              at = q + (op === 13 ? 3 : 2);
+            y0 = Infinity;
+            y1 = -Infinity;
+            for (let i = 0; i < n; i++) {
+              const v = F[at + 2 * i + 1];
+              if (v < y0) y0 = v;
+              if (v > y1) y1 = v;
+            }
+            pad = (op === 13 ? F[q + 1] : 0) + 1;
+            break;
+          }
+          case 15:
+            y0 = F[q + 3];
+            y1 = y0 + F[q + 5];
+            pad = F[q + 6] + 2;
+            break;
+          case 16:
+            y0 = F[q + 2];
+            y1 = y0 + F[q + 4];
+            pad = 1;
+            break;
+          default:
+            return null;
+        }
+        const m = frame.mirror.getTransform();
+        if (m.b !== 0 || m.c !== 0 || !(y1 >= y0)) return null;
+        const a = m.d * y0 + m.f,
+          b = m.d * y1 + m.f,
+          d = pad * Math.abs(m.d) + 1;
+        return [Math.min(a, b) - d, Math.max(a, b) + d];
+      }
       while (p < end) {
+        frame.span = ctx === frameCtx && strips.all.length > 1 ? spanOf(U[p], p + 1) : null;
         switch (U[p++]) {
           case 0: {
             // BEGIN w h clear
