@@ -97,20 +97,21 @@ mergeInto(LibraryManager.library, {
       ctx.restore();
     }
     // A blurred shadow costs the canvas a layer the size of the shape, blurred at every call. Under a
-    // transform that only moves and scales alike, the shadow is drawn from pieces of one shadow drawn
-    // once: along a side longer than its two corners and the blur, a straight run where the blur is the
-    // same all the way is stretched from two pixels (so a long shape needs a small picture); along a
-    // shorter side, the picture has the shape's own size. The pieces go to whole device pixels, where
-    // they meet without seams (a shadow moved by under half a pixel looks the same).
+    // transform that only moves and scales alike, a shape longer on both sides than its two corners and
+    // the blur has its shadow drawn from nine pieces of one small shadow drawn once: the corners copied,
+    // the straight runs (where the blur is the same all the way) stretched from two pixels, the middle
+    // filled. The pieces go to whole device pixels, where they meet without seams (a shadow moved by
+    // under half a pixel looks the same). A shorter shape (a pill) is blurred as before: its picture
+    // would have the shape's own size, made anew at every frame while the shape breathes.
     const shadows = new Map();
-    // Along one side of `n` device pixels: the picture's inner size, and the near, middle and far runs.
+    // Along one side of `n` device pixels: the picture's inner size, and the near, middle and far runs;
+    // null when the side is too short to have a straight run.
     function shadowRuns(n, R, reach) {
       const edge = Math.ceil(R) + reach; // from the shape's side, what a corner shapes
-      if (n < 2 * edge + 2) return {inner: n, key: n, runs: [[0, n + 2 * reach]]};
+      if (n < 2 * edge + 2) return null;
       const L = reach + edge;
       return {
         inner: 2 * edge + 2,
-        key: 's',
         runs: [
           [0, L],
           [L, 2],
@@ -120,7 +121,7 @@ mergeInto(LibraryManager.library, {
       };
     }
     function shadowPicture(R, B, c, ax, ay, reach) {
-      const key = R + ':' + B + ':' + c + ':' + ax.key + ':' + ay.key;
+      const key = R + ':' + B + ':' + c;
       let cv = shadows.get(key);
       if (cv) return cv;
       cv = document.createElement('canvas');
@@ -134,7 +135,6 @@ mergeInto(LibraryManager.library, {
     // Where each run lands across a shadow of `n` device pixels (with its reach) starting at `at`.
     function shadowPlaces(a, at, n, reach) {
       const total = n + 2 * reach;
-      if (a.runs.length === 1) return [[at, total]];
       return [
         [at, a.far],
         [at + a.far, total - 2 * a.far],
@@ -155,6 +155,7 @@ mergeInto(LibraryManager.library, {
       const reach = Math.ceil(1.5 * B) + 1; // how far the blur spreads past the shape
       const ax = shadowRuns(W, R, reach),
         ay = shadowRuns(H, R, reach);
+      if (!ax || !ay) return blurredShadow(ctx, x, y, w, h, r, blur, c);
       const cv = shadowPicture(R, B, c, ax, ay, reach);
       const X = Math.round(x * k + m.e + (w * k - W) / 2) - reach,
         Y = Math.round(y * k + m.f + (h * k - H) / 2) - reach;
@@ -435,18 +436,60 @@ mergeInto(LibraryManager.library, {
       st.primed = true;
       frame.primed.push(st);
     }
-    // A strip draws the frame's device pixels from its own top.
+    // Each state call as applied to a strip (which draws the frame's device pixels from its own top), with
+    // its arguments spelled out: cheaper than apply() on every call of every strip.
+    const APPLY = {
+      setTransform: (st, a) => st.g.setTransform(a[0], a[1], a[2], a[3], a[4], a[5] - st.top),
+      save: (st) => st.g.save(),
+      translate: (st, a) => st.g.translate(a[0], a[1]),
+      scale: (st, a) => st.g.scale(a[0], a[1]),
+      rotate: (st, a) => st.g.rotate(a[0]),
+      beginPath: (st) => st.g.beginPath(),
+      rect: (st, a) => st.g.rect(a[0], a[1], a[2], a[3]),
+      clip: (st) => st.g.clip(),
+      arc: (st, a) => st.g.arc(a[0], a[1], a[2], a[3], a[4], !!a[5]),
+      moveTo: (st, a) => st.g.moveTo(a[0], a[1]),
+      lineTo: (st, a) => st.g.lineTo(a[0], a[1]),
+      closePath: (st) => st.g.closePath(),
+    };
+    const PROPERTIES = [
+      'globalAlpha',
+      'globalCompositeOperation',
+      'fillStyle',
+      'strokeStyle',
+      'lineWidth',
+      'lineCap',
+      'lineJoin',
+      'font',
+      'textAlign',
+      'textBaseline',
+      'shadowColor',
+      'shadowBlur',
+      'shadowOffsetX',
+      'shadowOffsetY',
+      'imageSmoothingEnabled',
+    ];
+    for (const name of PROPERTIES)
+      APPLY[name] = (st, a) => {
+        st.g[name] = a[0];
+      };
     function call(st, name, args) {
-      const g = st.g;
-      if (name === 'setTransform')
-        g.setTransform(args[0], args[1], args[2], args[3], args[4], args[5] - st.top);
-      else if (typeof g[name] === 'function') g[name].apply(g, args);
-      else g[name] = args[0];
+      APPLY[name](st, args);
     }
-    // State: to the mirror, and to the strips that hold the state (logged for the others).
+    // State: to the strips that hold the state (logged for the others), and what is asked back (the
+    // transform, the alpha, and the saves that restore them) to the mirror.
     const mirror = {g: frame.mirror, top: 0};
+    const MIRRORED = new Set([
+      'save',
+      'restore',
+      'setTransform',
+      'translate',
+      'scale',
+      'rotate',
+      'globalAlpha',
+    ]);
     function state(name, args) {
-      call(mirror, name, args);
+      if (MIRRORED.has(name)) call(mirror, name, args);
       if (frame.narrowed) {
         for (const st of frame.narrowed) call(st, name, args);
         return;
@@ -535,26 +578,12 @@ mergeInto(LibraryManager.library, {
       frameCtx[name] = function () {
         draw(name, arguments);
       };
-    for (const name of [
-      'globalAlpha',
-      'globalCompositeOperation',
-      'fillStyle',
-      'strokeStyle',
-      'lineWidth',
-      'lineCap',
-      'lineJoin',
-      'font',
-      'textAlign',
-      'textBaseline',
-      'shadowColor',
-      'shadowBlur',
-      'shadowOffsetX',
-      'shadowOffsetY',
-      'imageSmoothingEnabled',
-    ])
+    for (const name of PROPERTIES)
       Object.defineProperty(frameCtx, name, {
         get() {
-          return frame.mirror[name];
+          if (MIRRORED.has(name)) return frame.mirror[name];
+          const st = (frame.narrowed && frame.narrowed[0]) || frame.primed[0];
+          return (st ? st.g : frame.mirror)[name];
         },
         set() {
           state(name, arguments);
