@@ -104,42 +104,17 @@ mergeInto(LibraryManager.library, {
     // under half a pixel looks the same). A shorter shape (a pill) is blurred as before: its picture
     // would have the shape's own size, made anew at every frame while the shape breathes.
     const shadows = new Map();
-    // Along one side of `n` device pixels: the picture's inner size, and the near, middle and far runs;
-    // null when the side is too short to have a straight run.
-    function shadowRuns(n, R, reach) {
-      const edge = Math.ceil(R) + reach; // from the shape's side, what a corner shapes
-      if (n < 2 * edge + 2) return null;
-      const L = reach + edge;
-      return {
-        inner: 2 * edge + 2,
-        runs: [
-          [0, L],
-          [L, 2],
-          [L + 2, L],
-        ],
-        far: L,
-      };
-    }
-    function shadowPicture(R, B, c, ax, ay, reach) {
+    // The picture: the shadow of a square of `inner` device pixels, with the blur's reach around it.
+    function shadowPicture(R, B, c, inner, reach) {
       const key = R + ':' + B + ':' + c;
       let cv = shadows.get(key);
       if (cv) return cv;
       cv = document.createElement('canvas');
-      cv.width = ax.inner + 2 * reach;
-      cv.height = ay.inner + 2 * reach;
-      blurredShadow(cv.getContext('2d'), reach, reach, ax.inner, ay.inner, R, B, c);
+      cv.width = cv.height = inner + 2 * reach;
+      blurredShadow(cv.getContext('2d'), reach, reach, inner, inner, R, B, c);
       if (shadows.size >= 32) shadows.delete(shadows.keys().next().value);
       shadows.set(key, cv);
       return cv;
-    }
-    // Where each run lands across a shadow of `n` device pixels (with its reach) starting at `at`.
-    function shadowPlaces(a, at, n, reach) {
-      const total = n + 2 * reach;
-      return [
-        [at, a.far],
-        [at + a.far, total - 2 * a.far],
-        [at + total - a.far, a.far],
-      ];
     }
     function shadow(ctx, x, y, w, h, r, blur, c) {
       const m = ctx.getTransform();
@@ -151,16 +126,25 @@ mergeInto(LibraryManager.library, {
         B = Math.round(blur * k);
       const W = Math.round(w * k),
         H = Math.round(h * k);
-      if (B < 1 || W < 2 || H < 2) return blurredShadow(ctx, x, y, w, h, r, blur, c);
       const reach = Math.ceil(1.5 * B) + 1; // how far the blur spreads past the shape
-      const ax = shadowRuns(W, R, reach),
-        ay = shadowRuns(H, R, reach);
-      if (!ax || !ay) return blurredShadow(ctx, x, y, w, h, r, blur, c);
-      const cv = shadowPicture(R, B, c, ax, ay, reach);
-      const X = Math.round(x * k + m.e + (w * k - W) / 2) - reach,
-        Y = Math.round(y * k + m.f + (h * k - H) / 2) - reach;
-      const px = shadowPlaces(ax, X, W, reach),
-        py = shadowPlaces(ay, Y, H, reach);
+      const edge = R + reach; // from the shape's side, what a corner shapes
+      const inner = 2 * edge + 2; // the picture's square: two corners and a straight run of two pixels
+      if (B < 1 || W < inner || H < inner) return blurredShadow(ctx, x, y, w, h, r, blur, c);
+      const cv = shadowPicture(R, B, c, inner, reach);
+      // Runs across the picture and across the shadow drawn: the near corner, the straight run, the far one.
+      const L = reach + edge;
+      const runs = [
+        [0, L],
+        [L, 2],
+        [L + 2, L],
+      ];
+      const places = (at, n) => [
+        [at, L],
+        [at + L, n + 2 * reach - 2 * L],
+        [at + n + 2 * reach - L, L],
+      ];
+      const px = places(Math.round(x * k + m.e + (w * k - W) / 2) - reach, W),
+        py = places(Math.round(y * k + m.f + (h * k - H) / 2) - reach, H);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       // Every piece is a copy or a stretch of pixels alike: nearest sampling draws them exactly, faster.
@@ -174,10 +158,10 @@ mergeInto(LibraryManager.library, {
           } else {
             ctx.drawImage(
               cv,
-              ax.runs[i][0],
-              ay.runs[j][0],
-              ax.runs[i][1],
-              ay.runs[j][1],
+              runs[i][0],
+              runs[j][0],
+              runs[i][1],
+              runs[j][1],
               px[i][0],
               py[j][0],
               px[i][1],
@@ -415,12 +399,19 @@ mergeInto(LibraryManager.library, {
       return strips.all.filter((st) => y < st.top + st.h && st.top < y + h);
     }
     // The frame's drawing context: a Canvas 2D context over the strips. A strip the browser sees no call
-    // on keeps its pixels and costs nothing, so calls reach only strips that are drawn on: state set
+    // on keeps its pixels and is neither rasterised nor blended again, so calls reach only strips that are drawn on: state set
     // outside any clip is logged, and a strip first drawn on (or met by the clip being repainted) takes
     // the log before its first call. A small context of its own mirrors the state, to answer what is
     // asked of it (the transform, the alpha). Only what the painter uses is here.
+    // A 2D context of one pixel that is never shown.
+    function scratch() {
+      if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(1, 1).getContext('2d');
+      const c = document.createElement('canvas');
+      c.width = c.height = 1;
+      return c.getContext('2d');
+    }
     const frame = {
-      mirror: new OffscreenCanvas(1, 1).getContext('2d'),
+      mirror: scratch(),
       log: [], // [name, args, level]: state set outside a narrowed clip, for strips not yet primed
       primed: [], // strips that hold the state so far
       level: 0, // saves open
@@ -479,15 +470,7 @@ mergeInto(LibraryManager.library, {
     // State: to the strips that hold the state (logged for the others), and what is asked back (the
     // transform, the alpha, and the saves that restore them) to the mirror.
     const mirror = {g: frame.mirror, top: 0};
-    const MIRRORED = new Set([
-      'save',
-      'restore',
-      'setTransform',
-      'translate',
-      'scale',
-      'rotate',
-      'globalAlpha',
-    ]);
+    const MIRRORED = new Set(['save', 'setTransform', 'translate', 'scale', 'rotate', 'globalAlpha']);
     function state(name, args) {
       if (MIRRORED.has(name)) call(mirror, name, args);
       if (frame.narrowed) {
@@ -590,7 +573,7 @@ mergeInto(LibraryManager.library, {
         },
       });
     // A context nothing is shown from, for calls that must reach no strip.
-    const nowhere = new OffscreenCanvas(1, 1).getContext('2d');
+    const nowhere = scratch();
     // Runs `paint` on the strips a rectangle meets only.
     function onStripsMeeting(x, y, w, h, paint) {
       const was = frame.target;
