@@ -186,6 +186,23 @@ std::shared_ptr<const Sprite> Resources::ParseSprite(const std::string& path, st
         if (error) *error = path + ": the <svg> element has no usable viewBox or size";
         return nullptr;
     }
+    // A pen many times wider than the picture draws nothing more, but the renderer outlines it all the
+    // same and can take minutes over one stroke: such a width is refused.
+    const float widest = 4.f * std::max(sprite->width, sprite->height);
+    for (auto at = text.find("stroke-width"); at != std::string::npos;
+         at = text.find("stroke-width", at + 1)) {
+        auto v = text.find_first_not_of(" \t\r\n=:\"'", at + 12);
+        if (v == std::string::npos) break;
+        char* after = nullptr;
+        const float width = std::strtof(text.c_str() + v, &after);
+        if (!std::isfinite(width) || width > widest) {
+            const size_t digits = std::min<size_t>(24, size_t(after - (text.c_str() + v)));
+            if (error)
+                *error = path + ": a stroke-width of " + text.substr(v, digits) +
+                         " is out of range for a picture of " + std::to_string(int(widest / 4.f)) + " units";
+            return nullptr;
+        }
+    }
     sprite->svg = std::move(text);
     return sprite;
 }

@@ -75,6 +75,31 @@ TEST(FuzzRegression, DrawingWithAnOverflowingNumberIsRefusedWithAReason) {
     }
 }
 
+// A sprite whose pen is wider than any picture held the renderer for minutes over one stroke; the
+// loader refuses it with a reason, and a wide pen within reason still loads.
+TEST(FuzzRegression, SpriteWithAnAbsurdStrokeWidthIsRefusedWithAReason) {
+    const std::string head =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)";
+    struct Case {
+        std::string body;
+        bool loads;
+    } cases[] = {
+        {R"(<g stroke="#000" stroke-width="7777777777771"><path d="M1,1L9,9"/></g>)", false},
+        {R"(<path style="stroke:#000; stroke-width: 1e30" d="M1,1L9,9"/>)", false},
+        {R"(<path stroke="#000" stroke-width="4" d="M1,1L9,9"/>)", true},
+        {R"(<path stroke="#000" stroke-width="200" d="M1,1L9,9"/>)", true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool loaded =
+            engine::Resources::ParseSprite("Images/gem", head + c.body + "</svg>", &error) != nullptr;
+        EXPECT_EQ(loaded, c.loads) << c.body;
+        if (!c.loads) {
+            EXPECT_NE(error.find("Images/gem: a stroke-width of "), std::string::npos) << error;
+        }
+    }
+}
+
 // Every file of fuzz/corpus/ goes through its reader without a crash (under the sanitizers in the asan
 // build); the readers either accept it or say why.
 TEST(FuzzRegression, CorpusReplaysThroughEveryReader) {
