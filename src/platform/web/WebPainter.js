@@ -324,12 +324,12 @@ mergeInto(LibraryManager.library, {
     dd.firstFrameMs = 0;
 
     // The frame: strips of canvas one above the other, over the page's canvas (which takes the input
-    // and is never drawn into). The browser hands a canvas's whole backing to its compositor at every
-    // frame in which it changed; in strips, a frame that changes a little of the screen hands over only
-    // the strips it touched. Drawing goes to the strips that the rectangle being repainted meets, each
-    // moved by its own top (whole pixels, so that each draws what one canvas would draw there).
+    // and is never drawn into). A frame that changes a little of the screen draws into the strips it
+    // touches only, and the page's compositor blends those again, not a whole screen's canvas. Drawing
+    // goes to the strips that the rectangle being repainted meets, each moved by its own top (whole
+    // pixels, so that each draws what one canvas would draw there).
     const STRIP = 320; // device pixels a strip is tall, about
-    const strips = {list: [], all: [], width: 0, height: 0, key: ''};
+    const strips = {list: [], width: 0, height: 0, key: ''};
     // Device rows at which a strip may start: where its edge falls on a whole CSS pixel, which the page's
     // compositor puts on the very row (an edge between CSS pixels is moved or resampled). At a density
     // that has none within a few dozen rows, the frame is one strip.
@@ -372,7 +372,6 @@ mergeInto(LibraryManager.library, {
       }
       strips.width = w;
       strips.height = h;
-      strips.all = strips.list.slice();
       resetFrame();
     }
     // The strips cover what the page's canvas covers.
@@ -393,10 +392,9 @@ mergeInto(LibraryManager.library, {
         ss.height = last ? 'calc(' + cs.height + ' - ' + cssPx(st.top * k) + ')' : cssPx(st.h * k);
       }
     }
-    // The strips a device-pixel rectangle meets.
-    function stripsMeeting(x, y, w, h) {
-      if (w <= 0 || h <= 0) return [];
-      return strips.all.filter((st) => y < st.top + st.h && st.top < y + h);
+    // The strips that device rows y0 to y1 meet.
+    function stripsMeeting(y0, y1) {
+      return strips.list.filter((st) => y0 < st.top + st.h && st.top < y1);
     }
     // The frame's drawing context: a Canvas 2D context over the strips. A strip the browser sees no call
     // on keeps its pixels and is neither rasterised nor blended again, so calls reach only strips that are drawn on: state set
@@ -417,7 +415,6 @@ mergeInto(LibraryManager.library, {
       level: 0, // saves open
       narrowed: null, // while repainting a clip: the strips it meets
       narrowLevel: -1,
-      target: null, // outside a clip: the strips drawing goes to (null: all)
       span: null, // the device rows the drawing call being played can touch (null: any)
     };
     function prime(st) {
@@ -480,9 +477,10 @@ mergeInto(LibraryManager.library, {
       frame.log.push([name, Array.prototype.slice.call(args), frame.level]);
       for (const st of frame.primed) call(st, name, args);
     }
-    // Drawing: to the strips of the clip being repainted, or of the rectangle drawn, primed first.
+    // Drawing: to the strips of the clip being repainted (or all), within the rows the call can touch,
+    // primed first.
     function draw(name, args) {
-      const to = frame.narrowed || frame.target || strips.all,
+      const to = frame.narrowed || strips.list,
         span = frame.span;
       for (const st of to) {
         if (span && (st.top >= span[1] || st.top + st.h <= span[0])) continue;
@@ -498,7 +496,6 @@ mergeInto(LibraryManager.library, {
       frame.level = 0;
       frame.narrowed = null;
       frame.narrowLevel = -1;
-      frame.target = null;
       frame.span = null;
     }
     // Repaints within a clip to the strips it meets only, until the save now open is restored.
@@ -574,18 +571,11 @@ mergeInto(LibraryManager.library, {
       });
     // A context nothing is shown from, for calls that must reach no strip.
     const nowhere = scratch();
-    // Runs `paint` on the strips a rectangle meets only.
-    function onStripsMeeting(x, y, w, h, paint) {
-      const was = frame.target;
-      frame.target = stripsMeeting(x, y, w, h);
-      if (frame.target.length) paint();
-      frame.target = was;
-    }
     // The frame as one picture, for the browser tests.
     dd.grab = function () {
       const c = new OffscreenCanvas(Math.max(1, strips.width), Math.max(1, strips.height));
       const g = c.getContext('2d');
-      for (const st of strips.all) g.drawImage(st.c, 0, st.top);
+      for (const st of strips.list) g.drawImage(st.c, 0, st.top);
       return c;
     };
 
@@ -734,6 +724,9 @@ mergeInto(LibraryManager.library, {
       function spanOf(op, q) {
         let y0, y1, pad;
         switch (op) {
+          case 20: // CLEAR and COMPOSITE rectangles are in device pixels already
+          case 21:
+            return [F[q + 1], F[q + 1] + F[q + 3]];
           case 8:
           case 9:
           case 10:
@@ -782,7 +775,7 @@ mergeInto(LibraryManager.library, {
         return [Math.min(a, b) - d, Math.max(a, b) + d];
       }
       while (p < end) {
-        frame.span = ctx === frameCtx && strips.all.length > 1 ? spanOf(U[p], p + 1) : null;
+        frame.span = ctx === frameCtx && strips.list.length > 1 ? spanOf(U[p], p + 1) : null;
         switch (U[p++]) {
           case 0: {
             // BEGIN w h clear
@@ -838,7 +831,7 @@ mergeInto(LibraryManager.library, {
                   y0 = Math.min(y0, dy);
                   y1 = Math.max(y1, dy);
                 }
-              narrowTo(stripsMeeting(0, y0, 1, y1 - y0));
+              narrowTo(stripsMeeting(y0, y1));
             }
             ctx.beginPath();
             ctx.rect(F[p], F[p + 1], F[p + 2], F[p + 3]);
@@ -1024,18 +1017,14 @@ mergeInto(LibraryManager.library, {
               break;
             }
             if (w <= 0 || h <= 0) break;
-            const clear = () => {
-              ctx.save();
-              baseState(ctx);
-              if ((c & 255) < 255) ctx.clearRect(x, y, w, h);
-              if (c & 255) {
-                ctx.fillStyle = css(c);
-                ctx.fillRect(x, y, w, h);
-              }
-              ctx.restore();
-            };
-            if (ctx === frameCtx) onStripsMeeting(x, y, w, h, clear);
-            else clear();
+            ctx.save();
+            baseState(ctx);
+            if ((c & 255) < 255) ctx.clearRect(x, y, w, h);
+            if (c & 255) {
+              ctx.fillStyle = css(c);
+              ctx.fillRect(x, y, w, h);
+            }
+            ctx.restore();
             break;
           }
           case 21: {
@@ -1047,12 +1036,10 @@ mergeInto(LibraryManager.library, {
             p += 4;
             if (!dd.overlay || w <= 0 || h <= 0) break;
             const f = frameCtx;
-            onStripsMeeting(x, y, w, h, () => {
-              f.save();
-              baseState(f);
-              f.drawImage(dd.overlay, x, y, w, h, x, y, w, h);
-              f.restore();
-            });
+            f.save();
+            baseState(f);
+            f.drawImage(dd.overlay, x, y, w, h, x, y, w, h);
+            f.restore();
             break;
           }
           case 22: // SET_TRANSFORM a b c d e f
