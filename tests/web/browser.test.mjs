@@ -340,6 +340,40 @@ for (const [w, h, dpr] of [[390, 844, 3], [412, 915, 2.625], [390, 844, 2]]) {
   });
 }
 
+// Circles of one colour in a row are filled as one path only where they keep apart: translucent dots
+// that overlap still darken where they meet, as two fills do, and dots apart are all drawn.
+test('translucent circles that overlap darken their overlap; circles apart are each drawn', {timeout: 60000},
+  async () => {
+    const {context, page} = await open('');
+    await page.evaluate(() => {
+      window.requestAnimationFrame = () => 0;
+    });
+    await page.waitForTimeout(200);
+    const px = await page.evaluate(() => {
+      const dd = Module.dd, {width: w, height: h} = dd.grab();
+      const ink = 0x1e2a4480, words = [0, w, h, 0xffffffff];
+      for (const [x, y, r] of [[300, 700, 60], [380, 700, 60], [300, 1300, 30], [500, 1300, 30], [700, 1300, 30]])
+        words.push(11, x, y, r, ink);
+      const at = Module._malloc(4 * words.length);
+      words.forEach((v, i) => {
+        const k = (i - 4) % 5;
+        if (i >= 4 && k >= 1 && k <= 3) Module.HEAPF32[(at >> 2) + i] = v;
+        else Module.HEAPU32[(at >> 2) + i] = v >>> 0;
+      });
+      dd.paint(at, words.length, 0);
+      Module._free(at);
+      const g = dd.grab().getContext('2d');
+      const red = (x, y) => g.getImageData(x, y, 1, 1).data[0];
+      return {one: red(260, 700), both: red(340, 700), apart: [300, 500, 700].map((x) => red(x, 1300)),
+        paper: red(600, 700)};
+    });
+    assert.equal(px.paper, 255, 'outside the circles the frame is the clear colour');
+    assert.ok(px.one < 200, `a translucent circle is drawn (${px.one})`);
+    assert.ok(px.both < px.one - 20, `where two translucent circles overlap the ink is darker (${px.both} vs ${px.one})`);
+    assert.ok(px.apart.every((v) => Math.abs(v - px.one) < 4), `every circle apart is drawn alike: ${px.apart}`);
+    await context.close();
+  });
+
 test('the name field is edited through a real text box that raises the keyboard', {timeout: 60000}, async () => {
   const {context, page, trace} = await open('?trace=1');
   await tap(page, await settledCenter(page, 'pseudoField'));

@@ -101,9 +101,44 @@ mergeInto(LibraryManager.library, {
     // the blur has its shadow drawn from nine pieces of one small shadow drawn once: the corners copied,
     // the straight runs (where the blur is the same all the way) stretched from two pixels, the middle
     // filled. The pieces go to whole device pixels, where they meet without seams (a shadow moved by
-    // under half a pixel looks the same). A shorter shape (a pill) is blurred as before: its picture
-    // would have the shape's own size, made anew at every frame while the shape breathes.
+    // under half a pixel looks the same). A shorter shape (a pill, a ring) has a picture of its own
+    // shadow, but only once it has been drawn at the same size two frames running (a ring at rest is
+    // drawn again at every frame; a pill that breathes meets a new size at each one and is blurred).
     const shadows = new Map();
+    const wholes = new Map();
+    let seenBefore = new Set(),
+      seenNow = new Set();
+    function wholeShadow(ctx, x, y, w, h, r, blur, c, k, m) {
+      const W = Math.round(w * k),
+        H = Math.round(h * k),
+        R = Math.round(Math.max(0, Math.min(r, w / 2, h / 2)) * k),
+        B = Math.round(blur * k);
+      const key = W + ':' + H + ':' + R + ':' + B + ':' + c;
+      let cv = wholes.get(key);
+      if (!cv) {
+        seenNow.add(key);
+        if (B < 1 || !seenBefore.has(key) || W * H > 512 * 512)
+          return blurredShadow(ctx, x, y, w, h, r, blur, c);
+        const reach = Math.ceil(1.5 * B) + 1;
+        cv = document.createElement('canvas');
+        cv.width = W + 2 * reach;
+        cv.height = H + 2 * reach;
+        blurredShadow(cv.getContext('2d'), reach, reach, W, H, R, B, c);
+        cv.reach = reach;
+        if (wholes.size >= 16) wholes.delete(wholes.keys().next().value);
+      } else {
+        wholes.delete(key);
+      }
+      wholes.set(key, cv);
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(
+        cv,
+        Math.round(x * k + m.e + (w * k - W) / 2) - cv.reach,
+        Math.round(y * k + m.f + (h * k - H) / 2) - cv.reach,
+      );
+      ctx.restore();
+    }
     // The picture: the shadow of a square of `inner` device pixels, with the blur's reach around it.
     function shadowPicture(R, B, c, inner, reach) {
       const key = R + ':' + B + ':' + c;
@@ -129,7 +164,8 @@ mergeInto(LibraryManager.library, {
       const reach = Math.ceil(1.5 * B) + 1; // how far the blur spreads past the shape
       const edge = R + reach; // from the shape's side, what a corner shapes
       const inner = 2 * edge + 2; // the picture's square: two corners and a straight run of two pixels
-      if (B < 1 || W < inner || H < inner) return blurredShadow(ctx, x, y, w, h, r, blur, c);
+      if (B < 1) return blurredShadow(ctx, x, y, w, h, r, blur, c);
+      if (W < inner || H < inner) return wholeShadow(ctx, x, y, w, h, r, blur, c, k, m);
       const cv = shadowPicture(R, B, c, inner, reach);
       // Runs across the picture and across the shadow drawn: the near corner, the straight run, the far one.
       const L = reach + edge;
@@ -699,6 +735,10 @@ mergeInto(LibraryManager.library, {
     }
 
     dd.paint = function (cmd, count, text) {
+      const seen = seenBefore;
+      seenBefore = seenNow;
+      seenNow = seen;
+      seenNow.clear();
       let ctx = frameCtx;
       const U = HEAPU32,
         F = HEAPF32;
@@ -773,6 +813,19 @@ mergeInto(LibraryManager.library, {
           b = m.d * y1 + m.f,
           d = pad * Math.abs(m.d) + 1;
         return [Math.min(a, b) - d, Math.max(a, b) + d];
+      }
+      // Whether the circle at q stays clear of every circle from the one at `from` up to it.
+      function apart(from, q) {
+        const x = F[q],
+          y = F[q + 1],
+          r = F[q + 2];
+        for (let i = from; i < q; i += 5) {
+          const dx = F[i] - x,
+            dy = F[i + 1] - y,
+            s = F[i + 2] + r + 1;
+          if (dx * dx + dy * dy < s * s) return false;
+        }
+        return true;
       }
       while (p < end) {
         frame.span = ctx === frameCtx && strips.list.length > 1 ? spanOf(U[p], p + 1) : null;
@@ -860,15 +913,29 @@ mergeInto(LibraryManager.library, {
               shadow(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5], U[p + 6]);
             p += 7;
             break;
-          case 11: // CIRCLE cx cy r colour
-            if (F[p + 2] > 0) {
-              ctx.beginPath();
-              ctx.arc(F[p], F[p + 1], F[p + 2], 0, 2 * PI);
-              ctx.fillStyle = css(U[p + 3]);
-              ctx.fill();
+          case 11: {
+            // CIRCLE cx cy r colour. Circles of one colour in a row that do not overlap (a dotted ring)
+            // are filled as one path, which looks the same and costs the canvas one fill.
+            const c = U[p + 3];
+            let last = p;
+            while (last + 5 < end && U[last + 4] === 11 && U[last + 8] === c && apart(p, last + 5)) {
+              last += 5;
+              if (frame.span) {
+                const s = spanOf(11, last);
+                frame.span = s && [Math.min(frame.span[0], s[0]), Math.max(frame.span[1], s[1])];
+              }
             }
-            p += 4;
+            ctx.beginPath();
+            for (let q = p; q <= last; q += 5)
+              if (F[q + 2] > 0) {
+                ctx.moveTo(F[q] + F[q + 2], F[q + 1]);
+                ctx.arc(F[q], F[q + 1], F[q + 2], 0, 2 * PI);
+              }
+            ctx.fillStyle = css(c);
+            ctx.fill();
+            p = last + 4;
             break;
+          }
           case 12: // RING cx cy outer inner start sweep colour
             if (F[p + 2] > 0 && F[p + 5] !== 0) {
               ring(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
