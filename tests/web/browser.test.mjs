@@ -682,6 +682,8 @@ test('painter check page: taps and keys reach buttons, the text box edits the fi
     assert.equal(fetched.length, 7, 'each clip is fetched once');
     assert.ok(fetched.every((f) => f.afterFirstFrame), `clips fetched before the first frame: ${JSON.stringify(fetched)}`);
     const plays = () => page.evaluate(() => Module.dd.clips.find((c) => c.key === 'Sounds/pick-up').plays);
+    // The context was made at start: the first tap has only to start it, not to make it.
+    assert.ok(await page.evaluate(() => Module.dd.audio instanceof AudioContext), 'the audio context is made at start');
     await tap(page, await elementCenter(page, 'answer2'));
     await trace.waitFor(ev('demo-tap', (e) => e.button === 2), 5000, 'tap on answer2');
     // The tap started Web Audio, and the button's clip played on it.

@@ -64,7 +64,8 @@ mergeInto(LibraryManager.library, {
       dd.streaming = true;
       for (const clip of dd.clips) if (clip.url && clip.state === 'waiting') dd.fetchClip(clip);
     })();
-    // Called from the page's gesture handlers: the first one creates the context.
+    // Called from the page's gesture handlers: the context starts (and is made, if it could not be at
+    // start) inside the first one.
     dd.unlockAudio = function () {
       if (!dd.audio) {
         const AC = window.AudioContext || window.webkitAudioContext;
@@ -82,6 +83,15 @@ mergeInto(LibraryManager.library, {
       }
       if (dd.audio.state !== 'running') dd.audio.resume().catch(function () {});
     };
+    // The context is made now, before the first frame, where starting the browser's audio (tens of
+    // milliseconds, the first time) holds up no animation and no tap; it waits, suspended, for the first
+    // gesture to resume it. A browser that will not make one yet makes it in that gesture.
+    try {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (AC) dd.audio = new AC();
+    } catch {
+      dd.audio = null;
+    }
     dd.startClip = function (clip, volume) {
       const ctx = dd.audio;
       const source = ctx.createBufferSource();

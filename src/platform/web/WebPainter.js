@@ -223,9 +223,11 @@ mergeInto(LibraryManager.library, {
     // every frame, which the browser shapes and rasterises again each time. It is drawn from a picture
     // of the line at its rest size times a whole octave of its scale (the one at or just above it),
     // scaled the rest of the way (0.54 to 1.15 times), so that a line popping in makes a few pictures.
+    // Below half its size a line is drawn from the half-size picture: it is small and growing fast,
+    // and a picture for each octave on the way up cost the frames that made them more than they drew.
     const lines = new Map();
     function scaledText(ctx, s, rest, scale, c, align, ax, baseline) {
-      const q = Math.pow(2, Math.ceil(Math.log2(scale) - 0.2));
+      const q = Math.max(0.5, Math.pow(2, Math.ceil(Math.log2(scale) - 0.2)));
       const key = s + '|' + rest + '|' + c + '|' + q;
       let l = lines.get(key);
       if (l) {
