@@ -340,6 +340,30 @@ for (const [w, h, dpr] of [[390, 844, 3], [412, 915, 2.625], [390, 844, 2]]) {
   });
 }
 
+// Paints one frame from painter commands given as [opcode, ...operands] (numbers at `floats` indexes of
+// the operands are floats, the rest words), on a page whose game has stopped asking for frames; returns
+// the frame's red channel at `points`.
+async function paintCommands(page, commands, points) {
+  return page.evaluate(([commands, points]) => {
+    const dd = Module.dd, {width: w, height: h} = dd.grab();
+    const words = [[0, w, h, 0xffffffff, []], ...commands];
+    const n = words.reduce((a, c) => a + c.length - 1, 0);
+    const at = Module._malloc(4 * n);
+    let i = at >> 2;
+    for (const c of words) {
+      const floats = c[c.length - 1];
+      c.slice(0, -1).forEach((v, k) => {
+        if (floats.includes(k - 1)) Module.HEAPF32[i++] = v;
+        else Module.HEAPU32[i++] = v >>> 0;
+      });
+    }
+    dd.paint(at, n, 0);
+    Module._free(at);
+    const g = dd.grab().getContext('2d');
+    return points.map(([x, y]) => g.getImageData(x, y, 1, 1).data[0]);
+  }, [commands, points]);
+}
+
 // Circles of one colour in a row are filled as one path only where they keep apart: translucent dots
 // that overlap still darken where they meet, as two fills do, and dots apart are all drawn.
 test('translucent circles that overlap darken their overlap; circles apart are each drawn', {timeout: 60000},
@@ -349,28 +373,37 @@ test('translucent circles that overlap darken their overlap; circles apart are e
       window.requestAnimationFrame = () => 0;
     });
     await page.waitForTimeout(200);
-    const px = await page.evaluate(() => {
-      const dd = Module.dd, {width: w, height: h} = dd.grab();
-      const ink = 0x1e2a4480, words = [0, w, h, 0xffffffff];
-      for (const [x, y, r] of [[300, 700, 60], [380, 700, 60], [300, 1300, 30], [500, 1300, 30], [700, 1300, 30]])
-        words.push(11, x, y, r, ink);
-      const at = Module._malloc(4 * words.length);
-      words.forEach((v, i) => {
-        const k = (i - 4) % 5;
-        if (i >= 4 && k >= 1 && k <= 3) Module.HEAPF32[(at >> 2) + i] = v;
-        else Module.HEAPU32[(at >> 2) + i] = v >>> 0;
-      });
-      dd.paint(at, words.length, 0);
-      Module._free(at);
-      const g = dd.grab().getContext('2d');
-      const red = (x, y) => g.getImageData(x, y, 1, 1).data[0];
-      return {one: red(260, 700), both: red(340, 700), apart: [300, 500, 700].map((x) => red(x, 1300)),
-        paper: red(600, 700)};
+    const CIRCLE = 11, ink = 0x1e2a4480;
+    const circles = [[300, 700, 60], [380, 700, 60], [300, 1300, 30], [500, 1300, 30], [700, 1300, 30]]
+      .map(([x, y, r]) => [CIRCLE, x, y, r, ink, [0, 1, 2]]);
+    const [paper, one, both, ...apart] = await paintCommands(page, circles,
+      [[600, 700], [260, 700], [340, 700], [300, 1300], [500, 1300], [700, 1300]]);
+    assert.equal(paper, 255, 'outside the circles the frame is the clear colour');
+    assert.ok(one < 200, `a translucent circle is drawn (${one})`);
+    assert.ok(both < one - 20, `where two translucent circles overlap the ink is darker (${both} vs ${one})`);
+    assert.ok(apart.every((v) => Math.abs(v - one) < 4), `every circle apart is drawn alike: ${apart}`);
+    await context.close();
+  });
+
+// A ring's shadow is blurred in place the first time and drawn from a picture once it is met again at
+// the same size: the two are the same pixels.
+test('a round shadow drawn again from its picture is the shadow first blurred in place', {timeout: 60000},
+  async () => {
+    const {context, page} = await open('');
+    await page.evaluate(() => {
+      window.requestAnimationFrame = () => 0;
     });
-    assert.equal(px.paper, 255, 'outside the circles the frame is the clear colour');
-    assert.ok(px.one < 200, `a translucent circle is drawn (${px.one})`);
-    assert.ok(px.both < px.one - 20, `where two translucent circles overlap the ink is darker (${px.both} vs ${px.one})`);
-    assert.ok(px.apart.every((v) => Math.abs(v - px.one) < 4), `every circle apart is drawn alike: ${px.apart}`);
+    await page.waitForTimeout(200);
+    const SHADOW = 10, shade = 0x1e2a442e;
+    const ring = [[SHADOW, 400.3, 600.6, 210, 210, 105, 40, shade, [0, 1, 2, 3, 4, 5]]];
+    const points = [];
+    for (let y = 540; y <= 900; y += 6) for (let x = 340; x <= 680; x += 17) points.push([x, y]);
+    const first = await paintCommands(page, ring, points);
+    const again = await paintCommands(page, ring, points);
+    const third = await paintCommands(page, ring, points);
+    assert.ok(first.some((v) => v < 245), 'the shadow is drawn');
+    assert.deepEqual(again, first, 'the shadow from its picture is the shadow blurred in place');
+    assert.deepEqual(third, first);
     await context.close();
   });
 

@@ -85,10 +85,12 @@ mergeInto(LibraryManager.library, {
     };
     // The context is made now, before the first frame, where starting the browser's audio (tens of
     // milliseconds, the first time) holds up no animation and no tap; it waits, suspended, for the first
-    // gesture to resume it. A browser that will not make one yet makes it in that gesture.
+    // gesture to resume it (a browser that lets it run at once would keep its audio thread busy with
+    // silence until then). A browser that will not make one yet makes it in that gesture.
     try {
       const AC = window.AudioContext || window.webkitAudioContext;
       if (AC) dd.audio = new AC();
+      if (dd.audio && dd.audio.state === 'running') dd.audio.suspend().catch(function () {});
     } catch {
       dd.audio = null;
     }

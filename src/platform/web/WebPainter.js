@@ -114,11 +114,19 @@ mergeInto(LibraryManager.library, {
         R = Math.round(Math.max(0, Math.min(r, w / 2, h / 2)) * k),
         B = Math.round(blur * k);
       const key = W + ':' + H + ':' + R + ':' + B + ':' + c;
+      // Drawn from its picture or blurred in place, the shadow is the same: the shape on whole pixels.
+      const X = Math.round(x * k + m.e + (w * k - W) / 2),
+        Y = Math.round(y * k + m.f + (h * k - H) / 2);
       let cv = wholes.get(key);
       if (!cv) {
         seenNow.add(key);
-        if (B < 1 || !seenBefore.has(key) || W * H > 512 * 512)
-          return blurredShadow(ctx, x, y, w, h, r, blur, c);
+        if (!seenBefore.has(key) || W * H > 512 * 512) {
+          ctx.save();
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          blurredShadow(ctx, X, Y, W, H, R, B, c);
+          ctx.restore();
+          return;
+        }
         const reach = Math.ceil(1.5 * B) + 1;
         cv = document.createElement('canvas');
         cv.width = W + 2 * reach;
@@ -132,11 +140,7 @@ mergeInto(LibraryManager.library, {
       wholes.set(key, cv);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(
-        cv,
-        Math.round(x * k + m.e + (w * k - W) / 2) - cv.reach,
-        Math.round(y * k + m.f + (h * k - H) / 2) - cv.reach,
-      );
+      ctx.drawImage(cv, X - cv.reach, Y - cv.reach);
       ctx.restore();
     }
     // The picture: the shadow of a square of `inner` device pixels, with the blur's reach around it.
