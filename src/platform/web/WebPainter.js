@@ -367,9 +367,11 @@ mergeInto(LibraryManager.library, {
 
     // The frame: strips of canvas one above the other, over the page's canvas (which takes the input
     // and is never drawn into). A frame that changes a little of the screen draws into the strips it
-    // touches only, and the page's compositor blends those again, not a whole screen's canvas. Drawing
-    // goes to the strips that the rectangle being repainted meets, each moved by its own top (whole
-    // pixels, so that each draws what one canvas would draw there).
+    // touches only. Drawing goes to the strips that the rectangle being repainted meets, each moved by
+    // its own top (whole pixels, so that each draws what one canvas would draw there). The strips are
+    // desynchronised canvases: each hands the compositor its pixels when it was drawn into, on its own.
+    // An ordinary canvas is handed over with all the page's others at every frame that changes any of
+    // them (copied whole where the page has no GPU), which cost a frame more than its drawing did.
     const STRIP = 320; // device pixels a strip is tall, about
     const strips = {list: [], width: 0, height: 0, key: ''};
     // Device rows at which a strip may start: where its edge falls on a whole CSS pixel, which the page's
@@ -398,7 +400,7 @@ mergeInto(LibraryManager.library, {
         c.addEventListener('contextrestored', markStale);
         const last = strips.list.length ? strips.list[strips.list.length - 1].c : dd.canvas;
         last.parentNode.insertBefore(c, last.nextSibling);
-        strips.list.push({c, g: c.getContext('2d'), top: 0, h: 0, place: ''});
+        strips.list.push({c, g: c.getContext('2d', {desynchronized: true}), top: 0, h: 0, place: ''});
       }
       const edge = (i) => (i >= n ? h : i === 0 ? 0 : Math.round((i * h) / n / step) * step);
       for (let i = 0; i < n; i++) {
@@ -438,11 +440,6 @@ mergeInto(LibraryManager.library, {
     function stripsMeeting(y0, y1) {
       return strips.list.filter((st) => y0 < st.top + st.h && st.top < y1);
     }
-    // The frame's drawing context: a Canvas 2D context over the strips. A strip the browser sees no call
-    // on keeps its pixels and is neither rasterised nor blended again, so calls reach only strips that are drawn on: state set
-    // outside any clip is logged, and a strip first drawn on (or met by the clip being repainted) takes
-    // the log before its first call. A small context of its own mirrors the state, to answer what is
-    // asked of it (the transform, the alpha). Only what the painter uses is here.
     // A 2D context of one pixel that is never shown.
     function scratch() {
       if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(1, 1).getContext('2d');
@@ -450,6 +447,10 @@ mergeInto(LibraryManager.library, {
       c.width = c.height = 1;
       return c.getContext('2d');
     }
+    // The frame's drawing context: a Canvas 2D context over the strips, whose calls reach only the
+    // strips drawn on. State set outside any clip is logged, and a strip first drawn on (or met by the
+    // clip being repainted) takes the log before its first call. A small context of its own mirrors the
+    // state, to answer what is asked of it (the transform, the alpha). Only what the painter uses is here.
     const frame = {
       mirror: scratch(),
       log: [], // [name, args, level]: state set outside a narrowed clip, for strips not yet primed
