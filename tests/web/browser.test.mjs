@@ -340,6 +340,16 @@ for (const [w, h, dpr] of [[390, 844, 3], [412, 915, 2.625], [390, 844, 2]]) {
   });
 }
 
+// The game's page, stopped at the frame already asked for, for a test to paint into itself.
+async function openStopped() {
+  const {context, page} = await open('');
+  await page.evaluate(() => {
+    window.requestAnimationFrame = () => 0;
+  });
+  await page.waitForTimeout(200);
+  return {context, page};
+}
+
 // Paints one frame from painter commands given as [opcode, ...operands] (numbers at `floats` indexes of
 // the operands are floats, the rest words), on a page whose game has stopped asking for frames; returns
 // the frame's red channel at `points`.
@@ -368,11 +378,7 @@ async function paintCommands(page, commands, points) {
 // that overlap still darken where they meet, as two fills do, and dots apart are all drawn.
 test('translucent circles that overlap darken their overlap; circles apart are each drawn', {timeout: 60000},
   async () => {
-    const {context, page} = await open('');
-    await page.evaluate(() => {
-      window.requestAnimationFrame = () => 0;
-    });
-    await page.waitForTimeout(200);
+    const {context, page} = await openStopped();
     const CIRCLE = 11, ink = 0x1e2a4480;
     const circles = [[300, 700, 60], [380, 700, 60], [300, 1300, 30], [500, 1300, 30], [700, 1300, 30]]
       .map(([x, y, r]) => [CIRCLE, x, y, r, ink, [0, 1, 2]]);
@@ -389,11 +395,7 @@ test('translucent circles that overlap darken their overlap; circles apart are e
 // the same size: the two are the same pixels.
 test('a round shadow drawn again from its picture is the shadow first blurred in place', {timeout: 60000},
   async () => {
-    const {context, page} = await open('');
-    await page.evaluate(() => {
-      window.requestAnimationFrame = () => 0;
-    });
-    await page.waitForTimeout(200);
+    const {context, page} = await openStopped();
     const SHADOW = 10, shade = 0x1e2a442e;
     const ring = [[SHADOW, 400.3, 600.6, 210, 210, 105, 40, shade, [0, 1, 2, 3, 4, 5]]];
     const points = [];
