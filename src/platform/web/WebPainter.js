@@ -922,10 +922,17 @@ mergeInto(LibraryManager.library, {
             break;
           case 11: {
             // CIRCLE cx cy r colour. Circles of one colour in a row that do not overlap (a dotted ring)
-            // are filled as one path, which looks the same and costs the canvas one fill.
+            // are filled as one path, which looks the same and costs the canvas one fill. A run stops at
+            // 64 circles, so that telling which overlap costs little whatever the scene holds.
             const c = U[p + 3];
             let last = p;
-            while (last + 5 < end && U[last + 4] === 11 && U[last + 8] === c && apart(p, last + 5)) {
+            while (
+              last + 9 <= end &&
+              last - p < 5 * 63 &&
+              U[last + 4] === 11 &&
+              U[last + 8] === c &&
+              apart(p, last + 5)
+            ) {
               last += 5;
               if (frame.span) {
                 const s = spanOf(11, last);
