@@ -368,12 +368,33 @@ mergeInto(LibraryManager.library, {
     // The frame: strips of canvas one above the other, over the page's canvas (which takes the input
     // and is never drawn into). A frame that changes a little of the screen draws into the strips it
     // touches only. Drawing goes to the strips that the rectangle being repainted meets, each moved by
-    // its own top (whole pixels, so that each draws what one canvas would draw there). The strips are
-    // desynchronised canvases: each hands the compositor its pixels when it was drawn into, on its own.
-    // An ordinary canvas is handed over with all the page's others at every frame that changes any of
-    // them (copied whole where the page has no GPU), which cost a frame more than its drawing did.
+    // its own top (whole pixels, so that each draws what one canvas would draw there).
     const STRIP = 320; // device pixels a strip is tall, about
-    const strips = {list: [], width: 0, height: 0, key: ''};
+    const strips = {list: [], width: 0, height: 0, key: '', options: null};
+    // How the strips' contexts are made. Where the page is drawn without a GPU (no WebGL, or a software
+    // renderer behind it), an ordinary canvas is copied whole for the compositor at every frame that
+    // changes any canvas of the page, which cost a frame more than its drawing did: there the strips are
+    // desynchronised, each handed over only when drawn into. With a GPU a canvas is handed over without
+    // a copy, and an ordinary one is shown only whole frames (a desynchronised one may be shown while it
+    // is drawn into), so the strips stay ordinary.
+    function stripOptions() {
+      if (strips.options) return strips.options;
+      let software = true;
+      try {
+        const g = document.createElement('canvas').getContext('webgl');
+        if (g) {
+          const info = g.getExtension('WEBGL_debug_renderer_info');
+          const name = String(g.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : g.RENDERER));
+          software = /swiftshader|llvmpipe|softpipe|software/i.test(name);
+          const lose = g.getExtension('WEBGL_lose_context');
+          if (lose) lose.loseContext();
+        }
+      } catch {
+        software = true;
+      }
+      strips.options = {desynchronized: software};
+      return strips.options;
+    }
     // Device rows at which a strip may start: where its edge falls on a whole CSS pixel, which the page's
     // compositor puts on the very row (an edge between CSS pixels is moved or resampled). At a density
     // that has none within a few dozen rows, the frame is one strip.
@@ -400,7 +421,7 @@ mergeInto(LibraryManager.library, {
         c.addEventListener('contextrestored', markStale);
         const last = strips.list.length ? strips.list[strips.list.length - 1].c : dd.canvas;
         last.parentNode.insertBefore(c, last.nextSibling);
-        strips.list.push({c, g: c.getContext('2d', {desynchronized: true}), top: 0, h: 0, place: ''});
+        strips.list.push({c, g: c.getContext('2d', stripOptions()), top: 0, h: 0, place: ''});
       }
       const edge = (i) => (i >= n ? h : i === 0 ? 0 : Math.round((i * h) / n / step) * step);
       for (let i = 0; i < n; i++) {
