@@ -66,16 +66,20 @@ mergeInto(LibraryManager.library, {
     })();
     // Called from the page's gesture handlers: the context starts (and is made, if it could not be at
     // start) inside the first one.
+    // A new audio context, or null where the browser has none or will not make one.
+    function makeContext() {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return null;
+      try {
+        return new AC();
+      } catch {
+        return null;
+      }
+    }
     dd.unlockAudio = function () {
       if (!dd.audio) {
-        const AC = window.AudioContext || window.webkitAudioContext;
-        if (!AC) {
-          dd.unlockAudio = function () {};
-          return;
-        }
-        try {
-          dd.audio = new AC();
-        } catch {
+        dd.audio = makeContext();
+        if (!dd.audio) {
           dd.unlockAudio = function () {};
           return;
         }
@@ -87,13 +91,8 @@ mergeInto(LibraryManager.library, {
     // milliseconds, the first time) holds up no animation and no tap; it waits, suspended, for the first
     // gesture to resume it (a browser that lets it run at once would keep its audio thread busy with
     // silence until then). A browser that will not make one yet makes it in that gesture.
-    try {
-      const AC = window.AudioContext || window.webkitAudioContext;
-      if (AC) dd.audio = new AC();
-      if (dd.audio && dd.audio.state === 'running') dd.audio.suspend().catch(function () {});
-    } catch {
-      dd.audio = null;
-    }
+    dd.audio = makeContext();
+    if (dd.audio && dd.audio.state === 'running') dd.audio.suspend().catch(function () {});
     dd.startClip = function (clip, volume) {
       const ctx = dd.audio;
       const source = ctx.createBufferSource();

@@ -104,56 +104,48 @@ mergeInto(LibraryManager.library, {
     // under half a pixel looks the same). A shorter shape (a pill, a ring) has a picture of its own
     // shadow, but only once it has been drawn at the same size two frames running (a ring at rest is
     // drawn again at every frame; a pill that breathes meets a new size at each one and is blurred).
+    // The picture kept under `key` in `map`, made by `make` when missing; the least recently used of
+    // more than `most` pictures is let go.
+    function remember(map, key, most, make) {
+      let v = map.get(key);
+      if (v) {
+        map.delete(key);
+      } else {
+        v = make();
+        if (map.size >= most) map.delete(map.keys().next().value);
+      }
+      map.set(key, v);
+      return v;
+    }
+    // A canvas of w x h pixels to draw a picture into.
+    function picture(w, h) {
+      const cv = document.createElement('canvas');
+      cv.width = w;
+      cv.height = h;
+      return cv;
+    }
     const shadows = new Map();
     const wholes = new Map();
     let seenBefore = new Set(),
       seenNow = new Set();
-    function wholeShadow(ctx, x, y, w, h, r, blur, c, k, m) {
-      const W = Math.round(w * k),
-        H = Math.round(h * k),
-        R = Math.round(Math.max(0, Math.min(r, w / 2, h / 2)) * k),
-        B = Math.round(blur * k);
+    // The shadow of a W x H shape at device pixel (X, Y), corner R, blur B, spreading `reach` past it.
+    // Drawn from its picture or blurred in place, it is the same: the shape on whole pixels.
+    function wholeShadow(ctx, X, Y, W, H, R, B, reach, c) {
       const key = W + ':' + H + ':' + R + ':' + B + ':' + c;
-      // Drawn from its picture or blurred in place, the shadow is the same: the shape on whole pixels.
-      const X = Math.round(x * k + m.e + (w * k - W) / 2),
-        Y = Math.round(y * k + m.f + (h * k - H) / 2);
-      let cv = wholes.get(key);
-      if (!cv) {
-        seenNow.add(key);
-        if (!seenBefore.has(key) || W * H > 512 * 512) {
-          ctx.save();
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          blurredShadow(ctx, X, Y, W, H, R, B, c);
-          ctx.restore();
-          return;
-        }
-        const reach = Math.ceil(1.5 * B) + 1;
-        cv = document.createElement('canvas');
-        cv.width = W + 2 * reach;
-        cv.height = H + 2 * reach;
-        blurredShadow(cv.getContext('2d'), reach, reach, W, H, R, B, c);
-        cv.reach = reach;
-        if (wholes.size >= 16) wholes.delete(wholes.keys().next().value);
-      } else {
-        wholes.delete(key);
-      }
-      wholes.set(key, cv);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(cv, X - cv.reach, Y - cv.reach);
+      if (wholes.has(key) || (seenBefore.has(key) && W * H <= 512 * 512)) {
+        const cv = remember(wholes, key, 16, () => {
+          const cv = picture(W + 2 * reach, H + 2 * reach);
+          blurredShadow(cv.getContext('2d'), reach, reach, W, H, R, B, c);
+          return cv;
+        });
+        ctx.drawImage(cv, X - reach, Y - reach);
+      } else {
+        seenNow.add(key);
+        blurredShadow(ctx, X, Y, W, H, R, B, c);
+      }
       ctx.restore();
-    }
-    // The picture: the shadow of a square of `inner` device pixels, with the blur's reach around it.
-    function shadowPicture(R, B, c, inner, reach) {
-      const key = R + ':' + B + ':' + c;
-      let cv = shadows.get(key);
-      if (cv) return cv;
-      cv = document.createElement('canvas');
-      cv.width = cv.height = inner + 2 * reach;
-      blurredShadow(cv.getContext('2d'), reach, reach, inner, inner, R, B, c);
-      if (shadows.size >= 32) shadows.delete(shadows.keys().next().value);
-      shadows.set(key, cv);
-      return cv;
     }
     function shadow(ctx, x, y, w, h, r, blur, c) {
       const m = ctx.getTransform();
@@ -165,12 +157,20 @@ mergeInto(LibraryManager.library, {
         B = Math.round(blur * k);
       const W = Math.round(w * k),
         H = Math.round(h * k);
+      // The shape's corner on whole device pixels.
+      const X = Math.round(x * k + m.e + (w * k - W) / 2),
+        Y = Math.round(y * k + m.f + (h * k - H) / 2);
       const reach = Math.ceil(1.5 * B) + 1; // how far the blur spreads past the shape
       const edge = R + reach; // from the shape's side, what a corner shapes
       const inner = 2 * edge + 2; // the picture's square: two corners and a straight run of two pixels
       if (B < 1) return blurredShadow(ctx, x, y, w, h, r, blur, c);
-      if (W < inner || H < inner) return wholeShadow(ctx, x, y, w, h, r, blur, c, k, m);
-      const cv = shadowPicture(R, B, c, inner, reach);
+      if (W < inner || H < inner) return wholeShadow(ctx, X, Y, W, H, R, B, reach, c);
+      // The picture: the shadow of a square of `inner` device pixels, with the blur's reach around it.
+      const cv = remember(shadows, R + ':' + B + ':' + c, 32, () => {
+        const cv = picture(inner + 2 * reach, inner + 2 * reach);
+        blurredShadow(cv.getContext('2d'), reach, reach, inner, inner, R, B, c);
+        return cv;
+      });
       // Runs across the picture and across the shadow drawn: the near corner, the straight run, the far one.
       const L = reach + edge;
       const runs = [
@@ -183,8 +183,8 @@ mergeInto(LibraryManager.library, {
         [at + L, n + 2 * reach - 2 * L],
         [at + n + 2 * reach - L, L],
       ];
-      const px = places(Math.round(x * k + m.e + (w * k - W) / 2) - reach, W),
-        py = places(Math.round(y * k + m.f + (h * k - H) / 2) - reach, H);
+      const px = places(X - reach, W),
+        py = places(Y - reach, H);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       // Every piece is a copy or a stretch of pixels alike: nearest sampling draws them exactly, faster.
@@ -232,11 +232,7 @@ mergeInto(LibraryManager.library, {
     const lines = new Map();
     function scaledText(ctx, s, rest, scale, c, align, ax, baseline) {
       const q = Math.max(0.5, Math.pow(2, Math.ceil(Math.log2(scale) - 0.2)));
-      const key = s + '|' + rest + '|' + c + '|' + q;
-      let l = lines.get(key);
-      if (l) {
-        lines.delete(key);
-      } else {
+      const l = remember(lines, s + '|' + rest + '|' + c + '|' + q, 48, () => {
         const px = rest * q,
           pad = Math.ceil(px * 0.25) + 2;
         const g = dd.measure;
@@ -244,18 +240,14 @@ mergeInto(LibraryManager.library, {
         const t = g.measureText(s);
         const up = Math.ceil(t.fontBoundingBoxAscent || px) + pad,
           down = Math.ceil(t.fontBoundingBoxDescent || px * 0.3) + pad;
-        const cv = document.createElement('canvas');
-        cv.width = Math.min(4096, Math.ceil(t.width) + 2 * pad);
-        cv.height = Math.min(4096, up + down);
+        const cv = picture(Math.min(4096, Math.ceil(t.width) + 2 * pad), Math.min(4096, up + down));
         const tc = cv.getContext('2d');
         tc.font = font(px);
         tc.textBaseline = 'alphabetic';
         tc.fillStyle = css(c);
         tc.fillText(s, pad, up);
-        l = {cv, pad, up, width: t.width};
-        if (lines.size >= 48) lines.delete(lines.keys().next().value);
-      }
-      lines.set(key, l);
+        return {cv, pad, up, width: t.width};
+      });
       const f = scale / q;
       const left = ax - (align === 0 ? 0 : align === 1 ? l.width / 2 : l.width) * f;
       ctx.drawImage(l.cv, left - l.pad * f, baseline - l.up * f, l.cv.width * f, l.cv.height * f);
@@ -283,24 +275,19 @@ mergeInto(LibraryManager.library, {
     function bitmap(s, rgb, dw, dh) {
       const bw = Math.min(2048, Math.max(16, Math.ceil(dw / 16) * 16));
       const bh = Math.min(2048, Math.max(16, Math.ceil(dh / 16) * 16));
-      const key = rgb + ':' + bw + 'x' + bh;
-      let c = s.bitmaps.get(key);
-      if (c) return c;
-      c = document.createElement('canvas');
-      c.width = bw;
-      c.height = bh;
-      const t = c.getContext('2d');
-      t.drawImage(s.img, 0, 0, bw, bh);
-      if (rgb !== 0xffffff) {
-        t.globalCompositeOperation = 'multiply';
-        t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
-        t.fillRect(0, 0, bw, bh);
-        t.globalCompositeOperation = 'destination-in';
+      return remember(s.bitmaps, rgb + ':' + bw + 'x' + bh, 8, () => {
+        const c = picture(bw, bh);
+        const t = c.getContext('2d');
         t.drawImage(s.img, 0, 0, bw, bh);
-      }
-      if (s.bitmaps.size >= 8) s.bitmaps.delete(s.bitmaps.keys().next().value);
-      s.bitmaps.set(key, c);
-      return c;
+        if (rgb !== 0xffffff) {
+          t.globalCompositeOperation = 'multiply';
+          t.fillStyle = '#' + (rgb | 0x1000000).toString(16).slice(1);
+          t.fillRect(0, 0, bw, bh);
+          t.globalCompositeOperation = 'destination-in';
+          t.drawImage(s.img, 0, 0, bw, bh);
+        }
+        return c;
+      });
     }
     function sprite(ctx, s, x, y, w, h, tint) {
       const a = (tint & 255) / 255;
@@ -370,7 +357,7 @@ mergeInto(LibraryManager.library, {
     // touches only. Drawing goes to the strips that the rectangle being repainted meets, each moved by
     // its own top (whole pixels, so that each draws what one canvas would draw there).
     const STRIP = 320; // device pixels a strip is tall, about
-    const strips = {list: [], width: 0, height: 0, key: '', options: null};
+    const strips = {list: [], width: 0, height: 0, key: '', place: '', options: null};
     // How the strips' contexts are made. Where the page is drawn without a GPU (no WebGL, or a software
     // renderer behind it), an ordinary canvas is copied whole for the compositor at every frame that
     // changes any canvas of the page, which cost a frame more than its drawing did: there the strips are
@@ -421,7 +408,7 @@ mergeInto(LibraryManager.library, {
         c.addEventListener('contextrestored', markStale);
         const last = strips.list.length ? strips.list[strips.list.length - 1].c : dd.canvas;
         last.parentNode.insertBefore(c, last.nextSibling);
-        strips.list.push({c, g: c.getContext('2d', stripOptions()), top: 0, h: 0, place: ''});
+        strips.list.push({c, g: c.getContext('2d', stripOptions()), top: 0, h: 0});
       }
       const edge = (i) => (i >= n ? h : i === 0 ? 0 : Math.round((i * h) / n / step) * step);
       for (let i = 0; i < n; i++) {
@@ -433,8 +420,8 @@ mergeInto(LibraryManager.library, {
         st.c.height = st.h;
         st.g.setTransform(1, 0, 0, 1, 0, -st.top);
         st.primed = false;
-        st.place = '';
       }
+      strips.place = '';
       strips.width = w;
       strips.height = h;
       resetFrame();
@@ -442,12 +429,13 @@ mergeInto(LibraryManager.library, {
     // The strips cover what the page's canvas covers.
     function placeStrips() {
       const cs = dd.canvas.style,
-        k = cssPerPx(),
+        place = cs.left + ',' + cs.top + ',' + cs.width + ',' + cs.height;
+      // Placed already for this place of the canvas and this layout of the strips.
+      if (strips.place === place) return;
+      strips.place = place;
+      const k = cssPerPx(),
         cssPx = (v) => Math.round(v * 64) / 64 + 'px';
       for (const st of strips.list) {
-        const place = [cs.left, cs.top, cs.width, cs.height, st.top, st.h, k].join(',');
-        if (st.place === place) continue;
-        st.place = place;
         const ss = st.c.style,
           last = st.top + st.h >= strips.height;
         ss.left = cs.left;
@@ -713,9 +701,7 @@ mergeInto(LibraryManager.library, {
         // One period: a tile across, two down; row 0 starts at the corner, row 1 half a tile across.
         const pw = Math.ceil(side),
           ph = Math.ceil(2 * side);
-        const c = document.createElement('canvas');
-        c.width = pw;
-        c.height = ph;
+        const c = picture(pw, ph);
         const g = c.getContext('2d');
         g.scale(pw / side, ph / (2 * side));
         g.drawImage(s.img, 0, 0, side, side);
