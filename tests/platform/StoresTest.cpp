@@ -296,9 +296,11 @@ TEST(FileNotificationCenter, PendingRoundTripsInTimeOrderWithIncreasingIds) {
     channel.description = "DoodleDerby notifications";
     channel.vibrationPattern = {0, 100, 50};
     auto at = [](int day, int hour) { return platform::LocalDateTime{2027, 3, day, hour, 15, 0}; };
+    // Before every reminder here, whatever today is: a reminder that fell due is no longer pending.
+    platform::FixedClock clock(at(1, 0));
     std::vector<int> ids;
     {
-        platform::FileNotificationCenter center(dir.path);
+        platform::FileNotificationCenter center(dir.path, &clock);
         center.RegisterChannel(channel);
         for (auto when : {at(17, 9), at(11, 9), at(13, 9), at(11, 9)}) {
             ids.push_back(
@@ -308,7 +310,7 @@ TEST(FileNotificationCenter, PendingRoundTripsInTimeOrderWithIncreasingIds) {
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) &&
                 std::adjacent_find(ids.begin(), ids.end()) == ids.end());
 
-    platform::FileNotificationCenter center(dir.path);
+    platform::FileNotificationCenter center(dir.path, &clock);
     ASSERT_EQ(center.Channels().size(), 1u);
     EXPECT_EQ(center.Channels()[0].description, channel.description);
     EXPECT_EQ(center.Channels()[0].vibrationPattern, channel.vibrationPattern);
@@ -322,7 +324,7 @@ TEST(FileNotificationCenter, PendingRoundTripsInTimeOrderWithIncreasingIds) {
     EXPECT_EQ(pending[3].notification.text, "Day 17");
 
     center.CancelAll();
-    platform::FileNotificationCenter reopened(dir.path);
+    platform::FileNotificationCenter reopened(dir.path, &clock);
     EXPECT_TRUE(reopened.Pending().empty());
     EXPECT_GT(reopened.Schedule(Note("t", "x", at(20, 9)), channel.id), ids.back());
 }
@@ -357,7 +359,8 @@ TEST(FileNotificationCenter, DamagedFileAndBadItems) {
                        {"id":5,"channel":"c","title":"bad date","at":"2027-02-30T09:15:00"},
                        {"id":6,"channel":"c","title":"bad number","at":"2027-01-03T09:15:00","number":"1"}]})");
         LogCapture log;
-        platform::FileNotificationCenter center(dir.path);
+        platform::FixedClock clock({2027, 1, 1, 0, 0, 0});  // before the reminder on file
+        platform::FileNotificationCenter center(dir.path, &clock);
         ASSERT_EQ(center.Pending().size(), 1u);
         EXPECT_EQ(center.Pending()[0].notification.title, "ok");
         EXPECT_TRUE(center.Channels().empty());
