@@ -420,6 +420,19 @@ test('the name field is edited through a real text box that raises the keyboard'
   await page.waitForTimeout(300);
   const saved = await page.evaluate(() => Object.keys(localStorage).map((k) => localStorage.getItem(k)).join('\n'));
   assert.match(saved, /"Ada"/, 'the typed name reached the saved preferences');
+
+  // A name typed and confirmed before the next frame (a fast keyboard, a pasted name) is kept too.
+  await page.evaluate(() => {
+    const box = document.getElementById('name-field');
+    box.addEventListener('focus', () => queueMicrotask(() => {
+      box.value = 'Quick';
+      box.dispatchEvent(new Event('input'));
+      box.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}));
+    }), {once: true});
+  });
+  await tap(page, await settledCenter(page, 'pseudoField'));
+  await page.waitForFunction(() => Object.values(localStorage).some((v) => v.includes('"Quick"')), null,
+    {timeout: 5000});
   assert.deepEqual(trace.errors, []);
   await context.close();
 });

@@ -141,6 +141,13 @@ void WebInput::OnBoxText(const char* utf8) {
 void WebInput::OnBoxClosed() {
     if (!_open) return;
     _open = false;
+    // Text typed and confirmed before a frame gave the field the keyboard goes in first, behind the
+    // press that opened the box, so that the field has it when it lets go.
+    if (_pending) {
+        _pending = false;
+        _events.push_back(InputEvent::Typed(InputEvent::Kind::FieldText, std::move(_pendingText)));
+        _pendingText.clear();
+    }
     // Done, Enter, Escape or a tap away from the box: the field lets the keyboard go, as with Escape.
     _events.push_back(InputEvent::KeyDown(Key::Escape));
     Queued();
