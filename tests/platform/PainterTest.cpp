@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -177,6 +178,54 @@ TEST_F(CairoPainterTest, TextAlignsWithinTheBox) {
     EXPECT_GE(rightLast, 175);
     EXPECT_NEAR((centreFirst + centreLast) / 2.0, 100, 3);
     EXPECT_NEAR(leftLast - leftFirst, rightLast - rightFirst, 1);
+}
+
+// Columns and rows of the ink that differs from the paper: {left, right, top, bottom}, inclusive.
+std::array<int, 4> InkBox(const CairoPainter& p) {
+    std::array<int, 4> b{p.Width(), -1, p.Height(), -1};
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x)
+            if (!Near(p.PixelAt(x, y), PAPER, 0.05f))
+                b = {std::min(b[0], x), std::max(b[1], x), std::min(b[2], y), std::max(b[3], y)};
+    return b;
+}
+
+// Lines are kept as bitmaps and reused across box widths and animation scales: each draw must still
+// place the line in its own box, shrink it where that box is too narrow, and scale it about its place.
+TEST_F(CairoPainterTest, AKeptLineFollowsItsBoxAndItsScale) {
+    struct Case {
+        float width;
+        TextAlign align;
+    };
+    // Wide, narrower, too narrow, then wide again, so that each box meets bitmaps the others made.
+    for (Case c : {Case{180, TextAlign::Center},
+                   {150, TextAlign::Center},
+                   {60, TextAlign::Center},
+                   {170, TextAlign::Center},
+                   {60, TextAlign::Right},
+                   {150, TextAlign::Right},
+                   {150, TextAlign::Left},
+                   {60, TextAlign::Left}}) {
+        const RectF box{100 - c.width / 2, 80, c.width, 40};
+        painter.BeginFrame(200, 200, PAPER);
+        painter.DrawText("Basketball", box, {24, NAVY, c.align, true});
+        const auto ink = InkBox(painter);
+        EXPECT_EQ(InkOutside(painter, box), 0) << c.width << " " << int(c.align);
+        if (c.align == TextAlign::Center) EXPECT_NEAR((ink[0] + ink[1]) / 2.0, 100, 2) << c.width;
+        if (c.align == TextAlign::Left) EXPECT_LE(ink[0], box.x + 4) << c.width;
+        if (c.align == TextAlign::Right) EXPECT_GE(ink[1], box.x + box.w - 5) << c.width;
+    }
+    // A line scaled by an animation covers what the line at that size covers, give or take a pixel.
+    for (float k : {0.5f, 0.8f, 1.25f}) {
+        const RectF box{100 - 70 * k, 100 - 20 * k, 140 * k, 40 * k};
+        painter.BeginFrame(200, 200, PAPER);
+        painter.DrawText("Bear", box, {24 * k, NAVY, TextAlign::Center, true});
+        const auto direct = InkBox(painter);
+        painter.BeginFrame(200, 200, PAPER);
+        painter.DrawText("Bear", box, {24 * k, NAVY, TextAlign::Center, true, k});
+        const auto scaled = InkBox(painter);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(scaled[i], direct[i], 2) << "scale " << k << " side " << i;
+    }
 }
 
 TEST_F(CairoPainterTest, SvgIsStretchedAndTinted) {

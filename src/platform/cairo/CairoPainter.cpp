@@ -544,11 +544,36 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
     // of being laid out every frame.
     if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy) {
         const double s = m.xx;
+        // A line an animation scales is its bitmap at rest, scaled: a pulse or a pop-in then lays out
+        // nothing, however many sizes it passes through.
+        const float k = style.scale;
+        if (k > 0.f && std::abs(k - 1.f) > 1e-3f && std::isfinite(k)) {
+            TextStyle rest = style;
+            rest.scale = 1.f;
+            rest.sizePx = float(std::max(1.0, std::round(style.sizePx / k * s * 2.0) / 2.0));
+            const RectF restBox{0, 0, float(std::round(box.w / k * s)), float(box.h / k * s)};
+            if (TextBitmap* t = CachedText(utf8, restBox, rest)) {
+                const double x = m.x0 + s * box.x + double(t->Dx(restBox.w, style.align)) * k;
+                const double y = m.y0 + s * (box.y + box.h / 2) + double(t->dy) * k;
+                cairo_save(_cr);
+                cairo_identity_matrix(_cr);
+                cairo_translate(_cr, x, y);
+                cairo_scale(_cr, k, k);
+                cairo_set_source_surface(_cr, t->surface, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_BILINEAR);
+                cairo_rectangle(_cr, 0, 0, cairo_image_surface_get_width(t->surface),
+                                cairo_image_surface_get_height(t->surface));
+                cairo_clip(_cr);
+                cairo_paint_with_alpha(_cr, alpha);
+                cairo_restore(_cr);
+                return;
+            }
+        }
         TextStyle device = style;
         device.sizePx = float(std::max(1.0, std::round(style.sizePx * s * 2.0) / 2.0));
         const RectF deviceBox{0, 0, float(std::round(box.w * s)), float(box.h * s)};
         if (TextBitmap* t = CachedText(utf8, deviceBox, device)) {
-            const double x = std::round(m.x0 + s * box.x + t->dx);
+            const double x = std::round(m.x0 + s * box.x + t->Dx(deviceBox.w, style.align));
             const double y = std::round(m.y0 + s * (box.y + box.h / 2) + t->dy);
             cairo_save(_cr);
             cairo_identity_matrix(_cr);
@@ -564,19 +589,46 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
     DrawTextNow(utf8, box, style, alpha);
 }
 
+float CairoPainter::TextBitmap::Dx(float boxW, TextAlign align) const {
+    float ox = -left;
+    if (align == TextAlign::Center) ox = (boxW - (right - left)) / 2 - left;
+    if (align == TextAlign::Right) ox = boxW - right;
+    return ox + x0;
+}
+
 CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF box, const TextStyle& style) {
     auto byte = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255); };
     char head[96];
-    const int n = std::snprintf(head, sizeof head, "%.3f|%.2f|%d|%d|%02x%02x%02x|", double(style.sizePx),
-                                double(box.w), int(style.align), int(style.shrinkToFit), byte(style.color.r),
-                                byte(style.color.g), byte(style.color.b));
+    const int n =
+        std::snprintf(head, sizeof head, "%.3f|%d|%d|%02x%02x%02x|", double(style.sizePx), int(style.align),
+                      int(style.shrinkToFit), byte(style.color.r), byte(style.color.g), byte(style.color.b));
     std::string key(head, size_t(std::max(n, 0)));
     key.append(utf8);
     ++_textClock;
+    // The line at its own size, which is all a box it fits needs.
+    TextBitmap* whole = nullptr;
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.used = _textClock;
+        whole = &it->second;
+    } else {
+        whole = MakeText(key, utf8, 0.f, style);
+    }
+    const bool shrinks = style.shrinkToFit && box.w > 0;
+    if (!whole || !shrinks || whole->right - whole->left <= box.w) return whole;
+    // Too wide for the box: the line shrunk to this box's width.
+    std::snprintf(head, sizeof head, "|%.2f", double(box.w));
+    key.append(head);
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.used = _textClock;
         return &it->second;
     }
+    return MakeText(std::move(key), utf8, box.w, style);
+}
+
+// The line laid out (shrunk to `boxW` when it is above 0 and the style shrinks) and drawn into a bitmap,
+// kept under `key`. Null when the bitmap would be too large to keep.
+CairoPainter::TextBitmap* CairoPainter::MakeText(std::string key, std::string_view utf8, float boxW,
+                                                 const TextStyle& style) {
     // Lay the line out once to learn its extent, then draw it into a bitmap of that size.
     cairo_t* saved = _cr;
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -584,9 +636,9 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     pango_cairo_update_layout(_cr, _drawLayout);
     float size = style.sizePx;
     TextExtent e = LayOut(_drawLayout, utf8, size);
-    if (style.shrinkToFit && box.w > 0)
-        for (int i = 0; i < 8 && e.right - e.left > box.w && size > MIN_TEXT_PX; ++i) {
-            size = std::max(MIN_TEXT_PX, size * box.w / (e.right - e.left) * (i == 0 ? 0.995f : 0.97f));
+    if (style.shrinkToFit && boxW > 0)
+        for (int i = 0; i < 8 && e.right - e.left > boxW && size > MIN_TEXT_PX; ++i) {
+            size = std::max(MIN_TEXT_PX, size * boxW / (e.right - e.left) * (i == 0 ? 0.995f : 0.97f));
             e = LayOut(_drawLayout, utf8, size);
         }
     PangoRectangle ink, logical;
@@ -600,11 +652,6 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0 || size_t(w) * size_t(h) * 4 > TEXT_CACHE_BYTES / 8) return nullptr;
 
-    // Where the layout's origin goes relative to the box, exactly as a direct draw places it.
-    const float width = e.right - e.left;
-    float ox = -e.left;
-    if (style.align == TextAlign::Center) ox = (box.w - width) / 2 - e.left;
-    if (style.align == TextAlign::Right) ox = box.w - e.right;
     const float baselineFromMiddle = _baselineFromCentre * size;
     const float top =
         baselineFromMiddle - static_cast<float>(pango_layout_get_baseline(_drawLayout)) / PANGO_SCALE;
@@ -618,7 +665,11 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     pango_cairo_show_layout(cr, _drawLayout);
     cairo_destroy(cr);
     cairo_surface_flush(t.surface);
-    t.dx = ox + float(x0);
+    // Where the layout's origin goes relative to the box is worked out at each draw (TextBitmap::Dx),
+    // exactly as a direct draw places it.
+    t.left = e.left;
+    t.right = e.right;
+    t.x0 = float(x0);
     t.dy = top + float(y0);
     t.used = _textClock;
 

@@ -128,10 +128,17 @@ class CairoPainter final : public Painter {
     // is, and the same lines come back frame after frame.
     struct TextBitmap {
         cairo_surface_t* surface = nullptr;
-        float dx = 0, dy = 0;  // the bitmap's corner from the box's left edge and vertical centre
+        float left = 0, right = 0;  // the laid-out line's extent from its origin
+        float x0 = 0;               // the bitmap's left edge from the line's origin
+        float dy = 0;               // the bitmap's top from the box's vertical centre
         uint64_t used = 0;
+        // The bitmap's left edge from the box's left edge, for a box this wide.
+        float Dx(float boxW, TextAlign align) const;
     };
+    // A line that fits its box is the same bitmap in a box of any width that it fits (a box that an
+    // animation widens); only a line shrunk to fit is kept per box width.
     TextBitmap* CachedText(std::string_view utf8, RectF box, const TextStyle& style);
+    TextBitmap* MakeText(std::string key, std::string_view utf8, float boxW, const TextStyle& style);
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
     std::unordered_map<std::string, TextBitmap> _texts;
