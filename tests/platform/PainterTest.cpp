@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cairo/CairoPainter.h"
+#include "platform/cairo/CairoShadowCache.h"
 #include "platform/cairo/SvgCache.h"
 #include "platform/headless/RecordingPainter.h"
 
@@ -211,9 +212,13 @@ TEST_F(CairoPainterTest, AKeptLineFollowsItsBoxAndItsScale) {
         painter.DrawText("Basketball", box, {24, NAVY, c.align, true});
         const auto ink = InkBox(painter);
         EXPECT_EQ(InkOutside(painter, box), 0) << c.width << " " << int(c.align);
-        if (c.align == TextAlign::Center) EXPECT_NEAR((ink[0] + ink[1]) / 2.0, 100, 2) << c.width;
-        if (c.align == TextAlign::Left) EXPECT_LE(ink[0], box.x + 4) << c.width;
-        if (c.align == TextAlign::Right) EXPECT_GE(ink[1], box.x + box.w - 5) << c.width;
+        if (c.align == TextAlign::Center) {
+            EXPECT_NEAR((ink[0] + ink[1]) / 2.0, 100, 2) << c.width;
+        } else if (c.align == TextAlign::Left) {
+            EXPECT_LE(ink[0], box.x + 4) << c.width;
+        } else {
+            EXPECT_GE(ink[1], box.x + box.w - 5) << c.width;
+        }
     }
     // A line scaled by an animation covers what the line at that size covers, give or take a pixel.
     for (float k : {0.5f, 0.8f, 1.25f}) {
@@ -252,6 +257,44 @@ TEST_F(CairoPainterTest, BadSvgDrawsNothing) {
     }
     painter.EndFrame();
     EXPECT_EQ(InkOutside(painter, {0, 0, 0, 0}), 0);
+}
+
+// A shadow's mask is the smoothstep of the rounded rectangle's signed distance at every pixel; a large
+// mask copies the rows and columns of its straight parts instead of working each out, and must come out
+// the same byte for byte (small, narrow, odd, clamped-corner and large shapes alike).
+TEST(CairoShadowCache, MasksEqualTheProfileAtEveryPixel) {
+    struct Case {
+        int w, h, radius, blur;
+    };
+    CairoShadowCache cache;
+    for (Case c : {Case{2, 2, 0, 1},
+                   {10, 6, 3, 4},
+                   {31, 9, 2, 5},
+                   {40, 40, 40, 6},
+                   {64, 20, 8, 14},
+                   {300, 80, 24, 14},
+                   {81, 300, 12, 3},
+                   {900, 420, 40, 28}}) {
+        cairo_surface_t* mask = cache.Get(c.w, c.h, c.radius, c.blur);
+        ASSERT_NE(mask, nullptr);
+        cairo_surface_flush(mask);
+        const unsigned char* data = cairo_image_surface_get_data(mask);
+        const int stride = cairo_image_surface_get_stride(mask);
+        const int pad = CairoShadowCache::Padding(c.blur), mw = c.w + 2 * pad, mh = c.h + 2 * pad;
+        ASSERT_EQ(cairo_image_surface_get_width(mask), mw);
+        const double b = c.blur, rad = CairoShadowCache::CornerRadius(c.w, c.h, c.radius, c.blur);
+        int off = 0;
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x) {
+                const double qx = std::abs(x + 0.5 - (pad + c.w / 2.0)) - (c.w / 2.0 - rad);
+                const double qy = std::abs(y + 0.5 - (pad + c.h / 2.0)) - (c.h / 2.0 - rad);
+                const double d =
+                    std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - rad;
+                const double t = std::clamp((d + b) / (2 * b), 0.0, 1.0);
+                off += data[y * stride + x] != std::lround(255.0 * (1.0 - t * t * (3.0 - 2.0 * t)));
+            }
+        EXPECT_EQ(off, 0) << c.w << "x" << c.h << " radius " << c.radius << " blur " << c.blur;
+    }
 }
 
 TEST(SvgCache, RendersOncePerSizeAndTint) {

@@ -26,6 +26,7 @@ constexpr size_t DISC_CACHE_BYTES = 8u << 20;
 // Shadows up to this many pixels (with their blur) are masked whole in one call.
 constexpr int SMALL_SHADOW_PIXELS = 320 * 320;
 constexpr float MIN_TEXT_PX = 1.f;
+constexpr float MEASURE_PX = 100.f;  // the size lines are measured at
 constexpr double PI = std::numbers::pi;
 
 // Grey antialiasing, no metric hinting and unrounded glyph positions: text widths then scale with the
@@ -742,18 +743,17 @@ void CairoPainter::DrawTextNow(std::string_view utf8, RectF box, const TextStyle
 
 float CairoPainter::MeasureText(std::string_view utf8, float sizePx) {
     if (utf8.empty() || sizePx <= 0) return 0.f;
-    char head[24];
-    const int n = std::snprintf(head, sizeof head, "%.3f|", double(sizePx));
-    std::string key(head, size_t(std::max(n, 0)));
-    key.append(utf8);
-    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
-    LayOut(_measureLayout, utf8, sizePx);
+    // Widths scale with the size (metrics are not hinted), so a line is measured once, at 100 px: a
+    // label whose size an animation changes is then not laid out again at every frame.
+    std::string key(utf8);
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second * sizePx / MEASURE_PX;
+    LayOut(_measureLayout, utf8, MEASURE_PX);
     PangoRectangle logical;
     pango_layout_get_extents(_measureLayout, nullptr, &logical);
     const float width = static_cast<float>(logical.width) / PANGO_SCALE;
     if (_widths.size() >= WIDTH_CACHE_ENTRIES) _widths.clear();
     _widths.emplace(std::move(key), width);
-    return width;
+    return width * sizePx / MEASURE_PX;
 }
 
 void CairoPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -41,13 +42,29 @@ cairo_surface_t* CairoShadowCache::Make(const Key& key) {
     const int stride = cairo_image_surface_get_stride(mask);
     const double b = key.blur;
     const double halfW = key.w / 2.0, halfH = key.h / 2.0;
-    const double rad = CornerRadius(key.w, key.h, key.radius, key.blur);
+    const int radius = CornerRadius(key.w, key.h, key.radius, key.blur);
+    const double rad = radius;
     const double cx = pad + halfW, cy = pad + halfH;
     const int mw = key.w + 2 * pad, mh = key.h + 2 * pad;
+    // More than `band` pixels from both ends of a row, a pixel is at least `blur` inside the straight part
+    // of the outline, so its coverage depends on its row alone (and likewise down a column): those columns
+    // and rows are copies of the first of them, and a large shadow works out only its border bands.
+    const int band = pad + radius + key.blur;
+    const int copyX0 = mw > 2 * band + 1 ? band + 1 : mw, copyX1 = mw - band;
+    const int copyY0 = mh > 2 * band + 1 ? band + 1 : mh, copyY1 = mh - band;
     for (int y = 0; y < mh; ++y) {
-        const double qy = std::abs(y + 0.5 - cy) - (halfH - rad);
         unsigned char* row = data + y * stride;
+        if (y >= copyY0 && y < copyY1) {
+            std::memcpy(row, data + (copyY0 - 1) * stride, size_t(mw));
+            continue;
+        }
+        const double qy = std::abs(y + 0.5 - cy) - (halfH - rad);
         for (int x = 0; x < mw; ++x) {
+            if (x == copyX0 && copyX0 < copyX1) {
+                std::memset(row + x, row[x - 1], size_t(copyX1 - copyX0));
+                x = copyX1 - 1;
+                continue;
+            }
             const double qx = std::abs(x + 0.5 - cx) - (halfW - rad);
             const double d =
                 std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - rad;
