@@ -248,6 +248,45 @@ TEST_F(CairoPainterTest, SvgIsStretchedAndTinted) {
     EXPECT_TRUE(painter.LastSvgError().empty()) << painter.LastSvgError();
 }
 
+// The painter tiles a backdrop with one repeating fill where the tiles fall on whole pixels: it must
+// give the pixels of the tiles drawn one by one, rows shifted, edges clipped, under a move and an alpha.
+TEST(CairoPainterTiles, OneFillEqualsTheTilesOneByOne) {
+    constexpr const char* TILE =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="1" y="1" width="3" height="2" )"
+        R"(fill="#c03"/><circle cx="7" cy="7" r="2" fill="#06f" fill-opacity="0.5"/></svg>)";
+    struct Case {
+        RectF area;
+        float originX, originY, side, alpha, moveX;
+    };
+    for (Case c : {Case{{10, 5, 150, 170}, 3, -7, 40, 1, 0},
+                   {{0, 0, 200, 200}, -18, 25, 36, 0.6f, 0},
+                   {{33, 61, 90, 20}, 7, 7, 20, 1, 5},
+                   {{0, 0, 200, 200}, 0, 0, 37.5f, 1, 0},
+                   {{0, 0, 200, 200}, 0.5f, 0, 40, 1, 0}}) {
+        CairoPainter one, byTile;
+        for (CairoPainter* p : {&one, &byTile}) {
+            p->BeginFrame(200, 200, PAPER);
+            p->Save();
+            p->Translate(c.moveX, 0);
+            p->MultiplyAlpha(c.alpha);
+            if (p == &one)
+                p->FillTiles("tile", TILE, c.area, c.originX, c.originY, c.side);
+            else
+                p->Painter::FillTiles("tile", TILE, c.area, c.originX, c.originY, c.side);
+            p->Restore();
+        }
+        int off = 0, ink = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color a = one.PixelAt(x, y), b = byTile.PixelAt(x, y);
+                off += !Near(a, b, 0.f);
+                ink += !Near(a, PAPER, 0.01f);
+            }
+        EXPECT_EQ(off, 0) << "side " << c.side << " origin " << c.originX << "," << c.originY;
+        EXPECT_GT(ink, 0);
+    }
+}
+
 TEST_F(CairoPainterTest, BadSvgDrawsNothing) {
     for (const char* text :
          {"", "<svg", "not xml at all", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect"}) {

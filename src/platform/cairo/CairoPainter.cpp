@@ -81,6 +81,7 @@ CairoPainter::~CairoPainter() {
     _shadows.reset();
     for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
     for (auto& [key, d] : _discs) cairo_surface_destroy(d);
+    for (auto& [key, b] : _bricks) cairo_surface_destroy(b);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
     if (_frameCr) cairo_destroy(_frameCr);
@@ -775,6 +776,61 @@ void CairoPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF
     cairo_clip(_cr);
     cairo_set_source_surface(_cr, bitmap, 0, 0);
     cairo_paint_with_alpha(_cr, alpha);
+    cairo_restore(_cr);
+}
+
+void CairoPainter::FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX,
+                             float originY, float side) {
+    if (!_cr || side <= 0.f || area.w <= 0.f || area.h <= 0.f || _alpha <= 0.f) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    const double s = m.xx, sidePx = double(side) * s;
+    const double ox = m.x0 + s * originX, oy = m.y0 + s * originY;
+    if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || s <= 0 || !whole(sidePx) || !whole(sidePx / 2) ||
+        !whole(ox) || !whole(oy) || sidePx < 2 || sidePx > SvgCache::MAX_SIDE / 2) {
+        Painter::FillTiles(key, svgText, area, originX, originY, side);
+        return;
+    }
+    const int n = static_cast<int>(std::lround(sidePx));
+    std::string brickKey = std::to_string(n) + "|";
+    brickKey.append(key);
+    cairo_surface_t* brick = nullptr;
+    if (auto it = _bricks.find(brickKey); it != _bricks.end()) {
+        brick = it->second;
+    } else {
+        cairo_surface_t* tile = _svg->Get(key, svgText, n, n, Color{1, 1, 1, 1});
+        if (!tile) return;
+        brick = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, 2 * n);
+        cairo_t* cr = cairo_create(brick);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        for (int x : {0, n / 2, n / 2 - n}) {
+            const int y = x == 0 ? 0 : n;
+            cairo_set_source_surface(cr, tile, x, y);
+            cairo_rectangle(cr, std::max(x, 0), y, std::min(x + n, n) - std::max(x, 0), n);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(brick);
+        if (_bricks.size() >= 8) {
+            for (auto& [k, b] : _bricks) cairo_surface_destroy(b);
+            _bricks.clear();
+        }
+        _bricks.emplace(std::move(brickKey), brick);
+    }
+    cairo_save(_cr);
+    cairo_rectangle(_cr, area.x, area.y, area.w, area.h);
+    cairo_clip(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(brick);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t pm;
+    cairo_matrix_init_translate(&pm, -std::round(ox), -std::round(oy));
+    cairo_pattern_set_matrix(pattern, &pm);
+    cairo_set_source(_cr, pattern);
+    cairo_paint_with_alpha(_cr, _alpha);
+    cairo_pattern_destroy(pattern);
     cairo_restore(_cr);
 }
 

@@ -70,6 +70,10 @@ class CairoPainter final : public Painter {
     float MeasureText(std::string_view utf8, float sizePx) override;
 
     void DrawSvg(std::string_view key, std::string_view svgText, RectF r, Color tint) override;
+    // Where every tile falls on whole device pixels, one fill with a repeating picture of two rows (the
+    // second shifted half a tile): the same pixels as tile by tile, without a call per tile.
+    void FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX, float originY,
+                   float side) override;
 
     // The surface of the current (or last) frame; null before the first frame.
     cairo_surface_t* Surface() const { return _surface; }
@@ -142,6 +146,7 @@ class CairoPainter final : public Painter {
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
     std::unordered_map<std::string, TextBitmap> _texts;
+    std::unordered_map<std::string, cairo_surface_t*> _bricks;  // two rows of tiles, by sprite and side
     size_t _textBytes = 0;
     uint64_t _textClock = 0;
     std::unordered_map<std::string, float> _widths;  // text and size -> MeasureText
