@@ -334,8 +334,50 @@ void DisplayList::KeepText(Command& c, std::string_view s) {
     _chars.append(s);
 }
 
-void DisplayList::Draw(platform::Painter& p, const Command& c) const {
+namespace {
+
+// Strokes shorter than this are drawn whole: finding their run costs more than it saves.
+constexpr uint32_t CULLED_STROKE_POINTS = 16;
+
+// The run [first, first + count) of a stroke's points whose segments (with the pen's reach) meet `area`,
+// in device pixels. Every segment outside the run stays clear of `area`, and round caps at the run's
+// ends cover what the round joins there did, so inside `area` the run paints what the whole stroke does.
+// Returns false when no segment reaches `area`.
+bool RunInArea(const float* xy, uint32_t n, const Transform2D& m, float width, const RectF& area,
+               uint32_t& first, uint32_t& count) {
+    const float grow = 0.5f * width * std::max(std::abs(m.a) + std::abs(m.c), std::abs(m.b) + std::abs(m.d)) +
+                       AA_MARGIN + 1.f;
+    const float x0 = area.x - grow, y0 = area.y - grow, x1 = area.x + area.w + grow,
+                y1 = area.y + area.h + grow;
+    long lo = -1, hi = -1;
+    float px = m.a * xy[0] + m.c * xy[1] + m.e, py = m.b * xy[0] + m.d * xy[1] + m.f;
+    for (uint32_t i = 1; i < n; ++i) {
+        const float qx = m.a * xy[2 * i] + m.c * xy[2 * i + 1] + m.e;
+        const float qy = m.b * xy[2 * i] + m.d * xy[2 * i + 1] + m.f;
+        if (std::max(px, qx) >= x0 && std::min(px, qx) <= x1 && std::max(py, qy) >= y0 &&
+            std::min(py, qy) <= y1) {
+            if (lo < 0) lo = long(i) - 1;
+            hi = long(i);
+        }
+        px = qx;
+        py = qy;
+    }
+    if (lo < 0) return false;
+    first = uint32_t(lo);
+    count = uint32_t(hi - lo + 1);
+    return true;
+}
+
+}  // namespace
+
+void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area) const {
     const float* pts = PointsOf(c);
+    if (c.op == Op::Polyline && c.pointCount > CULLED_STROKE_POINTS) {
+        uint32_t first = 0, count = 0;
+        if (!RunInArea(pts, c.pointCount, c.m, c.f[0], area, first, count)) return;
+        p.StrokePolyline(pts + size_t(first) * 2, int(count), c.f[0], c.color);
+        return;
+    }
     switch (c.op) {
         case Op::RoundedRect:
             p.FillRoundedRect(c.r, c.f[0], c.color);
@@ -391,7 +433,7 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
             if (c.alpha < 1.f) target.MultiplyAlpha(c.alpha);
             open = &c;
         }
-        Draw(target, c);
+        Draw(target, c, area);
     }
     if (open) target.Restore();
     target.Restore();

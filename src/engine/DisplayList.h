@@ -120,7 +120,8 @@ class DisplayList final : public platform::Painter {
     };
     Command& Add(Op op, platform::RectF localBounds);
     void Finish(Command& c);
-    void Draw(platform::Painter& p, const Command& c) const;
+    // Draws one call; a long stroke replayed into `area` draws only the run of its segments that reach it.
+    void Draw(platform::Painter& p, const Command& c, const platform::RectF& area) const;
     // A point-list call's coordinates: `points` counts (x, y) pairs.
     const float* PointsOf(const Command& c) const { return _points.data() + size_t(c.points) * 2; }
     void KeepText(Command& c, std::string_view s);

@@ -3,11 +3,14 @@
 // points wherever it sits in the frame's point store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/DisplayList.h"
+#include "platform/cairo/CairoPainter.h"
+#include "platform/headless/RecordingPainter.h"
 
 namespace {
 
@@ -180,6 +183,70 @@ TEST(DisplayList, BoundsCoverTheStrokeAndKeepInsideTheClip) {
         l.StrokePolyline(pts, 2, 20, NAVY);
     });
     EXPECT_LE(hidden.bounds.w * hidden.bounds.h, 0.f);
+}
+
+// A long stroke repainted into a small rectangle (a doodle growing at its end) draws only the run of its
+// segments that reach the rectangle; inside it the pixels are those of the whole stroke, for an opaque
+// and a translucent pen, a stroke that crosses itself, and rectangles at its end, its middle and its start.
+TEST(DisplayList, ALongStrokeRepaintedIntoASmallAreaPaintsWhatTheWholeStrokeDoes) {
+    std::vector<float> wave, loop, line;
+    for (int i = 0; i < 30; ++i) {
+        line.push_back(10.f + 10.f * float(i));
+        line.push_back(50.f);
+    }
+    for (int i = 0; i < 90; ++i) {
+        wave.push_back(10.f + 3.1f * float(i));
+        wave.push_back(150.f + 100.f * std::sin(float(i) * 0.15f));
+        loop.push_back(150.f + 90.f * std::cos(float(i) * 0.09f));
+        loop.push_back(150.f + 60.f * std::sin(float(i) * 0.18f));
+    }
+    const Color faint{0.12f, 0.16f, 0.27f, 0.5f};
+    struct Case {
+        const std::vector<float>* points;
+        Color pen;
+        std::vector<RectF> areas;  // its end, middle and start; where the loop crosses itself
+    };
+    const Case cases[] = {
+        {&wave, NAVY, {{270, 200, 24, 30}, {135, 180, 30, 30}, {0, 135, 30, 30}}},
+        {&loop, faint, {{225, 135, 30, 30}, {115, 110, 30, 30}}},
+        // Beside a straight stroke: only the pen's width reaches in.
+        {&line, NAVY, {{100, 55, 40, 20}}},
+    };
+    for (const auto& [points, pen, areas] : cases) {
+        DisplayList list;
+        list.Reset(300, 300, nullptr);
+        list.BeginItem({}, false);
+        list.StrokePolyline(points->data(), int(points->size() / 2), 14.f, pen);
+        const RectF whole{0, 0, 300, 300};
+        platform::CairoPainter all;
+        all.BeginFrame(300, 300, Color{1, 1, 1, 1});
+        list.Replay(all, 0, 1, whole);
+        for (RectF area : areas) {
+            platform::CairoPainter part;
+            part.BeginFrame(300, 300, Color{1, 1, 1, 1});
+            list.Replay(part, 0, 1, area);
+            int off = 0, ink = 0;
+            for (int y = int(area.y); y < int(area.y + area.h); ++y)
+                for (int x = int(area.x); x < int(area.x + area.w); ++x) {
+                    const Color a = all.PixelAt(x, y), b = part.PixelAt(x, y);
+                    const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                    off += d > 4.f / 255.f;  // a level or two of rounding where the outline is split
+                    ink += a.r < 0.9f;
+                }
+            EXPECT_EQ(off, 0) << "area at " << area.x << "," << area.y;
+            EXPECT_GT(ink, 0) << "area at " << area.x << "," << area.y;
+        }
+        // The rectangle at the wave's end takes a few of its points, not all 90.
+        if (points == &wave) {
+            platform::RecordingPainter rec;
+            rec.BeginFrame(300, 300, Color{1, 1, 1, 1});
+            list.Replay(rec, 0, 1, areas[0]);
+            size_t drawn = 0;
+            for (const auto& op : rec.Ops()) drawn += op.points.size() / 2;
+            EXPECT_GT(drawn, 1u);
+            EXPECT_LT(drawn, 20u);
+        }
+    }
 }
 
 }  // namespace
