@@ -27,6 +27,7 @@ constexpr size_t DISC_CACHE_BYTES = 8u << 20;
 constexpr int SMALL_SHADOW_PIXELS = 320 * 320;
 constexpr float MIN_TEXT_PX = 1.f;
 constexpr float MEASURE_PX = 100.f;  // the size lines are measured at
+constexpr size_t MAX_BRICKS = 8;     // tiled backdrops kept as two rows of tiles
 constexpr double PI = std::numbers::pi;
 
 // Grey antialiasing, no metric hinting and unrounded glyph positions: text widths then scale with the
@@ -81,7 +82,7 @@ CairoPainter::~CairoPainter() {
     _shadows.reset();
     for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
     for (auto& [key, d] : _discs) cairo_surface_destroy(d);
-    for (auto& [key, b] : _bricks) cairo_surface_destroy(b);
+    for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
     if (_frameCr) cairo_destroy(_frameCr);
@@ -542,44 +543,33 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
     cairo_matrix_t m;
     cairo_get_matrix(_cr, &m);
     // Lines drawn without a turn come from the bitmap cache, made at the device size rounded to half a
-    // pixel and placed on whole pixels: a line that an animation scales then reuses a few bitmaps instead
-    // of being laid out every frame.
+    // pixel and placed on whole pixels.
     if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy) {
         const double s = m.xx;
         // A line an animation scales is its bitmap at rest, scaled: a pulse or a pop-in then lays out
         // nothing, however many sizes it passes through.
-        const float k = style.scale;
-        if (k > 0.f && std::abs(k - 1.f) > 1e-3f && std::isfinite(k)) {
-            TextStyle rest = style;
-            rest.scale = 1.f;
-            rest.sizePx = float(std::max(1.0, std::round(style.sizePx / k * s * 2.0) / 2.0));
-            const RectF restBox{0, 0, float(std::round(box.w / k * s)), float(box.h / k * s)};
-            if (TextBitmap* t = CachedText(utf8, restBox, rest)) {
-                const double x = m.x0 + s * box.x + double(t->Dx(restBox.w, style.align)) * k;
-                const double y = m.y0 + s * (box.y + box.h / 2) + double(t->dy) * k;
-                cairo_save(_cr);
-                cairo_identity_matrix(_cr);
-                cairo_translate(_cr, x, y);
-                cairo_scale(_cr, k, k);
-                cairo_set_source_surface(_cr, t->surface, 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_BILINEAR);
-                cairo_rectangle(_cr, 0, 0, cairo_image_surface_get_width(t->surface),
-                                cairo_image_surface_get_height(t->surface));
-                cairo_clip(_cr);
-                cairo_paint_with_alpha(_cr, alpha);
-                cairo_restore(_cr);
-                return;
-            }
-        }
-        TextStyle device = style;
-        device.sizePx = float(std::max(1.0, std::round(style.sizePx * s * 2.0) / 2.0));
-        const RectF deviceBox{0, 0, float(std::round(box.w * s)), float(box.h * s)};
-        if (TextBitmap* t = CachedText(utf8, deviceBox, device)) {
-            const double x = std::round(m.x0 + s * box.x + t->Dx(deviceBox.w, style.align));
-            const double y = std::round(m.y0 + s * (box.y + box.h / 2) + t->dy);
+        const bool scaled =
+            style.scale > 0.f && std::abs(style.scale - 1.f) > 1e-3f && std::isfinite(style.scale);
+        const double k = scaled ? style.scale : 1.0;
+        TextStyle rest = style;
+        rest.scale = 1.f;
+        rest.sizePx = float(std::max(1.0, std::round(style.sizePx / k * s * 2.0) / 2.0));
+        const RectF restBox{0, 0, float(std::round(box.w / k * s)), float(box.h / k * s)};
+        if (TextBitmap* t = CachedText(utf8, restBox, rest)) {
+            double x = m.x0 + s * box.x + double(t->Dx(restBox.w, style.align)) * k;
+            double y = m.y0 + s * (box.y + box.h / 2) + double(t->dy) * k;
             cairo_save(_cr);
             cairo_identity_matrix(_cr);
+            if (scaled) {
+                cairo_translate(_cr, x, y);
+                cairo_scale(_cr, k, k);
+                x = y = 0;
+            } else {
+                x = std::round(x);
+                y = std::round(y);
+            }
             cairo_set_source_surface(_cr, t->surface, x, y);
+            if (scaled) cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_BILINEAR);
             cairo_rectangle(_cr, x, y, cairo_image_surface_get_width(t->surface),
                             cairo_image_surface_get_height(t->surface));
             cairo_clip(_cr);
@@ -793,12 +783,10 @@ void CairoPainter::FillTiles(std::string_view key, std::string_view svgText, Rec
         return;
     }
     const int n = static_cast<int>(std::lround(sidePx));
-    std::string brickKey = std::to_string(n) + "|";
-    brickKey.append(key);
     cairo_surface_t* brick = nullptr;
-    if (auto it = _bricks.find(brickKey); it != _bricks.end()) {
-        brick = it->second;
-    } else {
+    for (const Brick& b : _bricks)
+        if (b.side == n && b.key == key) brick = b.surface;
+    if (!brick) {
         cairo_surface_t* tile = _svg->Get(key, svgText, n, n, Color{1, 1, 1, 1});
         if (!tile) return;
         brick = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, 2 * n);
@@ -812,11 +800,11 @@ void CairoPainter::FillTiles(std::string_view key, std::string_view svgText, Rec
         }
         cairo_destroy(cr);
         cairo_surface_flush(brick);
-        if (_bricks.size() >= 8) {
-            for (auto& [k, b] : _bricks) cairo_surface_destroy(b);
+        if (_bricks.size() >= MAX_BRICKS) {
+            for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
             _bricks.clear();
         }
-        _bricks.emplace(std::move(brickKey), brick);
+        _bricks.push_back({std::string(key), n, brick});
     }
     cairo_save(_cr);
     cairo_rectangle(_cr, area.x, area.y, area.w, area.h);

@@ -146,7 +146,12 @@ class CairoPainter final : public Painter {
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
     std::unordered_map<std::string, TextBitmap> _texts;
-    std::unordered_map<std::string, cairo_surface_t*> _bricks;  // two rows of tiles, by sprite and side
+    struct Brick {
+        std::string key;  // the sprite's
+        int side = 0;     // a tile's side in pixels
+        cairo_surface_t* surface = nullptr;
+    };
+    std::vector<Brick> _bricks;  // two rows of tiles, the second shifted half a tile
     size_t _textBytes = 0;
     uint64_t _textClock = 0;
     std::unordered_map<std::string, float> _widths;  // text and size -> MeasureText
