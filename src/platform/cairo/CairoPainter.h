@@ -154,7 +154,7 @@ class CairoPainter final : public Painter {
     std::vector<Brick> _bricks;  // two rows of tiles, the second shifted half a tile
     size_t _textBytes = 0;
     uint64_t _textClock = 0;
-    std::unordered_map<std::string, float> _widths;  // text and size -> MeasureText
+    std::unordered_map<std::string, float> _widths;  // text -> its width at MEASURE_PX
     // Small discs as A8 masks, by radius and position within the pixel (quarters): a dotted ring turning
     // every frame is a few dozen of them, each far cheaper copied than filled as a path.
     // Discs and whole rings as A8 masks, by outer and inner radius (in quarter pixels) and position

@@ -143,14 +143,16 @@ void WebInput::OnBoxClosed() {
     _open = false;
     // Text typed and confirmed before a frame gave the field the keyboard goes in first, behind the
     // press that opened the box, so that the field has it when it lets go.
-    if (_pending) {
-        _pending = false;
-        _events.push_back(InputEvent::Typed(InputEvent::Kind::FieldText, std::move(_pendingText)));
-        _pendingText.clear();
-    }
+    if (_pending) QueuePendingText();
     // Done, Enter, Escape or a tap away from the box: the field lets the keyboard go, as with Escape.
     _events.push_back(InputEvent::KeyDown(Key::Escape));
     Queued();
+}
+
+void WebInput::QueuePendingText() {
+    _pending = false;
+    _events.push_back(InputEvent::Typed(InputEvent::Kind::FieldText, std::move(_pendingText)));
+    _pendingText.clear();
 }
 
 void WebInput::Place(const FocusedField& f, bool open) {
@@ -177,10 +179,8 @@ void WebInput::SyncField(const FocusedField* field) {
         _confirmed = true;
         if (_pending) {
             // What was typed meanwhile goes in at the next frame; the box keeps showing it until then.
-            _pending = false;
             _edited = true;
-            _events.push_back(InputEvent::Typed(InputEvent::Kind::FieldText, std::move(_pendingText)));
-            _pendingText.clear();
+            QueuePendingText();
             return;
         }
     }

@@ -45,6 +45,8 @@ class WebInput {
     void Wake() { Queued(); }
 
   private:
+    // Queues what was typed before a frame gave the field the keyboard.
+    void QueuePendingText();
     void Place(const FocusedField& f, bool open);
     void Queued() {
         if (_onEvent) _onEvent();
