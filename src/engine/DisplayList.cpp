@@ -45,6 +45,19 @@ RectF Inflate(const RectF& r, float dx, float dy) {
     return {r.x - dx, r.y - dy, r.w + 2 * dx, r.h + 2 * dy};
 }
 
+bool Contains(const RectF& outer, const RectF& inner) {
+    return outer.w > 0 && outer.h > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The whole pixels inside a device rectangle.
+RectF InnerPixels(const RectF& r) {
+    const float x0 = std::ceil(r.x), y0 = std::ceil(r.y);
+    const float x1 = std::floor(r.x + r.w), y1 = std::floor(r.y + r.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool Meets(const RectF& a, const RectF& b) {
     return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
            a.y < b.y + b.h && b.y < a.y + a.h;
@@ -76,6 +89,30 @@ struct Hasher {
 };
 
 }  // namespace
+
+// Only fills under a transform that keeps rectangles upright are opaque anywhere: a rounded rectangle
+// inside its corners, a tiled backdrop all over its area. A fill is antialiased, so only pixels wholly
+// inside its shape (and inside the clip) count.
+RectF DisplayList::OpaqueArea(const Command& c) const {
+    if (c.bounds.w <= 0 || c.alpha < 1.f || c.m.b != 0.f || c.m.c != 0.f) return {};
+    RectF local;
+    if (c.op == Op::RoundedRect) {
+        if (c.color.a < 1.f) return {};
+        // The larger of the two bands that the corners leave whole: across and down.
+        const float rad = std::clamp(c.f[0], 0.f, std::min(c.r.w, c.r.h) * 0.5f);
+        const RectF across{c.r.x, c.r.y + rad, c.r.w, c.r.h - 2 * rad};
+        const RectF down{c.r.x + rad, c.r.y, c.r.w - 2 * rad, c.r.h};
+        const float sx = std::abs(c.m.a), sy = std::abs(c.m.d);
+        local = across.h * sy * c.r.w * sx >= down.w * sx * c.r.h * sy ? across : down;
+    } else if (c.op == Op::Tiles) {
+        local = c.r;
+    } else {
+        return {};
+    }
+    RectF r = InnerPixels(MapRect(c.m, local));
+    if (c.clipped) r = Intersect(r, InnerPixels(c.clip));
+    return Intersect(r, {0, 0, float(_w), float(_h)});
+}
 
 void DisplayList::Reset(int widthPx, int heightPx, platform::Painter* measurer) {
     _cmds.clear();
@@ -150,6 +187,7 @@ DisplayList::Command& DisplayList::Add(Op op, RectF localBounds) {
 // Fingerprints everything that decides the call's pixels; calls that draw nothing get empty bounds.
 void DisplayList::Finish(Command& c) {
     if (c.alpha <= 0.f) c.bounds = {};
+    c.opaque = OpaqueArea(c);
     Hasher h;
     h.Value(c.op);
     h.Value(c.m);
@@ -412,8 +450,26 @@ void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area
     }
 }
 
-void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area) const {
+void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area,
+                         const platform::Color* ground) const {
     last = std::min(last, _cmds.size());
+    // What lies beneath the last call that covers the whole area opaque never shows.
+    for (size_t i = last; i-- > first;)
+        if (_cmds[i].op != Op::Tiles && Contains(_cmds[i].opaque, area)) {
+            first = i;
+            ground = nullptr;
+            break;
+        }
+    // A tiled backdrop that is the first thing drawn takes the ground with it, where it covers the area.
+    size_t groundedTiles = last;
+    if (ground) {
+        size_t i = first;
+        while (i < last && !Meets(_cmds[i].bounds, area)) ++i;
+        if (i < last && ground->a >= 1.f && _cmds[i].op == Op::Tiles && Contains(_cmds[i].opaque, area))
+            groundedTiles = i;
+        else
+            target.ClearRect(area, *ground);
+    }
     target.Save();
     target.SetTransform({});
     target.ClipRect(area);
@@ -433,7 +489,10 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
             if (c.alpha < 1.f) target.MultiplyAlpha(c.alpha);
             open = &c;
         }
-        Draw(target, c, area);
+        if (i == groundedTiles)
+            target.FillTilesOnGround(area, *ground, TextOf(c), c.svg, c.r, c.f[0], c.f[1], c.f[2]);
+        else
+            Draw(target, c, area);
     }
     if (open) target.Restore();
     target.Restore();

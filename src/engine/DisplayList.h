@@ -47,8 +47,11 @@ class DisplayList final : public platform::Painter {
         bool clipped = false;
         platform::RectF clip;    // device pixels, when clipped
         platform::RectF bounds;  // device pixels the call may touch (empty: it draws nothing)
-        platform::RectF r;       // rectangle, text box or sprite rectangle
-        float f[6] = {};         // the call's other numbers
+        // Whole device pixels the call sets to an opaque colour whatever lies beneath (for tiles: once laid
+        // on an opaque ground); empty when there are none.
+        platform::RectF opaque;
+        platform::RectF r;  // rectangle, text box or sprite rectangle
+        float f[6] = {};    // the call's other numbers
         platform::Color color;
         uint32_t points = 0, pointCount = 0;  // into the point store
         uint32_t text = 0, textSize = 0;      // into the character store: a line of text, or a sprite's key
@@ -82,8 +85,11 @@ class DisplayList final : public platform::Painter {
                  platform::RectF& grown) const;
 
     // Replays the commands [first, last) whose bounds meet `area` (device pixels) into `target`, under a
-    // clip to `area`.
-    void Replay(platform::Painter& target, size_t first, size_t last, const platform::RectF& area) const;
+    // clip to `area`; with a `ground`, `area` is first set to it (as ClearRect does). Calls hidden beneath
+    // one that paints all of `area` opaque are skipped, with the ground; a tiled backdrop drawn first on an
+    // opaque ground is handed to the painter with it (FillTilesOnGround).
+    void Replay(platform::Painter& target, size_t first, size_t last, const platform::RectF& area,
+                const platform::Color* ground = nullptr) const;
 
     // --- Painter: recording
     void BeginFrame(int, int, platform::Color) override {}
@@ -120,6 +126,7 @@ class DisplayList final : public platform::Painter {
     };
     Command& Add(Op op, platform::RectF localBounds);
     void Finish(Command& c);
+    platform::RectF OpaqueArea(const Command& c) const;
     // Draws one call; a long stroke replayed into `area` draws only the run of its segments that reach it.
     void Draw(platform::Painter& p, const Command& c, const platform::RectF& area) const;
     // A point-list call's coordinates: `points` counts (x, y) pairs.

@@ -239,15 +239,13 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         _pendingOverlay.clear();
         if (_backdropDamaged) {
             painter.SetTarget(platform::Painter::Target::Backdrop);
-            painter.ClearRect(whole, eng.clearColor);
-            list.Replay(painter, 0, split, whole);
+            list.Replay(painter, 0, split, whole, &eng.clearColor);
             count(whole, 0, split);
             painter.SetTarget(platform::Painter::Target::Frame);
         }
         MergeDamage(_overlayDamage);
         for (const RectF& r : _overlayDamage) {
-            painter.ClearRect(r, transparent);
-            list.Replay(painter, split, total, r);
+            list.Replay(painter, split, total, r, &transparent);
             count(r, split, total);
             _stats.paintedArea += Area(r);
         }
@@ -275,8 +273,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         // wherever anything changed.
         painter.SetTarget(platform::Painter::Target::Overlay);
         for (const RectF& r : _overlayDamage) {
-            painter.ClearRect(r, transparent);
-            list.Replay(painter, split, total, r);
+            list.Replay(painter, split, total, r, &transparent);
             count(r, split, total);
             _stats.paintedArea += Area(r);
         }
@@ -292,8 +289,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     }
     const size_t frameLast = layered && !direct ? split : total;
     for (const RectF& r : _damage) {
-        painter.ClearRect(r, eng.clearColor);
-        list.Replay(painter, 0, frameLast, r);
+        list.Replay(painter, 0, frameLast, r, &eng.clearColor);
         count(r, 0, frameLast);
         if (frameLast < total)
             for (const RectF& c : _overlayContent) {

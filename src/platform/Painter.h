@@ -125,6 +125,15 @@ class Painter {
         }
         Restore();
     }
+    // Sets every pixel of the device rectangle `groundArea` to `ground`, as ClearRect does, then draws the
+    // tiles of FillTiles over it; the tiles cover all of `groundArea`. A painter may lay the two at once,
+    // with the pixels that the two calls give.
+    virtual void FillTilesOnGround(RectF groundArea, Color ground, std::string_view key,
+                                   std::string_view svgText, RectF area, float originX, float originY,
+                                   float side) {
+        ClearRect(groundArea, ground);
+        FillTiles(key, svgText, area, originX, originY, side);
+    }
 };
 
 }  // namespace platform

@@ -414,13 +414,15 @@ TEST(RetainedRenderer, ATiledBackdropGoesToThePaintersOwnLayer) {
     EXPECT_GT(painter.frame.draws, 0);
     EXPECT_LT(renderer.LastStats().paintedArea, 540.0 * 960.0 * 0.05);
 
-    // A flat backdrop beneath the box: everything goes through the frame again.
+    // A flat backdrop beneath the box: everything goes through the frame again, where the opaque flat
+    // fill hides the tiles and the ground beneath it.
     painter.Reset();
     flat->enabled = true;
     renderer.Render(painter, 540, 960);
     EXPECT_EQ(painter.backdrop.clears + painter.backdrop.tiles, 0);
-    EXPECT_EQ(painter.frame.tiles, 1);
-    EXPECT_EQ(painter.frame.lastClear.a, 1.f);
+    EXPECT_EQ(painter.frame.tiles, 0);
+    EXPECT_EQ(painter.frame.lastClear.a, 0.f);  // the overlay layer's clear; the frame's ground is hidden
+    EXPECT_GT(painter.frame.draws, 0);
 
     // Tiles alone again, to a painter without the layer.
     painter.Reset();

@@ -249,4 +249,114 @@ TEST(DisplayList, ALongStrokeRepaintedIntoASmallAreaPaintsWhatTheWholeStrokeDoes
     }
 }
 
+// A repaint of a rectangle skips what lies beneath a fill that covers it all opaque, the ground
+// included, and hands a tiled backdrop drawn first its ground; nothing else is skipped, and the pixels are
+// those of every call drawn in turn on the ground.
+TEST(DisplayList, CallsHiddenBeneathAnOpaqueFillAreSkippedWithoutChangingAPixel) {
+    constexpr const char* TILE =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle cx="5" cy="5" r="3" )"
+        R"(fill="#06f" fill-opacity="0.5"/></svg>)";
+    const Color ground{1.f, 0.96f, 0.91f, 1.f}, red{0.9f, 0.1f, 0.1f, 1.f};
+    struct Case {
+        const char* what;
+        std::function<void(platform::Painter&)> cover;  // drawn between the backdrop and a bar on top
+        RectF area;
+        bool hides;  // the backdrop beneath is skipped
+    };
+    const RectF card{20.5f, 30, 150, 120};
+    const Case cases[] = {
+        {"a square fill",
+         [&](platform::Painter& p) { p.FillRoundedRect(card, 0, red); },
+         {40, 50, 60, 40},
+         true},
+        {"a square fill to its edge",
+         [&](platform::Painter& p) { p.FillRoundedRect(card, 0, red); },
+         {21, 30, 60, 40},
+         true},
+        {"past a fill's partly covered edge",
+         [&](platform::Painter& p) { p.FillRoundedRect(card, 0, red); },
+         {20, 30, 60, 40},
+         false},
+        {"inside the corners",
+         [&](platform::Painter& p) { p.FillRoundedRect(card, 30, red); },
+         {60, 31, 60, 100},
+         true},
+        {"across a corner",
+         [&](platform::Painter& p) { p.FillRoundedRect(card, 30, red); },
+         {22, 32, 40, 40},
+         false},
+        {"a translucent fill",
+         [&](platform::Painter& p) {
+             p.FillRoundedRect(card, 0, {0.9f, 0.1f, 0.1f, 0.8f});
+         },
+         {40, 50, 60, 40},
+         false},
+        {"a faded fill",
+         [&](platform::Painter& p) {
+             p.Save();
+             p.MultiplyAlpha(0.7f);
+             p.FillRoundedRect(card, 0, red);
+             p.Restore();
+         },
+         {40, 50, 60, 40},
+         false},
+        {"a turned fill",
+         [&](platform::Painter& p) {
+             p.Save();
+             p.Translate(95, 90);
+             p.Rotate(0.1f);
+             p.FillRoundedRect({-75, -60, 150, 120}, 0, red);
+             p.Restore();
+         },
+         {70, 70, 40, 40},
+         false},
+        {"a clipped fill",
+         [&](platform::Painter& p) {
+             p.Save();
+             p.ClipRect({0, 0, 70, 200});
+             p.FillRoundedRect(card, 0, red);
+             p.Restore();
+         },
+         {40, 50, 60, 40},
+         false},
+        {"a circle", [&](platform::Painter& p) { p.FillCircle(95, 90, 80, red); }, {80, 80, 20, 20}, false},
+    };
+    for (const Case& c : cases) {
+        auto draw = [&](platform::Painter& p) {
+            p.FillTiles("tile", TILE, {0, 0, 200, 200}, 0, 0, 20);
+            p.FillCircle(70, 70, 30, NAVY);
+            c.cover(p);
+            p.FillRoundedRect({30, 60, 130, 4}, 0, NAVY);
+        };
+        DisplayList list;
+        list.Reset(200, 200, nullptr);
+        list.BeginItem({}, true);
+        draw(list);
+        platform::CairoPainter direct, replayed;
+        direct.BeginFrame(200, 200, ground);
+        draw(direct);
+        replayed.BeginFrame(200, 200, Color{0, 0, 0, 1});
+        list.Replay(replayed, 0, list.Commands().size(), c.area, &ground);
+        int off = 0;
+        for (int y = int(c.area.y); y < int(c.area.y + c.area.h); ++y)
+            for (int x = int(c.area.x); x < int(c.area.x + c.area.w); ++x) {
+                const Color a = direct.PixelAt(x, y), b = replayed.PixelAt(x, y);
+                const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                off += d > 1.5f / 255.f;
+            }
+        EXPECT_EQ(off, 0) << c.what;
+        // What reached the painter: the navy circle beneath, and the ground, only when nothing hides them.
+        platform::RecordingPainter rec;
+        rec.BeginFrame(200, 200, Color{0, 0, 0, 1});
+        list.Replay(rec, 0, list.Commands().size(), c.area, &ground);
+        int circles = 0, grounds = 0;
+        for (const auto& op : rec.Ops()) {
+            circles += op.kind == platform::OpKind::FillCircle && op.color == NAVY;
+            grounds += op.kind == platform::OpKind::FillRoundedRect && op.color == ground;
+        }
+        EXPECT_EQ(circles, c.hides ? 0 : 1) << c.what;
+        EXPECT_EQ(grounds, c.hides ? 0 : 1) << c.what;
+    }
+}
+
 }  // namespace

@@ -249,7 +249,8 @@ TEST_F(CairoPainterTest, SvgIsStretchedAndTinted) {
 }
 
 // The painter tiles a backdrop with one repeating fill where the tiles fall on whole pixels: it must
-// give the pixels of the tiles drawn one by one, rows shifted, edges clipped, under a move and an alpha.
+// give the pixels of the tiles drawn one by one, rows shifted, edges clipped, under a move and an alpha;
+// laid on their ground at once, the pixels of the ground set first and the tiles drawn over it.
 TEST(CairoPainterTiles, OneFillEqualsTheTilesOneByOne) {
     constexpr const char* TILE =
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="1" y="1" width="3" height="2" )"
@@ -263,26 +264,35 @@ TEST(CairoPainterTiles, OneFillEqualsTheTilesOneByOne) {
                    {{33, 61, 90, 20}, 7, 7, 20, 1, 5},
                    {{0, 0, 200, 200}, 0, 0, 37.5f, 1, 0},
                    {{0, 0, 200, 200}, 0.5f, 0, 40, 1, 0}}) {
-        CairoPainter one, byTile;
-        for (CairoPainter* p : {&one, &byTile}) {
-            p->BeginFrame(200, 200, PAPER);
+        CairoPainter one, byTile, grounded;
+        const RectF ground{c.area.x + c.moveX, c.area.y, std::min(c.area.w, 200 - c.area.x - c.moveX),
+                           c.area.h};
+        for (CairoPainter* p : {&one, &byTile, &grounded}) {
+            p->BeginFrame(200, 200, p == &grounded ? RED : PAPER);
             p->Save();
             p->Translate(c.moveX, 0);
             p->MultiplyAlpha(c.alpha);
             if (p == &one)
                 p->FillTiles("tile", TILE, c.area, c.originX, c.originY, c.side);
-            else
+            else if (p == &byTile)
                 p->Painter::FillTiles("tile", TILE, c.area, c.originX, c.originY, c.side);
+            else
+                p->FillTilesOnGround(ground, PAPER, "tile", TILE, c.area, c.originX, c.originY, c.side);
             p->Restore();
         }
-        int off = 0, ink = 0;
+        int off = 0, offGround = 0, ink = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x) {
                 const Color a = one.PixelAt(x, y), b = byTile.PixelAt(x, y);
                 off += !Near(a, b, 0.f);
                 ink += !Near(a, PAPER, 0.01f);
+                const bool inGround =
+                    x >= ground.x && x < ground.x + ground.w && y >= ground.y && y < ground.y + ground.h;
+                offGround += !Near(grounded.PixelAt(x, y), inGround ? a : RED, 0.f);
             }
         EXPECT_EQ(off, 0) << "side " << c.side << " origin " << c.originX << "," << c.originY;
+        EXPECT_EQ(offGround, 0) << "on its ground: side " << c.side << " origin " << c.originX << ","
+                                << c.originY;
         EXPECT_GT(ink, 0);
     }
 }

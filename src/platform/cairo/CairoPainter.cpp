@@ -769,46 +769,60 @@ void CairoPainter::DrawSvg(std::string_view key, std::string_view svgText, RectF
     cairo_restore(_cr);
 }
 
-void CairoPainter::FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX,
-                             float originY, float side) {
-    if (!_cr || side <= 0.f || area.w <= 0.f || area.h <= 0.f || _alpha <= 0.f) return;
+bool CairoPainter::WholePixelTiles(float originX, float originY, float side, int& n, double& ox,
+                                   double& oy) const {
     cairo_matrix_t m;
     cairo_get_matrix(_cr, &m);
     auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
     const double s = m.xx, sidePx = double(side) * s;
-    const double ox = m.x0 + s * originX, oy = m.y0 + s * originY;
+    ox = m.x0 + s * originX;
+    oy = m.y0 + s * originY;
     if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || s <= 0 || !whole(sidePx) || !whole(sidePx / 2) ||
-        !whole(ox) || !whole(oy) || sidePx < 2 || sidePx > SvgCache::MAX_SIDE / 2) {
-        Painter::FillTiles(key, svgText, area, originX, originY, side);
-        return;
-    }
-    const int n = static_cast<int>(std::lround(sidePx));
-    cairo_surface_t* brick = nullptr;
+        !whole(ox) || !whole(oy) || sidePx < 2 || sidePx > SvgCache::MAX_SIDE / 2)
+        return false;
+    n = static_cast<int>(std::lround(sidePx));
+    return true;
+}
+
+cairo_surface_t* CairoPainter::BrickFor(std::string_view key, std::string_view svgText, int n,
+                                        const Color* ground) {
     for (const Brick& b : _bricks)
-        if (b.side == n && b.key == key) brick = b.surface;
-    if (!brick) {
-        cairo_surface_t* tile = _svg->Get(key, svgText, n, n, Color{1, 1, 1, 1});
-        if (!tile) return;
-        brick = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, 2 * n);
-        cairo_t* cr = cairo_create(brick);
+        if (b.side == n && b.key == key && b.grounded == (ground != nullptr) &&
+            (!ground || b.ground == *ground))
+            return b.surface;
+    cairo_surface_t* tiles =
+        ground ? BrickFor(key, svgText, n, nullptr) : _svg->Get(key, svgText, n, n, Color{1, 1, 1, 1});
+    if (!tiles) return nullptr;
+    cairo_surface_t* brick = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, 2 * n);
+    cairo_t* cr = cairo_create(brick);
+    if (ground) {
+        // The ground as ClearRect sets it, then the tiles over it as FillTiles draws them.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, ground->r, ground->g, ground->b, ground->a);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_surface(cr, tiles, 0, 0);
+        cairo_paint(cr);
+    } else {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         for (int x : {0, n / 2, n / 2 - n}) {
             const int y = x == 0 ? 0 : n;
-            cairo_set_source_surface(cr, tile, x, y);
+            cairo_set_source_surface(cr, tiles, x, y);
             cairo_rectangle(cr, std::max(x, 0), y, std::min(x + n, n) - std::max(x, 0), n);
             cairo_fill(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(brick);
-        if (_bricks.size() >= MAX_BRICKS) {
-            for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
-            _bricks.clear();
-        }
-        _bricks.push_back({std::string(key), n, brick});
     }
-    cairo_save(_cr);
-    cairo_rectangle(_cr, area.x, area.y, area.w, area.h);
-    cairo_clip(_cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(brick);
+    if (_bricks.size() >= MAX_BRICKS) {
+        for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
+        _bricks.clear();
+    }
+    _bricks.push_back({std::string(key), n, ground != nullptr, ground ? *ground : Color{}, brick});
+    return brick;
+}
+
+void CairoPainter::PaintBricks(cairo_surface_t* brick, double ox, double oy) {
     cairo_identity_matrix(_cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(brick);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -819,6 +833,55 @@ void CairoPainter::FillTiles(std::string_view key, std::string_view svgText, Rec
     cairo_set_source(_cr, pattern);
     cairo_paint_with_alpha(_cr, _alpha);
     cairo_pattern_destroy(pattern);
+}
+
+void CairoPainter::FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX,
+                             float originY, float side) {
+    if (!_cr || side <= 0.f || area.w <= 0.f || area.h <= 0.f || _alpha <= 0.f) return;
+    int n = 0;
+    double ox = 0, oy = 0;
+    if (!WholePixelTiles(originX, originY, side, n, ox, oy)) {
+        Painter::FillTiles(key, svgText, area, originX, originY, side);
+        return;
+    }
+    cairo_surface_t* brick = BrickFor(key, svgText, n, nullptr);
+    if (!brick) return;
+    cairo_save(_cr);
+    cairo_rectangle(_cr, area.x, area.y, area.w, area.h);
+    cairo_clip(_cr);
+    PaintBricks(brick, ox, oy);
+    cairo_restore(_cr);
+}
+
+void CairoPainter::FillTilesOnGround(RectF groundArea, Color ground, std::string_view key,
+                                     std::string_view svgText, RectF area, float originX, float originY,
+                                     float side) {
+    // One copy where the ground is opaque, nothing fades the tiles and the clip leaves all of the ground's
+    // rectangle to them; anything else is the two calls.
+    int n = 0;
+    double ox = 0, oy = 0;
+    cairo_surface_t* brick = nullptr;
+    if (_cr && ground.a >= 1.f && _alpha >= 1.f && side > 0.f && groundArea.w > 0 && groundArea.h > 0 &&
+        WholePixelTiles(originX, originY, side, n, ox, oy)) {
+        cairo_save(_cr);
+        cairo_identity_matrix(_cr);
+        double x0, y0, x1, y1;
+        cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
+        cairo_restore(_cr);
+        if (x0 <= groundArea.x && y0 <= groundArea.y && x1 >= groundArea.x + groundArea.w &&
+            y1 >= groundArea.y + groundArea.h)
+            brick = BrickFor(key, svgText, n, &ground);
+    }
+    if (!brick) {
+        Painter::FillTilesOnGround(groundArea, ground, key, svgText, area, originX, originY, side);
+        return;
+    }
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_rectangle(_cr, groundArea.x, groundArea.y, groundArea.w, groundArea.h);
+    cairo_clip(_cr);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    PaintBricks(brick, ox, oy);
     cairo_restore(_cr);
 }
 

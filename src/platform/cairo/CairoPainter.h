@@ -74,6 +74,9 @@ class CairoPainter final : public Painter {
     // second shifted half a tile): the same pixels as tile by tile, without a call per tile.
     void FillTiles(std::string_view key, std::string_view svgText, RectF area, float originX, float originY,
                    float side) override;
+    // The same picture laid on the ground beforehand, so that the two are one copy.
+    void FillTilesOnGround(RectF groundArea, Color ground, std::string_view key, std::string_view svgText,
+                           RectF area, float originX, float originY, float side) override;
 
     // The surface of the current (or last) frame; null before the first frame.
     cairo_surface_t* Surface() const { return _surface; }
@@ -149,8 +152,17 @@ class CairoPainter final : public Painter {
     struct Brick {
         std::string key;  // the sprite's
         int side = 0;     // a tile's side in pixels
+        bool grounded = false;
+        Color ground;  // what the tiles were laid on, when grounded
         cairo_surface_t* surface = nullptr;
     };
+    // The side in device pixels of tiles that fall on whole pixels under the current transform, and the
+    // grid's device origin; false when they do not.
+    bool WholePixelTiles(float originX, float originY, float side, int& n, double& ox, double& oy) const;
+    // The two-row picture of a tile `n` pixels square, on `ground` when given; null when it cannot be made.
+    cairo_surface_t* BrickFor(std::string_view key, std::string_view svgText, int n, const Color* ground);
+    // Fills the clip with the brick repeated from the device origin (ox, oy).
+    void PaintBricks(cairo_surface_t* brick, double ox, double oy);
     std::vector<Brick> _bricks;  // two rows of tiles, the second shifted half a tile
     size_t _textBytes = 0;
     uint64_t _textClock = 0;
