@@ -99,9 +99,24 @@ void LineGraphic::Draw(DrawContext& ctx, const platform::RectF& px) {
     size_t count = line->positions.size();
     // A closed outline repeats its first point: one dot there is enough.
     if (dots && count > 1 && glm::length(line->positions.back() - line->positions.front()) < 1e-4f) --count;
+    // A turn about the screen's axis alone, for dots, is rounded to whole pixels at the outermost dot.
+    const Quat& turn = e->localRotation;
+    bool flat = dots && std::abs(turn.x) < 1e-6f && std::abs(turn.y) < 1e-6f;
+    float cosA = 1.f, sinA = 0.f;
+    if (flat) {
+        float reach = 0.f;
+        for (size_t i = 0; i < count; ++i)
+            reach = std::max(reach, glm::length(Vec2(line->positions[i].x, line->positions[i].y)));
+        const float reachPx = reach * ctx.unitsToPx;
+        float angle = 2.f * std::atan2(turn.z, turn.w);
+        if (reachPx >= 1.f) angle = std::round(angle * reachPx) / reachPx;
+        cosA = std::cos(angle);
+        sinA = std::sin(angle);
+    }
     _scratch.clear();
     for (size_t i = 0; i < count; ++i) {
-        Vec3 q = e->localRotation * line->positions[i];
+        const Vec3& p = line->positions[i];
+        Vec3 q = flat ? Vec3(p.x * cosA - p.y * sinA, p.x * sinA + p.y * cosA, p.z) : turn * p;
         float x = cx + q.x * ctx.unitsToPx, y = cy - q.y * ctx.unitsToPx;
         if (dots)
             ctx.painter.FillCircle(x, y, w * 0.5f, color);

@@ -59,7 +59,9 @@ class LineRenderer : public Component {
 
 // Draws the line renderer on the same element, as a line or as a dot at every point. Only local-space
 // lines are drawn: their points are layout units from the centre of the element's rectangle (y up),
-// turned by the element's own rotation and scaled with the element.
+// turned by the element's own rotation and scaled with the element. Dots turning in the screen's plane
+// are drawn at the turn rounded to steps that move the outermost dot one pixel: a slow spin then repaints
+// only when a dot has moved, not at every frame.
 class LineGraphic : public Graphic {
   public:
     float width = 6.f;  // layout units: the line's width, or each dot's diameter

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace engine {
 namespace {
@@ -299,6 +300,70 @@ bool DisplayList::Extends(const Command& now, const DisplayList& earlier, const 
     RectF r = Inflate(MapRect(now.m, Inflate(pb, w * 0.5f, w * 0.5f)), AA_MARGIN, AA_MARGIN);
     if (now.clipped) r = Intersect(r, now.clip);
     grown = Intersect(r, {0, 0, float(_w), float(_h)});
+    return true;
+}
+
+namespace {
+
+// The device box of a ring sector's part between the angles `lo` and `hi` (lo <= hi).
+RectF SectorBox(const DisplayList::Command& c, double lo, double hi) {
+    const double cx = c.f[0], cy = c.f[1], ro = c.f[2], ri = std::max(0.f, c.f[3]);
+    double x0 = cx - ro, y0 = cy - ro, x1 = cx + ro, y1 = cy + ro;
+    if (hi - lo < 2 * std::numbers::pi) {
+        x0 = y0 = 1e30;
+        x1 = y1 = -1e30;
+        auto add = [&](double r, double a) {
+            const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        };
+        for (double r : {ri, ro}) {
+            add(r, lo);
+            add(r, hi);
+        }
+        // The outer arc's extremes: where it crosses a quarter turn.
+        const double quarter = std::numbers::pi / 2;
+        for (double a = std::ceil(lo / quarter) * quarter; a < hi; a += quarter) add(ro, a);
+    }
+    return MapRect(c.m, {float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
+}
+
+}  // namespace
+
+bool DisplayList::MovesRingEnds(const Command& now, const Command& before, RectF& atStart,
+                                RectF& atEnd) const {
+    if (now.op != Op::Ring || before.op != Op::Ring || !(now.m == before.m) || now.alpha != before.alpha ||
+        now.clipped != before.clipped || (now.clipped && !(now.clip == before.clip)) ||
+        !(now.color == before.color) || now.f[0] != before.f[0] || now.f[1] != before.f[1] ||
+        now.f[2] != before.f[2] || now.f[3] != before.f[3] || now.bounds.w <= 0 || before.bounds.w <= 0)
+        return false;
+    // Whole rings are drawn another way; a sector that turns round is a new picture.
+    const double full = 2 * std::numbers::pi - 1e-6;
+    const double w0 = before.f[5], w1 = now.f[5];
+    if (std::abs(w0) >= full || std::abs(w1) >= full || (w0 > 0) != (w1 > 0)) return false;
+    // The angles each covers, as the painter lays them: its arcs' pieces end on multiples of RING_PIECE,
+    // so between the old and the new ends only the pieces that hold an end can differ.
+    const double s0 = before.f[4], s1 = now.f[4];
+    const double lo0 = std::min(s0, s0 + w0), hi0 = std::max(s0, s0 + w0);
+    const double lo1 = std::min(s1, s1 + w1), hi1 = std::max(s1, s1 + w1);
+    const double piece = platform::RING_PIECE;
+    // A rasterizer may treat a row of pixels as a whole, so the rows a changed piece crosses are repainted
+    // across the whole sector.
+    const RectF across = SectorBox(now, std::min(lo0, lo1), std::max(hi0, hi1));
+    auto area = [&](double lo, double hi) {
+        RectF rows = SectorBox(now, lo, hi);
+        rows.x = across.x;
+        rows.w = across.w;
+        RectF r = Inflate(rows, AA_MARGIN, AA_MARGIN);
+        if (now.clipped) r = Intersect(r, now.clip);
+        return Intersect(r, {0, 0, float(_w), float(_h)});
+    };
+    atStart =
+        lo0 != lo1 ? area(std::min(lo0, lo1), std::ceil(std::max(lo0, lo1) / piece + 1e-6) * piece) : RectF{};
+    atEnd = hi0 != hi1 ? area(std::floor(std::min(hi0, hi1) / piece - 1e-6) * piece, std::max(hi0, hi1))
+                       : RectF{};
     return true;
 }
 

@@ -84,6 +84,12 @@ class DisplayList final : public platform::Painter {
     bool Extends(const Command& now, const DisplayList& earlier, const Command& before,
                  platform::RectF& grown) const;
 
+    // When `now` (of this list) is the ring sector `before` (of the last list) with one end or both moved,
+    // and drawn the same way, sets `atStart` and `atEnd` to where that can change pixels (the arc's pieces
+    // that differ; empty at an end that stayed) and returns true.
+    bool MovesRingEnds(const Command& now, const Command& before, platform::RectF& atStart,
+                       platform::RectF& atEnd) const;
+
     // Replays the commands [first, last) whose bounds meet `area` (device pixels) into `target`, under a
     // clip to `area`; with a `ground`, `area` is first set to it (as ClearRect does). Calls hidden beneath
     // one that paints all of `area` opaque are skipped, with the ground; a tiled backdrop drawn first on an

@@ -113,6 +113,12 @@ void RetainedRenderer::Diff(size_t backdropItems) {
                 if (grown.w > 0 && grown.h > 0) newDamage = newDamage.w > 0 ? Union(newDamage, grown) : grown;
                 continue;
             }
+            // A ring sector whose ends moved (a timer filling) repaints only around its ends.
+            if (RectF atStart, atEnd; cur.MovesRingEnds(b, a, atStart, atEnd)) {
+                AddDamage(atStart, above);
+                AddDamage(atEnd, above);
+                continue;
+            }
             if (a.bounds.w > 0 && a.bounds.h > 0)
                 oldDamage = oldDamage.w > 0 ? Union(oldDamage, a.bounds) : a.bounds;
             if (b.bounds.w > 0 && b.bounds.h > 0)

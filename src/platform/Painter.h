@@ -13,6 +13,8 @@
 //   CompositeOverlay lays it over the frame. Backends that keep nothing repaint whole frames. A painter
 //   that keeps the backdrops apart instead shows them in a layer of its own beneath the frame, which then
 //   holds only what is drawn above them, on a transparent ground.
+// - The arcs of a ring sector are laid in pieces that end where they cross a multiple of RING_PIECE
+//   radians, so that a sector whose ends move keeps the same curves, and pixels, everywhere between.
 // - Sprites are SVG documents; a sprite is drawn scaled to fill the rectangle and multiplied by the tint,
 //   so white sprites take the tint colour and coloured sprites drawn with white keep their colours.
 #pragma once
@@ -25,6 +27,9 @@
 namespace platform {
 
 enum class TextAlign { Left, Center, Right };
+
+// The angle on whose multiples the arcs of a ring sector are split (an eighth of a half turn).
+inline constexpr double RING_PIECE = 3.14159265358979323846 / 8;
 
 struct TextStyle {
     float sizePx = 32.f;  // em size in device pixels

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/DisplayList.h"
@@ -357,6 +358,76 @@ TEST(DisplayList, CallsHiddenBeneathAnOpaqueFillAreSkippedWithoutChangingAPixel)
         EXPECT_EQ(circles, c.hides ? 0 : 1) << c.what;
         EXPECT_EQ(grounds, c.hides ? 0 : 1) << c.what;
     }
+}
+
+// A ring sector whose ends move (a timer filling, either way round) repaints only around its ends: the
+// old picture with those rectangles repainted is the new picture, pixel for pixel, and for a small move
+// they are a small part of the ring. A sector turned into a whole ring is repainted whole.
+TEST(DisplayList, ARingSectorWhoseEndsMoveRepaintsOnlyAroundThem) {
+    constexpr float PI = 3.14159265f;
+    struct Case {
+        const char* what;
+        float start0, sweep0, start1, sweep1, inner;
+        bool small;
+    };
+    const Case cases[] = {
+        {"clockwise, a little further", -PI / 2, 1.f, -PI / 2, 1.02f, 60, true},
+        {"clockwise, across a piece's end", -PI / 2, 1.17f, -PI / 2, 1.21f, 60, true},
+        {"counter-clockwise, its start moving", -PI / 2 - 2.f, 2.f, -PI / 2 - 2.03f, 2.03f, 60, true},
+        {"a negative sweep", 0.3f, -1.5f, 0.3f, -1.53f, 60, true},
+        {"a pie, shrinking", 0.f, 4.f, 0.f, 3.9f, 0, false},
+        {"started again", -PI / 2, 6.f, -PI / 2, 0.05f, 60, false},
+    };
+    const Color white{1, 1, 1, 1}, blue{0.1f, 0.4f, 0.9f, 1};
+    // Damage is repainted on whole pixels.
+    auto pixels = [](RectF r) {
+        if (r.w <= 0) return r;
+        const float x0 = std::floor(r.x), y0 = std::floor(r.y);
+        return RectF{x0, y0, std::ceil(r.x + r.w) - x0, std::ceil(r.y + r.h) - y0};
+    };
+    for (const Case& c : cases) {
+        DisplayList before, after;
+        for (auto [list, start, sweep] :
+             {std::tuple{&before, c.start0, c.sweep0}, {&after, c.start1, c.sweep1}}) {
+            list->Reset(240, 240, nullptr);
+            list->BeginItem({}, false);
+            list->FillRingSector(120.3f, 119.6f, 80, c.inner, start, sweep, blue);
+        }
+        RectF atStart, atEnd;
+        ASSERT_TRUE(after.MovesRingEnds(after.Commands()[0], before.Commands()[0], atStart, atEnd)) << c.what;
+        const RectF whole{0, 0, 240, 240};
+        platform::CairoPainter kept, fresh;
+        kept.BeginFrame(240, 240, white);
+        before.Replay(kept, 0, 1, whole, &white);
+        float area = 0;
+        for (RectF r : {pixels(atStart), pixels(atEnd)})
+            if (r.w > 0) {
+                after.Replay(kept, 0, 1, r, &white);
+                area += r.w * r.h;
+            }
+        fresh.BeginFrame(240, 240, white);
+        after.Replay(fresh, 0, 1, whole, &white);
+        int off = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const Color a = kept.PixelAt(x, y), b = fresh.PixelAt(x, y);
+                const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                off += d > 0;
+            }
+        EXPECT_EQ(off, 0) << c.what;
+        if (c.small) {
+            EXPECT_LT(area, 160.f * 160.f / 4) << c.what;
+        }
+    }
+    DisplayList part, ring;
+    part.Reset(240, 240, nullptr);
+    part.BeginItem({}, false);
+    part.FillRingSector(120, 120, 80, 60, 0, 6.f, blue);
+    ring.Reset(240, 240, nullptr);
+    ring.BeginItem({}, false);
+    ring.FillRingSector(120, 120, 80, 60, 0, 2 * PI, blue);
+    RectF atStart, atEnd;
+    EXPECT_FALSE(ring.MovesRingEnds(ring.Commands()[0], part.Commands()[0], atStart, atEnd));
 }
 
 }  // namespace

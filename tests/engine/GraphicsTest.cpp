@@ -2,6 +2,7 @@
 // as painter calls, and the free offset that moves an element and its children on screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -97,10 +98,20 @@ TEST_F(GraphicsTest, LineGraphicDrawsLocalPointsTurnedByItsElement) {
     EXPECT_NEAR(dots[1]->num[1], 50.f, 1e-3f);
     EXPECT_NEAR(dots[0]->num[2], 4.f, 1e-3f);
 
-    element.RotateSelf({0, 0, 90});  // +x turns to +y: up on screen
+    // +x turns to +y: up on screen. Dots turn in steps that move the outermost one a pixel, so they are
+    // within half a pixel of the exact turn, and a turn of a fifth of a pixel leaves them all in place.
+    element.RotateSelf({0, 0, 90});
     DrawInto(g);
-    EXPECT_NEAR(OpsOf(OpKind::FillCircle)[0]->num[0], 100.f, 1e-3f);
-    EXPECT_NEAR(OpsOf(OpKind::FillCircle)[0]->num[1], 50.f, 1e-3f);
+    const auto turned = OpsOf(OpKind::FillCircle);
+    EXPECT_NEAR(turned[0]->num[0], 100.f, 0.5f);
+    EXPECT_NEAR(turned[0]->num[1], 50.f, 0.5f);
+    const std::vector<std::array<float, 6>> before{turned[0]->num, turned[1]->num, turned[2]->num};
+    element.RotateSelf({0, 0, 0.2f});  // 50 px x 0.0035 rad
+    DrawInto(g);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(OpsOf(OpKind::FillCircle)[i]->num, before[i]) << "dot " << i;
+    element.RotateSelf({0, 0, 1.f});  // 0.9 px more: one step on
+    DrawInto(g);
+    EXPECT_NE(OpsOf(OpKind::FillCircle)[0]->num, before[0]);
 
     g.dots = false;
     DrawInto(g);

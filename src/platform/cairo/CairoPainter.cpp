@@ -465,6 +465,28 @@ void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
     cairo_fill(_cr);
 }
 
+namespace {
+
+// An arc from `from` to `to` (either way round) in pieces that end on the multiples of RING_PIECE.
+void ArcInPieces(cairo_t* cr, double cx, double cy, double r, double from, double to) {
+    double a = from;
+    if (to >= from) {
+        while (a < to) {
+            const double next = std::min(to, (std::floor(a / RING_PIECE + 1e-9) + 1) * RING_PIECE);
+            cairo_arc(cr, cx, cy, r, a, next);
+            a = next;
+        }
+    } else {
+        while (a > to) {
+            const double next = std::max(to, (std::ceil(a / RING_PIECE - 1e-9) - 1) * RING_PIECE);
+            cairo_arc_negative(cr, cx, cy, r, a, next);
+            a = next;
+        }
+    }
+}
+
+}  // namespace
+
 void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                                   float sweep, Color c) {
     if (!_cr || outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius) return;
@@ -477,16 +499,10 @@ void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float i
             cairo_new_sub_path(_cr);
             cairo_arc_negative(_cr, cx, cy, innerRadius, 2 * PI, 0);
         }
-    } else if (sweep > 0) {
-        cairo_arc(_cr, cx, cy, outerRadius, a0, a1);
-        if (innerRadius > 0)
-            cairo_arc_negative(_cr, cx, cy, innerRadius, a1, a0);
-        else
-            cairo_line_to(_cr, cx, cy);
     } else {
-        cairo_arc_negative(_cr, cx, cy, outerRadius, a0, a1);
+        ArcInPieces(_cr, cx, cy, outerRadius, a0, a1);
         if (innerRadius > 0)
-            cairo_arc(_cr, cx, cy, innerRadius, a1, a0);
+            ArcInPieces(_cr, cx, cy, innerRadius, a1, a0);
         else
             cairo_line_to(_cr, cx, cy);
     }

@@ -262,12 +262,30 @@ mergeInto(LibraryManager.library, {
         }
         return;
       }
-      const end = start + sweep,
-        ccw = sweep < 0;
-      ctx.arc(cx, cy, ro, start, end, ccw);
-      if (ri > 0) ctx.arc(cx, cy, ri, end, start, !ccw);
+      const end = start + sweep;
+      arcInPieces(ctx, cx, cy, ro, start, end);
+      if (ri > 0) arcInPieces(ctx, cx, cy, ri, end, start);
       else ctx.lineTo(cx, cy);
       ctx.closePath();
+    }
+    // An arc from `from` to `to` (either way round) in pieces that end on the multiples of an eighth of
+    // a half turn, so that a sector whose ends move keeps the same curves everywhere between them.
+    function arcInPieces(ctx, cx, cy, r, from, to) {
+      const piece = PI / 8;
+      let a = from;
+      if (to >= from) {
+        while (a < to) {
+          const next = Math.min(to, (Math.floor(a / piece + 1e-9) + 1) * piece);
+          ctx.arc(cx, cy, r, a, next, false);
+          a = next;
+        }
+      } else {
+        while (a > to) {
+          const next = Math.max(to, (Math.ceil(a / piece - 1e-9) - 1) * piece);
+          ctx.arc(cx, cy, r, a, next, true);
+          a = next;
+        }
+      }
     }
     // A bitmap of a sprite, coloured by the tint (the picture multiplied by it, keeping the picture's
     // alpha) unless the tint is white. Rendered at the drawn size in device pixels, rounded up to 16 so
