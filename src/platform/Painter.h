@@ -28,8 +28,8 @@ namespace platform {
 
 enum class TextAlign { Left, Center, Right };
 
-// The angle on whose multiples the arcs of a ring sector are split (an eighth of a half turn).
-inline constexpr double RING_PIECE = 3.14159265358979323846 / 8;
+// The angle on whose multiples the arcs of a ring sector are split (a sixteenth of a half turn).
+inline constexpr double RING_PIECE = 3.14159265358979323846 / 16;
 
 struct TextStyle {
     float sizePx = 32.f;  // em size in device pixels

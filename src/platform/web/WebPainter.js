@@ -268,10 +268,10 @@ mergeInto(LibraryManager.library, {
       else ctx.lineTo(cx, cy);
       ctx.closePath();
     }
-    // An arc from `from` to `to` (either way round) in pieces that end on the multiples of an eighth of
+    // An arc from `from` to `to` (either way round) in pieces that end on the multiples of a sixteenth of
     // a half turn, so that a sector whose ends move keeps the same curves everywhere between them.
     function arcInPieces(ctx, cx, cy, r, from, to) {
-      const piece = PI / 8;
+      const piece = PI / 16;
       let a = from;
       if (to >= from) {
         while (a < to) {
