@@ -574,12 +574,13 @@ bool DesktopWindow::Impl::Present(const FrameOutput& out) {
 }
 
 void DesktopWindow::Impl::Rest() {
-    // The rest of the display's refresh period waits for input, which the next frame takes.
-    SDL_Event ev;
+    // The rest of the display's refresh period is slept out. Input that comes meanwhile waits in the
+    // queue for the next frame's poll, which is where it would be taken anyway; waking for each event
+    // (every motion of the mouse) would only pump the queue more often.
     for (;;) {
         double left = _period - Seconds(SDL_GetPerformanceCounter() - _frameStart);
         if (left < 0.001 || _quit) break;
-        if (SDL_WaitEventTimeout(&ev, std::max(1, int(left * 1000.0)))) Handle(ev);
+        SDL_Delay(Uint32(std::max(1, int(left * 1000.0))));
     }
 }
 

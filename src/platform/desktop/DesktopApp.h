@@ -49,7 +49,8 @@ class DesktopWindow {
     Painter& FramePainter();
     // Follows the frame's focused field and shows what it repainted; true for the first frame on screen.
     bool Present(const FrameOutput& out);
-    // Waits out the rest of the display's refresh period, taking the input that comes meanwhile.
+    // Sleeps out the rest of the display's refresh period; input that comes meanwhile waits for the next
+    // poll.
     void Rest();
     // Closes the window and SDL.
     void Shutdown();
