@@ -188,7 +188,6 @@ DisplayList::Command& DisplayList::Add(Op op, RectF localBounds) {
 // Fingerprints everything that decides the call's pixels; calls that draw nothing get empty bounds.
 void DisplayList::Finish(Command& c) {
     if (c.alpha <= 0.f) c.bounds = {};
-    c.opaque = OpaqueArea(c);
     Hasher h;
     h.Value(c.op);
     h.Value(c.m);
@@ -518,9 +517,11 @@ void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area
 void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area,
                          const platform::Color* ground) const {
     last = std::min(last, _cmds.size());
-    // What lies beneath the last call that covers the whole area opaque never shows.
+    // What lies beneath the last call that covers the whole area opaque never shows. A call covers no
+    // more than its bounds, which are quick to test first.
+    auto covers = [&](const Command& c) { return Contains(c.bounds, area) && Contains(OpaqueArea(c), area); };
     for (size_t i = last; i-- > first;)
-        if (_cmds[i].op != Op::Tiles && Contains(_cmds[i].opaque, area)) {
+        if (_cmds[i].op != Op::Tiles && covers(_cmds[i])) {
             first = i;
             ground = nullptr;
             break;
@@ -530,7 +531,7 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
     if (ground) {
         size_t i = first;
         while (i < last && !Meets(_cmds[i].bounds, area)) ++i;
-        if (i < last && ground->a >= 1.f && _cmds[i].op == Op::Tiles && Contains(_cmds[i].opaque, area))
+        if (i < last && ground->a >= 1.f && _cmds[i].op == Op::Tiles && covers(_cmds[i]))
             groundedTiles = i;
         else
             target.ClearRect(area, *ground);

@@ -47,11 +47,8 @@ class DisplayList final : public platform::Painter {
         bool clipped = false;
         platform::RectF clip;    // device pixels, when clipped
         platform::RectF bounds;  // device pixels the call may touch (empty: it draws nothing)
-        // Whole device pixels the call sets to an opaque colour whatever lies beneath (for tiles: once laid
-        // on an opaque ground); empty when there are none.
-        platform::RectF opaque;
-        platform::RectF r;  // rectangle, text box or sprite rectangle
-        float f[6] = {};    // the call's other numbers
+        platform::RectF r;       // rectangle, text box or sprite rectangle
+        float f[6] = {};         // the call's other numbers
         platform::Color color;
         uint32_t points = 0, pointCount = 0;  // into the point store
         uint32_t text = 0, textSize = 0;      // into the character store: a line of text, or a sprite's key
@@ -132,6 +129,8 @@ class DisplayList final : public platform::Painter {
     };
     Command& Add(Op op, platform::RectF localBounds);
     void Finish(Command& c);
+    // Whole device pixels the call sets to an opaque colour whatever lies beneath (for tiles: once laid
+    // on an opaque ground); empty when there are none. Worked out only where a repaint asks.
     platform::RectF OpaqueArea(const Command& c) const;
     // Draws one call; a long stroke replayed into `area` draws only the run of its segments that reach it.
     void Draw(platform::Painter& p, const Command& c, const platform::RectF& area) const;

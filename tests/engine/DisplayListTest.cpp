@@ -265,33 +265,16 @@ TEST(DisplayList, CallsHiddenBeneathAnOpaqueFillAreSkippedWithoutChangingAPixel)
         bool hides;  // the backdrop beneath is skipped
     };
     const RectF card{20.5f, 30, 150, 120};
+    auto fill = [&](float radius, Color color) {
+        return [=](platform::Painter& p) { p.FillRoundedRect(card, radius, color); };
+    };
     const Case cases[] = {
-        {"a square fill",
-         [&](platform::Painter& p) { p.FillRoundedRect(card, 0, red); },
-         {40, 50, 60, 40},
-         true},
-        {"a square fill to its edge",
-         [&](platform::Painter& p) { p.FillRoundedRect(card, 0, red); },
-         {21, 30, 60, 40},
-         true},
-        {"past a fill's partly covered edge",
-         [&](platform::Painter& p) { p.FillRoundedRect(card, 0, red); },
-         {20, 30, 60, 40},
-         false},
-        {"inside the corners",
-         [&](platform::Painter& p) { p.FillRoundedRect(card, 30, red); },
-         {60, 31, 60, 100},
-         true},
-        {"across a corner",
-         [&](platform::Painter& p) { p.FillRoundedRect(card, 30, red); },
-         {22, 32, 40, 40},
-         false},
-        {"a translucent fill",
-         [&](platform::Painter& p) {
-             p.FillRoundedRect(card, 0, {0.9f, 0.1f, 0.1f, 0.8f});
-         },
-         {40, 50, 60, 40},
-         false},
+        {"a square fill", fill(0, red), {40, 50, 60, 40}, true},
+        {"a square fill to its edge", fill(0, red), {21, 30, 60, 40}, true},
+        {"past a fill's partly covered edge", fill(0, red), {20, 30, 60, 40}, false},
+        {"inside the corners", fill(30, red), {60, 31, 60, 100}, true},
+        {"across a corner", fill(30, red), {22, 32, 40, 40}, false},
+        {"a translucent fill", fill(0, {0.9f, 0.1f, 0.1f, 0.8f}), {40, 50, 60, 40}, false},
         {"a faded fill",
          [&](platform::Painter& p) {
              p.Save();

@@ -579,7 +579,7 @@ void DesktopWindow::Impl::Rest() {
     // (every motion of the mouse) would only pump the queue more often.
     for (;;) {
         double left = _period - Seconds(SDL_GetPerformanceCounter() - _frameStart);
-        if (left < 0.001 || _quit) break;
+        if (left < 0.001) break;
         SDL_Delay(Uint32(std::max(1, int(left * 1000.0))));
     }
 }
