@@ -13,6 +13,7 @@
 namespace engine {
 
 class Element;
+class Graphic;
 class Scene;
 
 // A handle to an element that survives the element: looking it up after the element is gone gives null.
@@ -35,6 +36,8 @@ class Component {
 
     bool enabled = true;
 
+    // The component as something drawn, or null: the frame's drawing walk asks every component.
+    virtual Graphic* AsGraphic() { return nullptr; }
     // Components that the engine advances (animators, particles) say so here.
     virtual bool WantsUpdate() const { return false; }
     // Called once per frame with the scaled frame time while moving, active and enabled: a component that

@@ -476,7 +476,10 @@ void ForEachGraphic(const Scene* scene, int screenWidthPx, platform::Painter& pa
         const auto& comps = e->Components();
         bool any = false;
         for (auto& c : comps)
-            if (dynamic_cast<Graphic*>(c.get())) any = true;
+            if (c->AsGraphic()) {
+                any = true;
+                break;
+            }
         if (!any) return;
         const float scale = 0.5f * (std::fabs(a.sx) + std::fabs(a.sy));
         DrawContext local{painter, unitsToPx * scale, float(heightPx), float(widthPx), scale};
@@ -485,8 +488,7 @@ void ForEachGraphic(const Scene* scene, int screenWidthPx, platform::Painter& pa
         if (px.w <= 0.01f || px.h <= 0.01f) return;
         const platform::RectF* clip = wide && inColumn ? &columnPx : nullptr;
         for (size_t i = 0; i < comps.size(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled)
-                draw(e, uint32_t(i), *g, local, px, clip);
+            if (auto* g = comps[i]->AsGraphic(); g && g->enabled) draw(e, uint32_t(i), *g, local, px, clip);
     });
 }
 

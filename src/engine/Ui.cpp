@@ -84,6 +84,12 @@ void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
                 p.FillShadow({px.x, px.y + 6.f * ctx.unitsToPx, px.w, px.h}, outer, 14.f * ctx.unitsToPx,
                              SHADOW.WithAlpha(SHADOW.a * color.a));
             float sweep = 2.f * float(M_PI) * (fillMethod == FillMethod::Radial360 ? _fillAmount : 1.f);
+            // A filling ring's moving end is drawn in steps of a whole pixel at its rim, as the timer's dots
+            // turn: a fill that creeps on repaints a few times a second, not at every frame.
+            if (fillMethod == FillMethod::Radial360 && outer >= 1.f) {
+                const float full = 2.f * float(M_PI), steps = std::round(sweep * outer);
+                sweep = steps >= full * outer - 0.5f ? full : steps / outer;
+            }
             if (sweep <= 0) return;
             // Radial fills start at the top and run clockwise (or counter-clockwise).
             float start = -float(M_PI) * 0.5f;

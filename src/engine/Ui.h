@@ -42,6 +42,7 @@ class Graphic : public Component {
     // A backdrop covers its rectangle and changes as a whole on its own (a scrolling pattern); a retained
     // renderer keeps what is drawn above it on a layer of its own.
     virtual bool IsBackdrop() const { return false; }
+    Graphic* AsGraphic() override { return this; }
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };

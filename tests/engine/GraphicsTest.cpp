@@ -181,6 +181,32 @@ TEST_F(GraphicsTest, ImageEdgeOutlineAndSpritePadding) {
     EXPECT_EQ(OpsOf(OpKind::DrawSvg)[0]->rect, (platform::RectF{20, 10, 60, 60})) << "inset, then square";
 }
 
+// A filling ring is drawn to whole pixels of its rim: a fill that moves its end less than a pixel draws
+// the same call, one that moves it a pixel draws the next step, and the drawn end stays within half a
+// pixel of the exact fill. Empty and full stay empty and full.
+TEST_F(GraphicsTest, ARadialFillStepsAWholePixelAtTheRim) {
+    auto& ring = *element.AddComponent<Image>();
+    ring.shape = ImageShape::Ring;
+    ring.fillMethod = FillMethod::Radial360;
+    const float rim = 100.f;  // the 200 px square's outer radius
+    auto sweepAt = [&](float fill) {
+        ring.SetFillAmount(fill);
+        DrawInto(ring);
+        const auto sectors = OpsOf(OpKind::FillRingSector);
+        return sectors.empty() ? 0.f : sectors[0]->num[5];
+    };
+    const float exact = 2 * PI * 0.31f;
+    const float drawn = sweepAt(0.31f);
+    EXPECT_NEAR(drawn * rim, std::round(drawn * rim), 1e-3f) << "the end falls on a whole pixel of the rim";
+    EXPECT_NEAR(drawn, exact, 0.5f / rim);
+    EXPECT_EQ(sweepAt(0.31f + 0.2f / (2 * PI * rim)), drawn) << "a fifth of a pixel on: the same call";
+    EXPECT_GT(sweepAt(0.31f + 1.2f / (2 * PI * rim)), drawn) << "a pixel on: the next step";
+    EXPECT_EQ(sweepAt(0.f), 0.f);
+    EXPECT_EQ(sweepAt(0.0005f), 0.f) << "less than half a pixel of fill draws nothing";
+    EXPECT_NEAR(sweepAt(1.f), 2 * PI, 1e-4f);
+    EXPECT_NEAR(sweepAt(0.9996f), 2 * PI, 1e-4f) << "within half a pixel of full: the whole ring";
+}
+
 TEST_F(GraphicsTest, CheckerboardAlternatesItsTwoColoursInsideItsRectangle) {
     auto& checks = *element.AddComponent<Checkerboard>();
     checks.color = {0, 0, 0, 1};
