@@ -73,11 +73,13 @@ void RetainedRenderer::Diff(size_t backdropItems) {
     std::sort(_prevIndex.begin(), _prevIndex.end(), [](auto& a, auto& b) { return a.first < b.first; });
     _matched.assign(pi.size(), 0);
 
+    _prevAt.assign(pi.size(), 0);
     size_t cursor = 0;
     long lastMatched = -1;
     for (size_t i = 0; i < ci.size(); ++i) {
         const auto& item = ci[i];
         const bool above = i >= backdropItems;
+        const size_t damageBefore = _damage.size();
         long j = -1;
         if (cursor < pi.size() && pi[cursor].key == item.key) {
             j = long(cursor);
@@ -88,6 +90,7 @@ void RetainedRenderer::Diff(size_t backdropItems) {
         }
         if (j < 0) {
             AddDamage(Bounds(cur, item.first, item.count), above);
+            if (_damage.size() > damageBefore) _lowestChange = std::min(_lowestChange, i);
             continue;
         }
         if (j < lastMatched) {
@@ -96,11 +99,13 @@ void RetainedRenderer::Diff(size_t backdropItems) {
             _overlayDamage.clear();
             AddDamage({0, 0, float(cur.Width()), float(cur.Height())});
             _backdropDamaged = true;
+            _lowestChange = 0;
             return;
         }
         lastMatched = j;
         cursor = size_t(j) + 1;
         _matched[size_t(j)] = 1;
+        _prevAt[size_t(j)] = uint32_t(i);
         const auto& old = pi[size_t(j)];
         uint32_t n = std::min(old.count, item.count);
         RectF oldDamage{}, newDamage{};
@@ -128,11 +133,95 @@ void RetainedRenderer::Diff(size_t backdropItems) {
         AddDamage(newDamage, above);
         if (old.count > n) AddDamage(Bounds(prev, old.first + n, old.count - n), above);
         if (item.count > n) AddDamage(Bounds(cur, item.first + n, item.count - n), above);
+        if (_damage.size() > damageBefore) _lowestChange = std::min(_lowestChange, i);
     }
     // The layers are the same as the last frame's (or everything is repainted), so a graphic that went
-    // away was in the layer its index says.
-    for (size_t j = 0; j < pi.size(); ++j)
-        if (!_matched[j]) AddDamage(Bounds(prev, pi[j].first, pi[j].count), j >= backdropItems);
+    // away was in the layer its index says. It was drawn just beneath the next graphic that stayed, so it
+    // counts as a change of the one before that.
+    size_t next = ci.size();
+    for (size_t j = pi.size(); j-- > 0;) {
+        if (_matched[j]) {
+            next = _prevAt[j];
+            continue;
+        }
+        const size_t before = _damage.size();
+        AddDamage(Bounds(prev, pi[j].first, pi[j].count), j >= backdropItems);
+        if (_damage.size() > before) _lowestChange = std::min(_lowestChange, next > 0 ? next - 1 : 0);
+    }
+}
+
+size_t RetainedRenderer::BeneathSplit(platform::Painter& painter, bool straight) {
+    const auto& items = _lists[_cur].Items();
+    const size_t low = _lowestChange;
+    if (!straight || !painter.KeepsBeneath() || low == 0 || low >= items.size()) {
+        _beneathOn = false;
+        return 0;
+    }
+    // The layer's split stays where it is while everything beneath it holds still; a change further down
+    // moves it down at once, and it moves up to the lowest change only after that has been the lowest
+    // for a while, so that graphics changing in turn do not make the layer again and again.
+    size_t at = _beneathIndex;
+    if (_beneathOn && (at >= items.size() || !(items[at].key == _beneathKey))) {
+        at = items.size();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].key == _beneathKey) at = i;
+    }
+    bool fresh = !_beneathOn || at >= items.size() || low < at;
+    if (!fresh && low > at && ++_beneathAbove >= BENEATH_RAISE_FRAMES) fresh = true;
+    if (low == at) _beneathAbove = 0;
+    if (fresh) {
+        at = low;
+        _beneathOn = true;
+        _beneathKey = items[at].key;
+        _beneathAbove = 0;
+        const DisplayList& list = _lists[_cur];
+        _tileCols = (list.Width() + BENEATH_TILE - 1) / BENEATH_TILE;
+        _beneathTiles.assign(size_t(_tileCols) * size_t((list.Height() + BENEATH_TILE - 1) / BENEATH_TILE),
+                             0);
+    }
+    _beneathIndex = at;
+    return items[at].first;
+}
+
+// Paints the beneath layer (every call before `end`) wherever the tiles under `r` are not yet in it: each
+// row's run of missing tiles, with runs of the same width in consecutive rows painted as one rectangle.
+void RetainedRenderer::FillBeneath(platform::Painter& painter, size_t end, const RectF& r) {
+    const DisplayList& list = _lists[_cur];
+    const int rows = int(_beneathTiles.size()) / std::max(_tileCols, 1);
+    const int tx0 = std::max(0, int(r.x) / BENEATH_TILE), ty0 = std::max(0, int(r.y) / BENEATH_TILE);
+    const int tx1 = std::min(_tileCols - 1, (int(std::ceil(r.x + r.w)) - 1) / BENEATH_TILE);
+    const int ty1 = std::min(rows - 1, (int(std::ceil(r.y + r.h)) - 1) / BENEATH_TILE);
+    _beneathRuns.clear();
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1;) {
+            if (_beneathTiles[size_t(ty * _tileCols + tx)]) {
+                ++tx;
+                continue;
+            }
+            int last = tx;
+            while (last + 1 <= tx1 && !_beneathTiles[size_t(ty * _tileCols + last + 1)]) ++last;
+            for (int x = tx; x <= last; ++x) _beneathTiles[size_t(ty * _tileCols + x)] = 1;
+            // A run just beneath one of the same span grows that one.
+            bool grown = false;
+            for (auto& run : _beneathRuns)
+                if (run.x0 == tx && run.x1 == last && run.y1 == ty - 1) {
+                    run.y1 = ty;
+                    grown = true;
+                    break;
+                }
+            if (!grown) _beneathRuns.push_back({tx, last, ty, ty});
+            tx = last + 1;
+        }
+    if (_beneathRuns.empty()) return;
+    const auto& eng = Engine::Get();
+    painter.SetTarget(platform::Painter::Target::Beneath);
+    for (const auto& run : _beneathRuns) {
+        const RectF tiles{float(run.x0 * BENEATH_TILE), float(run.y0 * BENEATH_TILE),
+                          float((run.x1 - run.x0 + 1) * BENEATH_TILE),
+                          float((run.y1 - run.y0 + 1) * BENEATH_TILE)};
+        list.Replay(painter, 0, end, WholePixels(tiles, list.Width(), list.Height()), &eng.clearColor);
+    }
+    painter.SetTarget(platform::Painter::Target::Frame);
 }
 
 void RetainedRenderer::MergeDamage(std::vector<RectF>& d) const {
@@ -211,6 +300,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     _stats.commands = list.Commands().size();
     _stats.layered = layered;
     const RectF whole{0, 0, float(widthPx), float(heightPx)};
+    _lowestChange = _invalid ? 0 : SIZE_MAX;
     if (_invalid) {
         AddDamage(whole);
         _backdropDamaged = true;
@@ -225,6 +315,7 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         _overlayDamage.clear();
         AddDamage(whole);
         _backdropDamaged = true;
+        _lowestChange = 0;
     }
     _invalid = false;
     MergeDamage(_damage);
@@ -294,9 +385,19 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
         MergeDamage(_overlayContent);
     }
     const size_t frameLast = layered && !direct ? split : total;
+    // Painted straight into the frame, what lies beneath the lowest graphic that changes is kept in the
+    // painter's beneath layer and copied back, rather than repainted at every frame.
+    const size_t beneathEnd = BeneathSplit(painter, frameLast == total);
     for (const RectF& r : _damage) {
-        list.Replay(painter, 0, frameLast, r, &eng.clearColor);
-        count(r, 0, frameLast);
+        if (beneathEnd > 0) {
+            FillBeneath(painter, beneathEnd, r);
+            painter.CopyBeneath(r);
+            list.Replay(painter, beneathEnd, frameLast, r);
+            count(r, beneathEnd, frameLast);
+        } else {
+            list.Replay(painter, 0, frameLast, r, &eng.clearColor);
+            count(r, 0, frameLast);
+        }
         if (frameLast < total)
             for (const RectF& c : _overlayContent) {
                 const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);

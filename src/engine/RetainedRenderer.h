@@ -38,7 +38,16 @@ class RetainedRenderer {
     const Stats& LastStats() const { return _stats; }
 
   private:
+    // Tiles of the beneath layer, in device pixels, and the frames a higher lowest change waits before the
+    // layer's split moves up to it.
+    static constexpr int BENEATH_TILE = 32;
+    static constexpr int BENEATH_RAISE_FRAMES = 30;
+
     void Diff(size_t backdropItems);
+    // Chooses the graphic the beneath layer stops at (everything before it is in the layer) and returns
+    // its first call; 0 when this frame paints without the layer.
+    size_t BeneathSplit(platform::Painter& painter, bool straight);
+    void FillBeneath(platform::Painter& painter, size_t end, const platform::RectF& r);
     // Adds a changed rectangle; `overlay` when it changed above the backdrops.
     void AddDamage(const platform::RectF& r, bool overlay = true);
     void MergeDamage(std::vector<platform::RectF>& rects) const;
@@ -56,6 +65,20 @@ class RetainedRenderer {
     bool _apart = false;  // the last frame's backdrops went to the painter's own backdrop layer
     std::vector<std::pair<DrawItemKey, uint32_t>> _prevIndex;
     std::vector<uint8_t> _matched;
+    std::vector<uint32_t> _prevAt;  // where each of the last frame's graphics is in this frame's list
+    size_t _lowestChange = 0;       // this frame's lowest graphic that damaged anything
+    // The beneath layer: on, the graphic it stops at (and where that was last), the frames the lowest
+    // change has been above it, and which of its tiles hold their pixels.
+    bool _beneathOn = false;
+    DrawItemKey _beneathKey;
+    size_t _beneathIndex = 0;
+    int _beneathAbove = 0;
+    int _tileCols = 0;
+    std::vector<uint8_t> _beneathTiles;
+    struct TileRun {
+        int x0, x1, y0, y1;
+    };
+    std::vector<TileRun> _beneathRuns;
     Stats _stats;
 };
 

@@ -12,7 +12,9 @@
 //   the same way, holds what is drawn above a backdrop that changes on its own (a scrolling pattern);
 //   CompositeOverlay lays it over the frame. Backends that keep nothing repaint whole frames. A painter
 //   that keeps the backdrops apart instead shows them in a layer of its own beneath the frame, which then
-//   holds only what is drawn above them, on a transparent ground.
+//   holds only what is drawn above them, on a transparent ground. A painter may also keep a frame-sized
+//   layer of what lies beneath the graphics that are moving (KeepsBeneath): CopyBeneath puts its pixels
+//   back into the frame, so that a moving graphic repaints only itself and what is drawn above it.
 // - The arcs of a ring sector are laid in pieces that end where they cross a multiple of RING_PIECE
 //   radians, so that a sector whose ends move keeps the same curves, and pixels, everywhere between.
 // - Sprites are SVG documents; a sprite is drawn scaled to fill the rectangle and multiplied by the tint,
@@ -50,9 +52,9 @@ class Painter {
     // Ends the frame; the backend presents or keeps it for a screenshot.
     virtual void EndFrame() = 0;
 
-    // Which surface drawing goes into: the frame, the overlay layer above it, or the backdrop layer
-    // beneath it (which takes ClearRect and FillTiles only).
-    enum class Target { Frame, Overlay, Backdrop };
+    // Which surface drawing goes into: the frame, the overlay layer above it, the backdrop layer beneath
+    // it (which takes ClearRect and FillTiles only), or the layer of what lies beneath moving graphics.
+    enum class Target { Frame, Overlay, Backdrop, Beneath };
     // True when the backdrops are shown in a layer of their own beneath the frame (a page's compositor
     // lays the frame over them), so that a backdrop that moves costs no repaint of the frame.
     virtual bool KeepsBackdropApart() const { return false; }
@@ -79,6 +81,10 @@ class Painter {
     }
     // Draws the overlay layer's pixels inside a device rectangle over the frame.
     virtual void CompositeOverlay(RectF /*r*/) {}
+    // True when the painter keeps the Beneath layer, whose pixels last as long as the frame's do.
+    virtual bool KeepsBeneath() const { return false; }
+    // Sets the frame's pixels inside a device rectangle to the Beneath layer's.
+    virtual void CopyBeneath(RectF /*r*/) {}
     // Replaces the current transform.
     virtual void SetTransform(const Transform2D& m) = 0;
 

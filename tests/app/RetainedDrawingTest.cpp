@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,73 @@ TEST(RetainedRenderer, ChangesAboveAStillBackdropReachTheOverlayWhenTheBackdropM
     EXPECT_EQ(painter.PixelAt(int(540 * 0.1f) + 3, boxY).g, paper.g);
     EXPECT_EQ(painter.PixelAt(int(540 * 0.1f) + 3 + 30, boxY).g, paper.g);
     EXPECT_EQ(painter.PixelAt(int(540 * 0.2f) + 30 * 2 - 3, boxY).g, 0.f);
+    engine::Runtime::Get().Reset();
+}
+
+// A box slides to and fro over still graphics: after its first step, what lies beneath it comes from the
+// painter's beneath layer and only the box is drawn again. When a graphic beneath it changes colour, goes
+// away or comes back while the box moves, the kept picture is still a full repaint at every frame, and
+// once the change is over the box is again all that is drawn.
+TEST(RetainedRenderer, WhatLiesBeneathAMovingGraphicIsCopiedBackNotRepainted) {
+    auto& eng = engine::Engine::Get();
+    engine::Runtime::Get().Reset();
+    engine::Element* box = nullptr;
+    std::vector<engine::Element*> under;
+    eng.RegisterScene("Beneath", [&](engine::Scene& s) {
+        auto* canvas = s.CreateElement("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        auto* back = canvas->CreateChild("Back");
+        back->rect.Stretch({0, 0}, {1, 1});
+        back->AddComponent<engine::Image>()->color = {0.9f, 0.9f, 0.9f, 1};
+        for (int i = 0; i < 4; ++i) {
+            auto* e = canvas->CreateChild("Under");
+            e->rect.Stretch({0.1f + 0.2f * float(i), 0.4f}, {0.25f + 0.2f * float(i), 0.6f});
+            auto* img = e->AddComponent<engine::Image>();
+            img->shape = engine::ImageShape::Circle;
+            img->shadow = true;
+            img->color = {0.2f * float(i), 0.4f, 0.8f, 1};
+            under.push_back(e);
+        }
+        box = canvas->CreateChild("Box");
+        box->rect.Stretch({0.0f, 0.45f}, {0.15f, 0.55f});
+        auto* img = box->AddComponent<engine::Image>();
+        img->color = {1, 0.3f, 0.2f, 0.8f};
+        img->cornerRadius = 12.f;
+    });
+    eng.SetScreenSize(540, 960);
+    eng.LoadScene("Beneath");
+    engine::RetainedRenderer renderer;
+    platform::CairoPainter kept, whole;
+    renderer.Render(kept, 540, 960);
+    auto step = [&](int frame) {
+        box->localPosition.x = 60.f * float(frame % 16);
+        ASSERT_FALSE(renderer.Render(kept, 540, 960).empty()) << frame;
+        eng.Render(whole, 540, 960);
+        EXPECT_EQ(
+            keptframe::Compare(kept.Surface(), whole.Surface(), keptframe::Checker::TOLERANCE).Describe(), "")
+            << "frame " << frame;
+    };
+    for (int f = 1; f < 6; ++f) {
+        step(f);
+        if (f > 1) EXPECT_EQ(renderer.LastStats().replayed, 1u) << "only the box, at frame " << f;
+    }
+    // Changes beneath the moving box, each on a frame of its own and with the box still moving.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"recoloured",
+         [&] {
+             under[1]->GetComponent<engine::Image>()->color = {0, 0, 0, 1};
+         }},
+        {"the one just beneath the box hidden", [&] { under[3]->SetActive(false); }},
+        {"shown again", [&] { under[3]->SetActive(true); }},
+        {"the lowest hidden", [&] { under[0]->SetActive(false); }},
+    };
+    int frame = 6;
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        for (int f = 0; f < 40; ++f) step(frame++);
+        EXPECT_EQ(renderer.LastStats().replayed, 1u) << "the box alone again";
+    }
     engine::Runtime::Get().Reset();
 }
 

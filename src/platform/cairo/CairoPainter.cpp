@@ -85,6 +85,8 @@ CairoPainter::~CairoPainter() {
     for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
+    if (_beneathCr) cairo_destroy(_beneathCr);
+    if (_beneath) cairo_surface_destroy(_beneath);
     if (_frameCr) cairo_destroy(_frameCr);
     if (_surface) cairo_surface_destroy(_surface);
     g_object_unref(_drawLayout);
@@ -205,6 +207,14 @@ bool CairoPainter::BeginRetainedFrame(int widthPx, int heightPx) {
         _overlayCr = nullptr;
         kept = false;
     }
+    if (_beneath && (cairo_image_surface_get_width(_beneath) != _width ||
+                     cairo_image_surface_get_height(_beneath) != _height)) {
+        cairo_destroy(_beneathCr);
+        cairo_surface_destroy(_beneath);
+        _beneath = nullptr;
+        _beneathCr = nullptr;
+        kept = false;
+    }
     _kept = false;
     return kept;
 }
@@ -221,13 +231,32 @@ void CairoPainter::SetTarget(Target target) {
         _cr = _frameCr;
         return;
     }
-    if (!_overlay) {
-        _overlay = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(_width, 1), std::max(_height, 1));
-        _overlayCr = cairo_create(_overlay);
-    }
-    _cr = _overlayCr;
+    // Layers are made at the frame's size when first drawn into.
+    auto layer = [&](cairo_surface_t*& surface, cairo_t*& cr) {
+        if (!surface) {
+            surface =
+                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(_width, 1), std::max(_height, 1));
+            cr = cairo_create(surface);
+        }
+        return cr;
+    };
+    _cr = target == Target::Beneath ? layer(_beneath, _beneathCr) : layer(_overlay, _overlayCr);
     _alpha = 1.f;
     ResetContext(_cr);
+}
+
+void CairoPainter::CopyBeneath(RectF r) {
+    if (!_frameCr || !_beneath) return;
+    cairo_surface_flush(_beneath);
+    cairo_save(_frameCr);
+    cairo_identity_matrix(_frameCr);
+    cairo_reset_clip(_frameCr);
+    cairo_rectangle(_frameCr, r.x, r.y, r.w, r.h);
+    cairo_clip(_frameCr);
+    cairo_set_operator(_frameCr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(_frameCr, _beneath, 0, 0);
+    cairo_paint(_frameCr);
+    cairo_restore(_frameCr);
 }
 
 void CairoPainter::ClearRect(RectF r, Color c) {

@@ -47,6 +47,8 @@ class CairoPainter final : public Painter {
     void SetTarget(Target target) override;
     void ClearRect(RectF r, Color c) override;
     void CompositeOverlay(RectF r) override;
+    bool KeepsBeneath() const override { return true; }
+    void CopyBeneath(RectF r) override;
     void SetTransform(const Transform2D& m) override;
 
     void Save() override;
@@ -105,10 +107,12 @@ class CairoPainter final : public Painter {
     TextExtent LayOut(PangoLayout* layout, std::string_view utf8, float sizePx);
 
     cairo_surface_t* _surface = nullptr;
-    cairo_t* _cr = nullptr;  // the current target: the frame's context or the overlay's
+    cairo_t* _cr = nullptr;  // the current target: the frame's context, the overlay's or the beneath layer's
     cairo_t* _frameCr = nullptr;
     cairo_surface_t* _overlay = nullptr;
     cairo_t* _overlayCr = nullptr;
+    cairo_surface_t* _beneath = nullptr;  // what lies beneath the moving graphics, made when first asked for
+    cairo_t* _beneathCr = nullptr;
     bool _kept = false;  // the surface holds the last retained frame
     void* _retainedPixels = nullptr;
     int _retainedW = 0, _retainedH = 0, _retainedStride = 0;
