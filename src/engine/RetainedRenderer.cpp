@@ -150,49 +150,69 @@ void RetainedRenderer::Diff(size_t backdropItems) {
     }
 }
 
+template <class Row>
+void RetainedRenderer::ForTiles(const RectF& r, Row&& row) const {
+    const int rows = int(_beneathTiles.size()) / std::max(_tileCols, 1);
+    const int tx0 = std::max(0, int(r.x) / BENEATH_TILE), ty0 = std::max(0, int(r.y) / BENEATH_TILE);
+    const int tx1 = std::min(_tileCols - 1, (int(std::ceil(r.x + r.w)) - 1) / BENEATH_TILE);
+    const int ty1 = std::min(rows - 1, (int(std::ceil(r.y + r.h)) - 1) / BENEATH_TILE);
+    if (tx1 < tx0) return;
+    for (int ty = ty0; ty <= ty1; ++ty) row(tx0, tx1, ty);
+}
+
+// Paints the beneath layer (every call before `end`) wherever the tiles under `r` are not yet in it: each
+// row's run of missing tiles, with runs of the same width in consecutive rows painted as one rectangle.
 size_t RetainedRenderer::BeneathSplit(platform::Painter& painter, bool straight) {
     const auto& items = _lists[_cur].Items();
     const size_t low = _lowestChange;
+    const bool same = low < items.size() && _hadLowest && items[low].key == _lastLowest;
+    _hadLowest = low < items.size();
+    if (_hadLowest) _lastLowest = items[low].key;
     if (!straight || !painter.KeepsBeneath() || low == 0 || low >= items.size()) {
         _beneathOn = false;
         return 0;
     }
-    // The layer's split stays where it is while everything beneath it holds still; a change further down
-    // moves it down at once, and it moves up to the lowest change only after that has been the lowest
-    // for a while, so that graphics changing in turn do not make the layer again and again.
     size_t at = _beneathIndex;
     if (_beneathOn && (at >= items.size() || !(items[at].key == _beneathKey))) {
         at = items.size();
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i].key == _beneathKey) at = i;
     }
-    bool fresh = !_beneathOn || at >= items.size() || low < at;
-    if (!fresh && low > at && ++_beneathAbove >= BENEATH_RAISE_FRAMES) fresh = true;
-    if (low == at) _beneathAbove = 0;
+    // The split follows the lowest change once it has stayed on one graphic: at once downwards (the
+    // second frame running), upwards only after a while, so that graphics that change in turn, or one
+    // that changes now and then beneath one that changes at every frame, do not make the layer anew.
+    bool fresh = !_beneathOn || at >= items.size();
+    if (!fresh && low != at) {
+        _beneathRun = same ? _beneathRun + 1 : 1;
+        fresh = low < at ? _beneathRun >= 2 : _beneathRun >= BENEATH_RAISE_FRAMES;
+    } else {
+        _beneathRun = 0;
+    }
     if (fresh) {
         at = low;
         _beneathOn = true;
         _beneathKey = items[at].key;
-        _beneathAbove = 0;
+        _beneathRun = 0;
         const DisplayList& list = _lists[_cur];
         _tileCols = (list.Width() + BENEATH_TILE - 1) / BENEATH_TILE;
         _beneathTiles.assign(size_t(_tileCols) * size_t((list.Height() + BENEATH_TILE - 1) / BENEATH_TILE),
                              0);
+    } else if (low < at) {
+        // Something beneath the split changed, somewhere inside this frame's damage: the layer's tiles
+        // there are painted again.
+        for (const RectF& r : _damage)
+            ForTiles(r, [&](int tx0, int tx1, int ty) {
+                std::fill_n(_beneathTiles.begin() + long(ty * _tileCols + tx0), tx1 - tx0 + 1, uint8_t(0));
+            });
     }
     _beneathIndex = at;
     return items[at].first;
 }
 
-// Paints the beneath layer (every call before `end`) wherever the tiles under `r` are not yet in it: each
-// row's run of missing tiles, with runs of the same width in consecutive rows painted as one rectangle.
 void RetainedRenderer::FillBeneath(platform::Painter& painter, size_t end, const RectF& r) {
     const DisplayList& list = _lists[_cur];
-    const int rows = int(_beneathTiles.size()) / std::max(_tileCols, 1);
-    const int tx0 = std::max(0, int(r.x) / BENEATH_TILE), ty0 = std::max(0, int(r.y) / BENEATH_TILE);
-    const int tx1 = std::min(_tileCols - 1, (int(std::ceil(r.x + r.w)) - 1) / BENEATH_TILE);
-    const int ty1 = std::min(rows - 1, (int(std::ceil(r.y + r.h)) - 1) / BENEATH_TILE);
     _beneathRuns.clear();
-    for (int ty = ty0; ty <= ty1; ++ty)
+    ForTiles(r, [&](int tx0, int tx1, int ty) {
         for (int tx = tx0; tx <= tx1;) {
             if (_beneathTiles[size_t(ty * _tileCols + tx)]) {
                 ++tx;
@@ -212,6 +232,7 @@ void RetainedRenderer::FillBeneath(platform::Painter& painter, size_t end, const
             if (!grown) _beneathRuns.push_back({tx, last, ty, ty});
             tx = last + 1;
         }
+    });
     if (_beneathRuns.empty()) return;
     const auto& eng = Engine::Get();
     painter.SetTarget(platform::Painter::Target::Beneath);

@@ -48,6 +48,9 @@ class RetainedRenderer {
     // its first call; 0 when this frame paints without the layer.
     size_t BeneathSplit(platform::Painter& painter, bool straight);
     void FillBeneath(platform::Painter& painter, size_t end, const platform::RectF& r);
+    // Calls row(firstColumn, lastColumn, row) for each row of the beneath layer's tiles under `r`.
+    template <class Row>
+    void ForTiles(const platform::RectF& r, Row&& row) const;
     // Adds a changed rectangle; `overlay` when it changed above the backdrops.
     void AddDamage(const platform::RectF& r, bool overlay = true);
     void MergeDamage(std::vector<platform::RectF>& rects) const;
@@ -67,12 +70,14 @@ class RetainedRenderer {
     std::vector<uint8_t> _matched;
     std::vector<uint32_t> _prevAt;  // where each of the last frame's graphics is in this frame's list
     size_t _lowestChange = 0;       // this frame's lowest graphic that damaged anything
-    // The beneath layer: on, the graphic it stops at (and where that was last), the frames the lowest
-    // change has been above it, and which of its tiles hold their pixels.
+    // The beneath layer: on, the graphic it stops at (and where that was last), and which of its tiles
+    // hold their pixels.
     bool _beneathOn = false;
     DrawItemKey _beneathKey;
     size_t _beneathIndex = 0;
-    int _beneathAbove = 0;
+    int _beneathRun = 0;      // frames the lowest change has stayed on one graphic other than the split
+    bool _hadLowest = false;  // the last frame changed anything, and its lowest change
+    DrawItemKey _lastLowest;
     int _tileCols = 0;
     std::vector<uint8_t> _beneathTiles;
     struct TileRun {

@@ -339,7 +339,9 @@ TEST(RetainedRenderer, WhatLiesBeneathAMovingGraphicIsCopiedBackNotRepainted) {
     };
     for (int f = 1; f < 6; ++f) {
         step(f);
-        if (f > 1) EXPECT_EQ(renderer.LastStats().replayed, 1u) << "only the box, at frame " << f;
+        if (f > 1) {
+            EXPECT_EQ(renderer.LastStats().replayed, 1u) << "only the box, at frame " << f;
+        }
     }
     // Changes beneath the moving box, each on a frame of its own and with the box still moving.
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
