@@ -514,6 +514,18 @@ void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area
     }
 }
 
+size_t DisplayList::CallsIn(size_t first, size_t last, const RectF& area, size_t enough) const {
+    last = std::min(last, _cmds.size());
+    size_t n = 0;
+    for (size_t i = last; i-- > first && n < enough;) {
+        const Command& c = _cmds[i];
+        if (!Meets(c.bounds, area)) continue;
+        ++n;
+        if (c.op != Op::Tiles && Contains(c.bounds, area) && Contains(OpaqueArea(c), area)) break;
+    }
+    return n;
+}
+
 void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area,
                          const platform::Color* ground) const {
     last = std::min(last, _cmds.size());

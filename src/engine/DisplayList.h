@@ -93,6 +93,8 @@ class DisplayList final : public platform::Painter {
     // opaque ground is handed to the painter with it (FillTilesOnGround).
     void Replay(platform::Painter& target, size_t first, size_t last, const platform::RectF& area,
                 const platform::Color* ground = nullptr) const;
+    // How many calls a replay of [first, last) into `area` would draw, stopping at `enough`.
+    size_t CallsIn(size_t first, size_t last, const platform::RectF& area, size_t enough) const;
 
     // --- Painter: recording
     void BeginFrame(int, int, platform::Color) override {}

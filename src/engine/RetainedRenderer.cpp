@@ -410,7 +410,8 @@ const std::vector<RectF>& RetainedRenderer::Render(platform::Painter& painter, i
     // painter's beneath layer and copied back, rather than repainted at every frame.
     const size_t beneathEnd = BeneathSplit(painter, frameLast == total);
     for (const RectF& r : _damage) {
-        if (beneathEnd > 0) {
+        // Where little lies beneath, painting it again costs less than bringing the layer up to date.
+        if (beneathEnd > 0 && list.CallsIn(0, beneathEnd, r, BENEATH_MIN_CALLS) >= BENEATH_MIN_CALLS) {
             FillBeneath(painter, beneathEnd, r);
             painter.CopyBeneath(r);
             list.Replay(painter, beneathEnd, frameLast, r);

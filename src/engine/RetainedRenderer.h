@@ -42,6 +42,8 @@ class RetainedRenderer {
     // layer's split moves up to it.
     static constexpr int BENEATH_TILE = 32;
     static constexpr int BENEATH_RAISE_FRAMES = 30;
+    // The calls that must lie beneath a damaged rectangle for the layer to be used there.
+    static constexpr size_t BENEATH_MIN_CALLS = 4;
 
     void Diff(size_t backdropItems);
     // Chooses the graphic the beneath layer stops at (everything before it is in the layer) and returns

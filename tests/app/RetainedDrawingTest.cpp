@@ -316,6 +316,7 @@ TEST(RetainedRenderer, WhatLiesBeneathAMovingGraphicIsCopiedBackNotRepainted) {
             img->shape = engine::ImageShape::Circle;
             img->shadow = true;
             img->color = {0.2f * float(i), 0.4f, 0.8f, 1};
+            e->AddComponent<engine::Label>()->text = "Under";
             under.push_back(e);
         }
         box = canvas->CreateChild("Box");
