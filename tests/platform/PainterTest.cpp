@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <limits>
 #include <numbers>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/cairo/CairoPainter.h"
@@ -231,6 +233,25 @@ TEST_F(CairoPainterTest, AKeptLineFollowsItsBoxAndItsScale) {
         const auto scaled = InkBox(painter);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(scaled[i], direct[i], 2) << "scale " << k << " side " << i;
     }
+    // A pulse draws the line a whole number of pixels wide, on whole pixels: 61 steps from 1 to 1.1 times
+    // its size (a line about 60 px wide, so 7 widths, each at one or two places as its centre rounds)
+    // give a few pictures, not 61, and the way back gives the same pictures again.
+    std::set<std::string> pictures;
+    for (int i = -60; i <= 60; ++i) {
+        const float k = 1.f + 0.1f * float(60 - std::abs(i)) / 60.f;
+        painter.BeginFrame(200, 200, PAPER);
+        painter.DrawText("Bear", {30, 80, 140, 40}, {24, NAVY, TextAlign::Center, true, k});
+        painter.EndFrame();
+        cairo_surface_t* surface = painter.Surface();
+        const auto* bytes = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface));
+        const std::string picture(bytes, size_t(cairo_image_surface_get_stride(surface)) * 200);
+        if (i <= 0)
+            pictures.insert(picture);
+        else
+            EXPECT_TRUE(pictures.count(picture)) << "on the way back at " << k;
+    }
+    EXPECT_GE(pictures.size(), 5u);
+    EXPECT_LE(pictures.size(), 20u);
 }
 
 TEST_F(CairoPainterTest, SvgIsStretchedAndTinted) {

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* FONT_FAMILY = "DejaVu Sans Bold";
 // Bounds of the text caches: bitmaps up to this many bytes in all, widths up to this many lines.
 constexpr size_t TEXT_CACHE_BYTES = 12u << 20;
+// Scaled pictures of lines that animations scale.
+constexpr size_t SCALED_TEXT_BYTES = 6u << 20;
 constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
 // Disc and ring masks: up to this radius in pixels, this many bytes in all.
 constexpr float MAX_MASK_RADIUS = 320.f;
@@ -81,6 +83,7 @@ CairoPainter::~CairoPainter() {
     _svg.reset();
     _shadows.reset();
     for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
+    for (auto& [key, surface] : _scaledTexts) cairo_surface_destroy(surface);
     for (auto& [key, d] : _discs) cairo_surface_destroy(d);
     for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
@@ -601,22 +604,32 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
         rest.sizePx = float(std::max(1.0, std::round(style.sizePx / k * s * 2.0) / 2.0));
         const RectF restBox{0, 0, float(std::round(box.w / k * s)), float(box.h / k * s)};
         if (TextBitmap* t = CachedText(utf8, restBox, rest)) {
-            double x = m.x0 + s * box.x + double(t->Dx(restBox.w, style.align)) * k;
-            double y = m.y0 + s * (box.y + box.h / 2) + double(t->dy) * k;
+            // A scaled line is drawn a whole number of pixels wide, from a picture of that width kept for
+            // when the pulse comes back to it, and placed on whole pixels like any other line.
+            cairo_surface_t* picture = t->surface;
+            double kq = 1.0;
+            if (scaled) {
+                const int w = cairo_image_surface_get_width(t->surface);
+                const int wide = std::max(1, int(std::lround(k * w)));
+                kq = double(wide) / w;
+                if (cairo_surface_t* p = ScaledText(*t, wide)) picture = p;
+            }
+            const double x = std::round(m.x0 + s * box.x + double(t->Dx(restBox.w, style.align)) * kq);
+            const double y = std::round(m.y0 + s * (box.y + box.h / 2) + double(t->dy) * kq);
             cairo_save(_cr);
             cairo_identity_matrix(_cr);
-            if (scaled) {
+            if (picture == t->surface && scaled) {
                 cairo_translate(_cr, x, y);
-                cairo_scale(_cr, k, k);
-                x = y = 0;
+                cairo_scale(_cr, kq, kq);
+                cairo_set_source_surface(_cr, picture, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_BILINEAR);
+                cairo_rectangle(_cr, 0, 0, cairo_image_surface_get_width(picture),
+                                cairo_image_surface_get_height(picture));
             } else {
-                x = std::round(x);
-                y = std::round(y);
+                cairo_set_source_surface(_cr, picture, x, y);
+                cairo_rectangle(_cr, x, y, cairo_image_surface_get_width(picture),
+                                cairo_image_surface_get_height(picture));
             }
-            cairo_set_source_surface(_cr, t->surface, x, y);
-            if (scaled) cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_BILINEAR);
-            cairo_rectangle(_cr, x, y, cairo_image_surface_get_width(t->surface),
-                            cairo_image_surface_get_height(t->surface));
             cairo_clip(_cr);
             cairo_paint_with_alpha(_cr, alpha);
             cairo_restore(_cr);
@@ -624,6 +637,32 @@ void CairoPainter::DrawText(std::string_view utf8, RectF box, const TextStyle& s
         }
     }
     DrawTextNow(utf8, box, style, alpha);
+}
+
+cairo_surface_t* CairoPainter::ScaledText(const TextBitmap& t, int widthPx) {
+    const std::pair<uint64_t, int> key{t.id, widthPx};
+    if (auto it = _scaledTexts.find(key); it != _scaledTexts.end()) return it->second;
+    const int w = cairo_image_surface_get_width(t.surface), h = cairo_image_surface_get_height(t.surface);
+    const double k = double(widthPx) / w;
+    const int sh = std::max(1, int(std::ceil(h * k)));
+    const size_t bytes = size_t(widthPx) * size_t(sh) * 4;
+    if (bytes > SCALED_TEXT_BYTES / 8) return nullptr;
+    if (_scaledTextBytes + bytes > SCALED_TEXT_BYTES) {
+        for (auto& [k2, surface] : _scaledTexts) cairo_surface_destroy(surface);
+        _scaledTexts.clear();
+        _scaledTextBytes = 0;
+    }
+    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, sh);
+    cairo_t* cr = cairo_create(scaled);
+    cairo_scale(cr, k, k);
+    cairo_set_source_surface(cr, t.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(scaled);
+    _scaledTexts.emplace(key, scaled);
+    _scaledTextBytes += bytes;
+    return scaled;
 }
 
 float CairoPainter::TextBitmap::Dx(float boxW, TextAlign align) const {
@@ -709,6 +748,7 @@ CairoPainter::TextBitmap* CairoPainter::MakeText(std::string key, std::string_vi
     t.x0 = float(x0);
     t.dy = top + float(y0);
     t.used = _textClock;
+    t.id = ++_textIds;
 
     // Over the bound, the least recently used half goes.
     _textBytes += size_t(w) * size_t(h) * 4;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,6 +144,7 @@ class CairoPainter final : public Painter {
         float x0 = 0;               // the bitmap's left edge from the line's origin
         float dy = 0;               // the bitmap's top from the box's vertical centre
         uint64_t used = 0;
+        uint64_t id = 0;  // never reused, unlike the surface's address
         // The bitmap's left edge from the box's left edge, for a box this wide.
         float Dx(float boxW, TextAlign align) const;
     };
@@ -150,6 +152,10 @@ class CairoPainter final : public Painter {
     // animation widens); only a line shrunk to fit is kept per box width.
     TextBitmap* CachedText(std::string_view utf8, RectF box, const TextStyle& style);
     TextBitmap* MakeText(std::string key, std::string_view utf8, float boxW, const TextStyle& style);
+    // The line's bitmap scaled to be `widthPx` wide, kept: a line that pulses passes the same sizes again.
+    cairo_surface_t* ScaledText(const TextBitmap& t, int widthPx);
+    std::map<std::pair<uint64_t, int>, cairo_surface_t*> _scaledTexts;
+    size_t _scaledTextBytes = 0;
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
     std::unordered_map<std::string, TextBitmap> _texts;
@@ -170,6 +176,7 @@ class CairoPainter final : public Painter {
     std::vector<Brick> _bricks;  // two rows of tiles, the second shifted half a tile
     size_t _textBytes = 0;
     uint64_t _textClock = 0;
+    uint64_t _textIds = 0;
     std::unordered_map<std::string, float> _widths;  // text -> its width at MEASURE_PX
     // Small discs as A8 masks, by radius and position within the pixel (quarters): a dotted ring turning
     // every frame is a few dozen of them, each far cheaper copied than filled as a path.
