@@ -160,8 +160,6 @@ void RetainedRenderer::ForTiles(const RectF& r, Row&& row) const {
     for (int ty = ty0; ty <= ty1; ++ty) row(tx0, tx1, ty);
 }
 
-// Paints the beneath layer (every call before `end`) wherever the tiles under `r` are not yet in it: each
-// row's run of missing tiles, with runs of the same width in consecutive rows painted as one rectangle.
 size_t RetainedRenderer::BeneathSplit(platform::Painter& painter, bool straight) {
     const auto& items = _lists[_cur].Items();
     const size_t low = _lowestChange;
@@ -209,6 +207,8 @@ size_t RetainedRenderer::BeneathSplit(platform::Painter& painter, bool straight)
     return items[at].first;
 }
 
+// Paints the beneath layer (every call before `end`) wherever the tiles under `r` are not yet in it: each
+// row's run of missing tiles, with runs of the same width in consecutive rows painted as one rectangle.
 void RetainedRenderer::FillBeneath(platform::Painter& painter, size_t end, const RectF& r) {
     const DisplayList& list = _lists[_cur];
     _beneathRuns.clear();

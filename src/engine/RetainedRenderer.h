@@ -10,6 +10,8 @@
 // overlay layer, which is composited over them. A backdrop that scrolls then costs a composite of the
 // overlay, not a repaint of everything above it. A painter that keeps a backdrop layer of its own (the
 // browser's page) is given tiled backdrops there instead, and the frame holds only what is above them.
+// A painter that keeps a beneath layer (the window's) is given what lies beneath the lowest graphic that
+// changes, tile by tile as frames first need it, and a repaint copies that back and draws only the rest.
 #pragma once
 
 #include <cstdint>
