@@ -115,6 +115,11 @@ RectF DisplayList::OpaqueArea(const Command& c) const {
     return Intersect(r, {0, 0, float(_w), float(_h)});
 }
 
+// A call covers no more than its bounds, which are quick to test first.
+bool DisplayList::Covers(const Command& c, const RectF& area) const {
+    return Contains(c.bounds, area) && Contains(OpaqueArea(c), area);
+}
+
 void DisplayList::Reset(int widthPx, int heightPx, platform::Painter* measurer) {
     _cmds.clear();
     _items.clear();
@@ -521,7 +526,7 @@ size_t DisplayList::CallsIn(size_t first, size_t last, const RectF& area, size_t
         const Command& c = _cmds[i];
         if (!Meets(c.bounds, area)) continue;
         ++n;
-        if (c.op != Op::Tiles && Contains(c.bounds, area) && Contains(OpaqueArea(c), area)) break;
+        if (c.op != Op::Tiles && Covers(c, area)) break;
     }
     return n;
 }
@@ -529,11 +534,9 @@ size_t DisplayList::CallsIn(size_t first, size_t last, const RectF& area, size_t
 void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area,
                          const platform::Color* ground) const {
     last = std::min(last, _cmds.size());
-    // What lies beneath the last call that covers the whole area opaque never shows. A call covers no
-    // more than its bounds, which are quick to test first.
-    auto covers = [&](const Command& c) { return Contains(c.bounds, area) && Contains(OpaqueArea(c), area); };
+    // What lies beneath the last call that covers the whole area opaque never shows.
     for (size_t i = last; i-- > first;)
-        if (_cmds[i].op != Op::Tiles && covers(_cmds[i])) {
+        if (_cmds[i].op != Op::Tiles && Covers(_cmds[i], area)) {
             first = i;
             ground = nullptr;
             break;
@@ -543,7 +546,7 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
     if (ground) {
         size_t i = first;
         while (i < last && !Meets(_cmds[i].bounds, area)) ++i;
-        if (i < last && ground->a >= 1.f && _cmds[i].op == Op::Tiles && covers(_cmds[i]))
+        if (i < last && ground->a >= 1.f && _cmds[i].op == Op::Tiles && Covers(_cmds[i], area))
             groundedTiles = i;
         else
             target.ClearRect(area, *ground);

@@ -134,6 +134,8 @@ class DisplayList final : public platform::Painter {
     // Whole device pixels the call sets to an opaque colour whatever lies beneath (for tiles: once laid
     // on an opaque ground); empty when there are none. Worked out only where a repaint asks.
     platform::RectF OpaqueArea(const Command& c) const;
+    // True when the call sets every pixel of `area` opaque.
+    bool Covers(const Command& c, const platform::RectF& area) const;
     // Draws one call; a long stroke replayed into `area` draws only the run of its segments that reach it.
     void Draw(platform::Painter& p, const Command& c, const platform::RectF& area) const;
     // A point-list call's coordinates: `points` counts (x, y) pairs.

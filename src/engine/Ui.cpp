@@ -85,7 +85,7 @@ void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
                              SHADOW.WithAlpha(SHADOW.a * color.a));
             float sweep = 2.f * float(M_PI) * (fillMethod == FillMethod::Radial360 ? _fillAmount : 1.f);
             // A filling ring's moving end is drawn in steps of a whole pixel at its rim, as the timer's dots
-            // turn: a fill that creeps on repaints a few times a second, not at every frame.
+            // turn: a fill that moves less than a pixel a frame repaints only when its end has moved one.
             if (fillMethod == FillMethod::Radial360 && outer >= 1.f) {
                 const float full = 2.f * float(M_PI), steps = std::round(sweep * outer);
                 sweep = steps >= full * outer - 0.5f ? full : steps / outer;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 #include "platform/cairo/CairoShadowCache.h"
 #include "platform/cairo/SvgCache.h"
@@ -202,22 +203,16 @@ bool CairoPainter::BeginRetainedFrame(int widthPx, int heightPx) {
         _alpha = 1.f;
         ResetContext(_cr);
     }
-    if (_overlay && (cairo_image_surface_get_width(_overlay) != _width ||
-                     cairo_image_surface_get_height(_overlay) != _height)) {
-        cairo_destroy(_overlayCr);
-        cairo_surface_destroy(_overlay);
-        _overlay = nullptr;
-        _overlayCr = nullptr;
-        kept = false;
-    }
-    if (_beneath && (cairo_image_surface_get_width(_beneath) != _width ||
-                     cairo_image_surface_get_height(_beneath) != _height)) {
-        cairo_destroy(_beneathCr);
-        cairo_surface_destroy(_beneath);
-        _beneath = nullptr;
-        _beneathCr = nullptr;
-        kept = false;
-    }
+    // A layer of another size than the frame is dropped, and with it what the frame kept.
+    for (auto [surface, cr] : {std::pair{&_overlay, &_overlayCr}, std::pair{&_beneath, &_beneathCr}})
+        if (*surface && (cairo_image_surface_get_width(*surface) != _width ||
+                         cairo_image_surface_get_height(*surface) != _height)) {
+            cairo_destroy(*cr);
+            cairo_surface_destroy(*surface);
+            *surface = nullptr;
+            *cr = nullptr;
+            kept = false;
+        }
     _kept = false;
     return kept;
 }
@@ -249,15 +244,19 @@ void CairoPainter::SetTarget(Target target) {
 }
 
 void CairoPainter::CopyBeneath(RectF r) {
-    if (!_frameCr || !_beneath) return;
-    cairo_surface_flush(_beneath);
+    PaintLayer(_beneath, r, true);
+}
+
+void CairoPainter::PaintLayer(cairo_surface_t* layer, RectF r, bool replace) {
+    if (!_frameCr || !layer) return;
+    cairo_surface_flush(layer);
     cairo_save(_frameCr);
     cairo_identity_matrix(_frameCr);
     cairo_reset_clip(_frameCr);
     cairo_rectangle(_frameCr, r.x, r.y, r.w, r.h);
     cairo_clip(_frameCr);
-    cairo_set_operator(_frameCr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(_frameCr, _beneath, 0, 0);
+    cairo_set_operator(_frameCr, replace ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(_frameCr, layer, 0, 0);
     cairo_paint(_frameCr);
     cairo_restore(_frameCr);
 }
@@ -275,15 +274,7 @@ void CairoPainter::ClearRect(RectF r, Color c) {
 }
 
 void CairoPainter::CompositeOverlay(RectF r) {
-    if (!_frameCr || !_overlay) return;
-    cairo_surface_flush(_overlay);
-    cairo_save(_frameCr);
-    cairo_identity_matrix(_frameCr);
-    cairo_rectangle(_frameCr, r.x, r.y, r.w, r.h);
-    cairo_clip(_frameCr);
-    cairo_set_source_surface(_frameCr, _overlay, 0, 0);
-    cairo_paint(_frameCr);
-    cairo_restore(_frameCr);
+    PaintLayer(_overlay, r, false);
 }
 
 void CairoPainter::SetTransform(const Transform2D& m) {

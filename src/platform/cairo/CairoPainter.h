@@ -106,6 +106,8 @@ class CairoPainter final : public Painter {
     };
     // Lays `utf8` out on `layout` at `sizePx` and returns its horizontal extent.
     TextExtent LayOut(PangoLayout* layout, std::string_view utf8, float sizePx);
+    // Lays a layer's pixels inside a device rectangle over the frame, or in place of it with `replace`.
+    void PaintLayer(cairo_surface_t* layer, RectF r, bool replace);
 
     cairo_surface_t* _surface = nullptr;
     cairo_t* _cr = nullptr;  // the current target: the frame's context, the overlay's or the beneath layer's
