@@ -1,6 +1,7 @@
 // Frame cost of the cairo painter on a full-size portrait frame: cards with shadows and their labels.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/cairo/CairoPainter.h"
@@ -32,5 +33,41 @@ void BM_CairoFrameCardsAndLabels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CairoFrameCardsAndLabels)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+namespace {
+
+// The timer's dial at 540 x 960, as a question repaints it: a band across the ring where its filling end
+// moved, and the whole dial when its dotted circle steps.
+void DrawDial(CairoPainter& painter, float sweep, int parts) {
+    const float cx = 270.f, cy = 182.4f;
+    const Color blue = Color::FromBytes(0x4C, 0x9A, 0xE0), pale{0.3f, 0.6f, 0.9f, 0.55f};
+    for (int i = 0; i < 40 && (parts & 1); ++i) {
+        const float a = float(i) * 6.2831853f / 40.f + 0.01f;
+        painter.FillCircle(cx + 47.f * std::cos(a), cy + 47.f * std::sin(a), 2.2f, pale);
+    }
+    if (parts & 2) painter.FillCircle(cx, cy, 44.f, Color{1, 1, 1, 1});
+    if (parts & 2) painter.FillRingSector(cx, cy, 44.f, 35.2f, 0.f, 6.2831853f, blue);
+    if (parts & 4)
+        painter.FillRingSector(cx, cy, 44.f, 35.2f, -1.5707963f, sweep, Color::FromBytes(0x1E, 0x2A, 0x44));
+}
+
+void BM_CairoDial(benchmark::State& state) {
+    CairoPainter painter;
+    painter.BeginFrame(540, 960, Color::FromBytes(0xFF, 0xF6, 0xE9));
+    const bool band = state.range(0) == 1;
+    const RectF area = band ? RectF{224, 181, 92, 12} : RectF{218, 131, 104, 103};
+    float sweep = 2.f;
+    for (auto _ : state) {
+        painter.Save();
+        painter.ClipRect(area);
+        DrawDial(painter, sweep, int(state.range(1)));
+        painter.Restore();
+        sweep = sweep > 5.f ? 2.f : sweep + 0.01f;
+        benchmark::DoNotOptimize(painter.Surface());
+    }
+}
+BENCHMARK(BM_CairoDial)->ArgsProduct({{0, 1}, {1, 2, 4, 7}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -79,6 +79,42 @@ TEST_F(CairoPainterTest, ShapesCoverTheirAreaOnly) {
     EXPECT_TRUE(Near(painter.PixelAt(105, 145), PAPER)) << "inner hole";
 }
 
+// A ring's filling sector covers exactly what the whole ring does wherever it reaches, either way round
+// and past half a turn, so no edge of the ring beneath shows through; outside its angles it leaves the
+// ring alone, and it reaches its ends within a pixel.
+TEST(CairoPainterRing, ASectorCoversWhatItsWholeRingCoversBetweenItsEnds) {
+    const float cx = 120.3f, cy = 119.6f, outer = 44.f, inner = 35.2f;
+    for (float sweep : {0.7f, 3.f, 3.2f, 5.5f, -2.4f}) {
+        const float start = -PI / 2;
+        CairoPainter sector, whole, bare;
+        for (CairoPainter* p : {&sector, &whole, &bare}) {
+            p->BeginFrame(240, 240, PAPER);
+            p->FillRingSector(cx, cy, outer, inner, 0, 2 * PI, BLUE);
+        }
+        sector.FillRingSector(cx, cy, outer, inner, start, sweep, NAVY);
+        whole.FillRingSector(cx, cy, outer, inner, 0, 2 * PI, NAVY);
+        const float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, r = std::hypot(dx, dy);
+                float a = std::atan2(dy, dx);
+                while (a < lo) a += 2 * PI;
+                // Distances from the two ends, along the ring.
+                const float past = (a - lo) * r, before = (hi - a) * r;
+                const Color got = sector.PixelAt(x, y);
+                if (a <= hi && past > 1.5f && before > 1.5f) {
+                    inside += r > inner && r < outer;
+                    wrong += !(got == whole.PixelAt(x, y));
+                } else if (a > hi && (a - hi) * r > 1.5f && (lo + 2 * PI - a) * r > 1.5f) {
+                    wrong += !(got == bare.PixelAt(x, y));
+                }
+            }
+        EXPECT_GT(inside, 100) << sweep;
+        EXPECT_EQ(wrong, 0) << sweep;
+    }
+}
+
 TEST_F(CairoPainterTest, SaveRestoreNestTransformAndAlpha) {
     painter.Save();
     painter.Translate(100, 0);

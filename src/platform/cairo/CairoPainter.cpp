@@ -26,6 +26,8 @@ constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
 // Disc and ring masks: up to this radius in pixels, this many bytes in all.
 constexpr float MAX_MASK_RADIUS = 320.f;
 constexpr size_t DISC_CACHE_BYTES = 8u << 20;
+// Ring sectors up to this radius are cut from their ring's mask.
+constexpr float MAX_SECTOR_MASK_RADIUS = 160.f;
 // Shadows up to this many pixels (with their blur) are masked whole in one call.
 constexpr int SMALL_SHADOW_PIXELS = 320 * 320;
 constexpr float MIN_TEXT_PX = 1.f;
@@ -86,6 +88,7 @@ CairoPainter::~CairoPainter() {
     for (auto& [key, t] : _texts) cairo_surface_destroy(t.surface);
     for (auto& [key, surface] : _scaledTexts) cairo_surface_destroy(surface);
     for (auto& [key, d] : _discs) cairo_surface_destroy(d);
+    if (_sectorMask) cairo_surface_destroy(_sectorMask);
     for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
@@ -510,10 +513,115 @@ void ArcInPieces(cairo_t* cr, double cx, double cy, double r, double from, doubl
 
 }  // namespace
 
+namespace {
+
+// How much of the pixel whose centre is (px, py), from a cone's apex, lies inside the cone from the
+// direction (ax, ay) clockwise to (bx, by), at most half a turn: each side's signed distance, as a
+// pixel-wide ramp. A side counts only ahead of the apex; behind it the other side decides.
+inline float ConeCover(float px, float py, float ax, float ay, float bx, float by) {
+    const float ea = ax * py - ay * px, eb = px * by - py * bx;
+    const float ca = ax * px + ay * py > 0 ? std::clamp(ea + 0.5f, 0.f, 1.f) : (ea >= 0 ? 1.f : 0.f);
+    const float cb = bx * px + by * py > 0 ? std::clamp(eb + 0.5f, 0.f, 1.f) : (eb >= 0 ? 1.f : 0.f);
+    return std::max(0.f, ca + cb - 1.f);
+}
+
+}  // namespace
+
+bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, float startAngle, float sweep,
+                                  Color c) {
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    // Only rings of a modest size with a real hole: a sunburst's long thin rays are cheaper as paths.
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || outer > MAX_SECTOR_MASK_RADIUS ||
+        inner < outer * 0.5f)
+        return false;
+    const int qo = std::max(1, int(std::lround(outer * 4))), qi = int(std::lround(inner * 4));
+    // Placed as FillFromMask places the whole ring.
+    const double ox = std::round(m.x0 + cx - qo / 4.0 - 1), oy = std::round(m.y0 + cy - qo / 4.0 - 1);
+    cairo_surface_t* ring = DiscMask(qo, qi, 0, 0);
+    if (!ring) return false;
+    const int side = cairo_image_surface_get_width(ring);
+    const double mx = ox + 1 + qo / 4.0, my = oy + 1 + qo / 4.0;  // the mask's centre, in device pixels
+    double lo = startAngle, hi = double(startAngle) + sweep;
+    if (hi < lo) std::swap(lo, hi);
+    // The sector's box: its ends at both radii and where its outer arc crosses a quarter turn.
+    const double ro = qo / 4.0 + 1, ri = qi / 4.0;
+    double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
+    auto add = [&](double r, double a) {
+        bx0 = std::min(bx0, mx + r * std::cos(a));
+        bx1 = std::max(bx1, mx + r * std::cos(a));
+        by0 = std::min(by0, my + r * std::sin(a));
+        by1 = std::max(by1, my + r * std::sin(a));
+    };
+    for (double r : {ri, ro}) {
+        add(r, lo);
+        add(r, hi);
+    }
+    for (double a = std::ceil(lo / (PI / 2)) * (PI / 2); a < hi; a += PI / 2) add(ro, a);
+    double kx0, ky0, kx1, ky1;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
+    const int x0 = int(std::max({ox, std::floor(bx0 - 2), std::floor(kx0)}));
+    const int y0 = int(std::max({oy, std::floor(by0 - 2), std::floor(ky0)}));
+    const int x1 = int(std::min({ox + side, std::ceil(bx1 + 2), std::ceil(kx1)}));
+    const int y1 = int(std::min({oy + side, std::ceil(by1 + 2), std::ceil(ky1)}));
+    if (x1 <= x0 || y1 <= y0) {
+        cairo_restore(_cr);
+        return true;
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    if (!_sectorMask || cairo_image_surface_get_width(_sectorMask) < w ||
+        cairo_image_surface_get_height(_sectorMask) < h) {
+        const int mw = std::max(w, _sectorMask ? cairo_image_surface_get_width(_sectorMask) : 0);
+        const int mh = std::max(h, _sectorMask ? cairo_image_surface_get_height(_sectorMask) : 0);
+        if (_sectorMask) cairo_surface_destroy(_sectorMask);
+        _sectorMask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+    }
+    cairo_surface_flush(_sectorMask);
+    unsigned char* out = cairo_image_surface_get_data(_sectorMask);
+    if (!out) {
+        cairo_restore(_cr);
+        return false;
+    }
+    const int os = cairo_image_surface_get_stride(_sectorMask);
+    const unsigned char* in = cairo_image_surface_get_data(ring);
+    const int is = cairo_image_surface_get_stride(ring);
+    // Past half a turn the sector is the whole ring less the cone it leaves out.
+    const bool wide = hi - lo > PI;
+    const float ax = float(std::cos(lo)), ay = float(std::sin(lo)), bx = float(std::cos(hi)),
+                by = float(std::sin(hi));
+    for (int y = y0; y < y1; ++y) {
+        const unsigned char* src = in + size_t(y - int(oy)) * size_t(is) + (x0 - int(ox));
+        unsigned char* dst = out + size_t(y - y0) * size_t(os);
+        const float py = float(y + 0.5 - my);
+        for (int x = 0; x < w; ++x) {
+            if (!src[x]) {
+                dst[x] = 0;
+                continue;
+            }
+            const float px = float(x0 + x + 0.5 - mx);
+            const float cover =
+                wide ? 1.f - ConeCover(px, py, bx, by, ax, ay) : ConeCover(px, py, ax, ay, bx, by);
+            dst[x] = static_cast<unsigned char>(float(src[x]) * cover + 0.5f);
+        }
+    }
+    cairo_surface_mark_dirty(_sectorMask);
+    SetSource(c);
+    cairo_rectangle(_cr, x0, y0, w, h);
+    cairo_clip(_cr);
+    cairo_mask_surface(_cr, _sectorMask, x0, y0);
+    cairo_restore(_cr);
+    return true;
+}
+
 void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                                   float sweep, Color c) {
     if (!_cr || outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius) return;
     if (std::abs(sweep) >= 2 * PI - 1e-6 && FillFromMask(cx, cy, outerRadius, innerRadius, c)) return;
+    if (std::abs(sweep) < 2 * PI - 1e-6 &&
+        SectorFromMask(cx, cy, outerRadius, innerRadius, startAngle, sweep, c))
+        return;
     const double a0 = startAngle, a1 = double(startAngle) + sweep;
     if (std::abs(sweep) >= 2 * PI - 1e-6) {
         cairo_new_sub_path(_cr);

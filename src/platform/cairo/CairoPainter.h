@@ -180,8 +180,6 @@ class CairoPainter final : public Painter {
     uint64_t _textClock = 0;
     uint64_t _textIds = 0;
     std::unordered_map<std::string, float> _widths;  // text -> its width at MEASURE_PX
-    // Small discs as A8 masks, by radius and position within the pixel (quarters): a dotted ring turning
-    // every frame is a few dozen of them, each far cheaper copied than filled as a path.
     // Discs and whole rings as A8 masks, by outer and inner radius (in quarter pixels) and position
     // within the pixel (quarters, for small discs): a dotted ring turning every frame is a few dozen
     // discs, and the timer's face and ring are repainted under its changing sector every frame; each is
@@ -189,6 +187,10 @@ class CairoPainter final : public Painter {
     cairo_surface_t* DiscMask(int quarterOuter, int quarterInner, int fx, int fy);
     // Draws a cached disc or ring centred at (cx, cy) under a plain move; false when it cannot.
     bool FillFromMask(float cx, float cy, float outer, float inner, Color c);
+    // Draws a sector of a ring as that ring's mask cut to the sector's angles pixel by pixel, so that it
+    // lines up with the whole ring exactly and costs only the pixels it can touch; false when it cannot.
+    bool SectorFromMask(float cx, float cy, float outer, float inner, float startAngle, float sweep, Color c);
+    cairo_surface_t* _sectorMask = nullptr;  // the cut mask, kept for the next sector
     std::unordered_map<uint64_t, cairo_surface_t*> _discs;
     size_t _discBytes = 0;
 };
