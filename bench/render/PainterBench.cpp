@@ -71,3 +71,36 @@ void BM_CairoDial(benchmark::State& state) {
 BENCHMARK(BM_CairoDial)->ArgsProduct({{0, 1}, {1, 2, 4, 7}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One answer button of a 540 x 960 frame (its shadow, its two faces) repainted inside a damaged rectangle,
+// and the drawing card repainted where a few pixels of ink grew.
+void BM_CairoButton(benchmark::State& state) {
+    CairoPainter painter;
+    painter.BeginFrame(540, 960, Color::FromBytes(0xFF, 0xF6, 0xE9));
+    const bool small = state.range(0) == 1;
+    const RectF area = small ? RectF{233, 521, 28, 12} : RectF{228, 747, 312, 194};
+    const int parts = int(state.range(1));
+    for (auto _ : state) {
+        painter.Save();
+        painter.ClipRect(area);
+        if (small) {
+            painter.FillRoundedRect({32, 240, 475, 336}, 18, Color{1, 1, 1, 1});
+        } else {
+            // With what the button's base covers of it left out, as a replay draws it.
+            if (parts & 1)
+                painter.FillShadowAround({247, 769, 293, 155}, 21.8f, 8.5f, Color{0, 0, 0, 0.18f},
+                                         {249, 787, 289, 107});
+            if (parts & 2) {
+                painter.FillRoundedRect({249, 765, 289, 151}, 21.8f, Color::FromBytes(0x3A, 0x7B, 0xC0));
+                painter.FillRoundedRect({249, 765, 289, 144}, 21.8f, Color::FromBytes(0x4C, 0x9A, 0xE0));
+            }
+        }
+        painter.Restore();
+        benchmark::DoNotOptimize(painter.Surface());
+    }
+}
+BENCHMARK(BM_CairoButton)->Args({1, 2})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

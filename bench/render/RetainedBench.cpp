@@ -1,6 +1,6 @@
 // What a window's frame costs with retained drawing: in the middle of a question, one engine frame and
-// the repaint of what it changed (the new ink, the timer ring) into a kept 1080 x 1920 cairo frame; and
-// the same for the main menu, whose paper drifts and whose hint bobs.
+// the repaint of what it changed (the new ink, the timer ring) into a kept cairo frame (a small and a
+// full-size window); and the same for the main menu, whose paper drifts and whose hint bobs.
 #include <benchmark/benchmark.h>
 
 #include "app/FrameStep.h"
@@ -32,6 +32,7 @@ bool MenuShown() {
 // Frames of the shared frame step drawn into a kept frame, from the moment `ready` holds (the main menu
 // before the simulated player's first tap, or the middle of its first question).
 void RetainedFrames(benchmark::State& state, bool (*ready)()) {
+    const int width = int(state.range(0)), height = width * 16 / 9;
     platform::Log::SetQuietStderr(true);
     app::Simulator sim(7, app::PolicyKind::Perfect);
     if (!sim.PlayUntil(ready, 600.0)) state.SkipWithError("the game never reached the screen");
@@ -40,21 +41,21 @@ void RetainedFrames(benchmark::State& state, bool (*ready)()) {
     double area = 0;
     long long frames = 0;
     for (auto _ : state) {
-        auto out = step.Run({}, FRAME, 1080, 1920, &painter);
+        auto out = step.Run({}, FRAME, width, height, &painter);
         for (auto& r : *out.damage) area += double(r.w) * r.h;
         ++frames;
     }
-    state.counters["painted_share"] = frames ? area / double(frames) / (1080.0 * 1920.0) : 0.0;
+    state.counters["painted_share"] = frames ? area / double(frames) / (double(width) * height) : 0.0;
 }
 
 void BM_RetainedFrameMidQuestion(benchmark::State& state) {
     RetainedFrames(state, MidQuestion);
 }
-BENCHMARK(BM_RetainedFrameMidQuestion)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RetainedFrameMidQuestion)->Arg(540)->Arg(1080)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_RetainedFrameMainMenu(benchmark::State& state) {
     RetainedFrames(state, MenuShown);
 }
-BENCHMARK(BM_RetainedFrameMainMenu)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RetainedFrameMainMenu)->Arg(540)->Arg(1080)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

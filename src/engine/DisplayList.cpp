@@ -92,8 +92,8 @@ struct Hasher {
 }  // namespace
 
 // Only fills under a transform that keeps rectangles upright are opaque anywhere: a rounded rectangle
-// inside its corners, a tiled backdrop all over its area. A fill is antialiased, so only pixels wholly
-// inside its shape (and inside the clip) count.
+// inside its corners, a disc inside the square within it, a tiled backdrop all over its area. A fill is
+// antialiased, so only pixels wholly inside its shape (and inside the clip) count.
 RectF DisplayList::OpaqueArea(const Command& c) const {
     if (c.bounds.w <= 0 || c.alpha < 1.f || c.m.b != 0.f || c.m.c != 0.f) return {};
     RectF local;
@@ -107,6 +107,15 @@ RectF DisplayList::OpaqueArea(const Command& c) const {
         local = across.h * sy * c.r.w * sx >= down.w * sx * c.r.h * sy ? across : down;
     } else if (c.op == Op::Tiles) {
         local = c.r;
+    } else if (c.op == Op::Circle) {
+        if (c.color.a < 1.f) return {};
+        // The square inside the circle, a pixel in from its corners: a painter may place a disc to a
+        // fraction of a pixel.
+        const float half = c.f[2] * std::numbers::sqrt2_v<float> * 0.5f;
+        local = {c.f[0] - half, c.f[1] - half, 2 * half, 2 * half};
+        return Intersect(Intersect(InnerPixels(Inflate(MapRect(c.m, local), -1.f, -1.f)),
+                                   c.clipped ? InnerPixels(c.clip) : RectF{0, 0, float(_w), float(_h)}),
+                         {0, 0, float(_w), float(_h)});
     } else {
         return {};
     }
@@ -477,7 +486,8 @@ bool RunInArea(const float* xy, uint32_t n, const Transform2D& m, float width, c
 
 }  // namespace
 
-void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area) const {
+void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area,
+                       const RectF& covered) const {
     const float* pts = PointsOf(c);
     if (c.op == Op::Polyline && c.pointCount > CULLED_STROKE_POINTS) {
         uint32_t first = 0, count = 0;
@@ -493,7 +503,7 @@ void DisplayList::Draw(platform::Painter& p, const Command& c, const RectF& area
             p.StrokeRoundedRect(c.r, c.f[0], c.f[1], c.color);
             break;
         case Op::Shadow:
-            p.FillShadow(c.r, c.f[0], c.f[1], c.color);
+            p.FillShadowAround(c.r, c.f[0], c.f[1], c.color, covered);
             break;
         case Op::Circle:
             p.FillCircle(c.f[0], c.f[1], c.f[2], c.color);
@@ -573,7 +583,7 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
         if (i == groundedTiles)
             target.FillTilesOnGround(area, *ground, TextOf(c), c.svg, c.r, c.f[0], c.f[1], c.f[2]);
         else
-            Draw(target, c, area);
+            Draw(target, c, area, c.op == Op::Shadow && i + 1 < last ? OpaqueArea(_cmds[i + 1]) : RectF{});
     }
     if (open) target.Restore();
     target.Restore();

@@ -136,8 +136,10 @@ class DisplayList final : public platform::Painter {
     platform::RectF OpaqueArea(const Command& c) const;
     // True when the call sets every pixel of `area` opaque.
     bool Covers(const Command& c, const platform::RectF& area) const;
-    // Draws one call; a long stroke replayed into `area` draws only the run of its segments that reach it.
-    void Draw(platform::Painter& p, const Command& c, const platform::RectF& area) const;
+    // Draws one call; a long stroke replayed into `area` draws only the run of its segments that reach it,
+    // and a shadow leaves out what the call after it, replayed with it, paints opaque (`covered`).
+    void Draw(platform::Painter& p, const Command& c, const platform::RectF& area,
+              const platform::RectF& covered) const;
     // A point-list call's coordinates: `points` counts (x, y) pairs.
     const float* PointsOf(const Command& c) const { return _points.data() + size_t(c.points) * 2; }
     void KeepText(Command& c, std::string_view s);

@@ -102,6 +102,11 @@ class Painter {
     virtual void StrokeRoundedRect(RectF r, float radius, float width, Color c) = 0;
     // A soft shadow under a rounded rectangle: the rectangle blurred by `blur` pixels.
     virtual void FillShadow(RectF r, float radius, float blur, Color c) = 0;
+    // The same shadow when the calls that follow paint the device rectangle `covered` opaque: a painter
+    // may leave those pixels out, as nothing of them would show.
+    virtual void FillShadowAround(RectF r, float radius, float blur, Color c, RectF /*covered*/) {
+        FillShadow(r, radius, blur, c);
+    }
     virtual void FillCircle(float cx, float cy, float radius, Color c) = 0;
     // A ring sector (inner radius 0 gives a pie slice) from `startAngle` sweeping `sweep` radians.
     virtual void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,

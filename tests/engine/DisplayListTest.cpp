@@ -303,7 +303,14 @@ TEST(DisplayList, CallsHiddenBeneathAnOpaqueFillAreSkippedWithoutChangingAPixel)
          },
          {40, 50, 60, 40},
          false},
-        {"a circle", [&](platform::Painter& p) { p.FillCircle(95, 90, 80, red); }, {80, 80, 20, 20}, false},
+        {"inside a disc",
+         [&](platform::Painter& p) { p.FillCircle(95, 90, 80, red); },
+         {80, 80, 20, 20},
+         true},
+        {"past the square within a disc",
+         [&](platform::Painter& p) { p.FillCircle(95, 90, 80, red); },
+         {36, 60, 20, 20},
+         false},
     };
     for (const Case& c : cases) {
         auto draw = [&](platform::Painter& p) {

@@ -151,6 +151,39 @@ TEST_F(CairoPainterTest, ShadowFadesSmoothlyFromTheCentre) {
     EXPECT_GT(painter.PixelAt(140, 100).r, PAPER.r * 0.5f + 0.1f);
 }
 
+// A shadow told what the next call paints over leaves exactly those pixels alone and draws every other
+// pixel as the whole shadow does: a small shadow (one masked copy) and a large one (a masked border
+// around a plain middle), covered inside or across its edge.
+TEST(CairoPainterShadow, AShadowLeavesOutOnlyWhatIsCoveredAnyway) {
+    struct Case {
+        RectF shadow, covered;
+    };
+    const Case cases[] = {
+        {{60, 60, 80, 80}, {70, 75, 60, 40}},
+        {{40, 50, 400, 300}, {60, 60, 360, 250}},
+        {{40, 50, 400, 300}, {0, 100, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        CairoPainter whole, around;
+        for (CairoPainter* p : {&whole, &around}) p->BeginFrame(480, 400, PAPER);
+        whole.FillShadow(c.shadow, 20, 12, Color{0, 0, 0, 0.4f});
+        around.FillShadowAround(c.shadow, 20, 12, Color{0, 0, 0, 0.4f}, c.covered);
+        int wrong = 0, left = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const bool covered = x >= c.covered.x && x < c.covered.x + c.covered.w && y >= c.covered.y &&
+                                     y < c.covered.y + c.covered.h;
+                const Color got = around.PixelAt(x, y);
+                if (covered)
+                    left += got == PAPER && !(whole.PixelAt(x, y) == PAPER);
+                else
+                    wrong += !(got == whole.PixelAt(x, y));
+            }
+        EXPECT_EQ(wrong, 0) << c.shadow.w;
+        EXPECT_GT(left, int(c.covered.w * c.covered.h) / 3) << c.shadow.w;
+    }
+}
+
 TEST_F(CairoPainterTest, TextWithEmojiAndArabicDrawsInk) {
     const RectF box{10, 80, 180, 40};
     painter.DrawText("Zoé 🐻 مرحبا", box, {24, NAVY, TextAlign::Center, true});

@@ -368,6 +368,10 @@ void CairoPainter::StrokeRoundedRect(RectF r, float radius, float width, Color c
 // scales, it is placed on whole device pixels, which keeps the blit on pixman's fast path (a half-pixel
 // shift of a blur is invisible).
 void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
+    FillShadowAround(r, radius, blur, c, {});
+}
+
+void CairoPainter::FillShadowAround(RectF r, float radius, float blur, Color c, RectF covered) {
     if (!_cr || r.w <= 0 || r.h <= 0 || c.a * _alpha <= 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(_cr, &m);
@@ -391,7 +395,8 @@ void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
     cairo_save(_cr);
     SetSource(c);
     double ox = -pad, oy = -pad;
-    if (m.yx == 0 && m.xy == 0 && m.xx > 0 && m.yy > 0) {
+    const bool placed = m.yx == 0 && m.xy == 0 && m.xx > 0 && m.yy > 0;
+    if (placed) {
         const double dx = m.xx * r.x + m.x0 + (r.w * sx - w) / 2, dy = m.yy * r.y + m.y0 + (r.h * sy - h) / 2;
         cairo_identity_matrix(_cr);
         ox += std::round(dx);
@@ -402,28 +407,63 @@ void CairoPainter::FillShadow(RectF r, float radius, float blur, Color c) {
     }
     // The middle of the mask is fully covered: fill it plainly and mask only the soft border.
     const int mw = w + 2 * pad, mh = h + 2 * pad;
-    auto masked = [&](int x, int y, int cw, int ch) {
-        if (cw <= 0 || ch <= 0) return;
-        cairo_save(_cr);
-        cairo_rectangle(_cr, ox + x, oy + y, cw, ch);
-        cairo_clip(_cr);
-        cairo_mask_surface(_cr, mask, ox, oy);
-        cairo_restore(_cr);
+    struct Piece {
+        int x, y, w, h;
+        bool masked;
     };
+    Piece pieces[5];
+    int count = 0;
     // A small shadow, or one too small to have a fully covered middle, is one masked copy; a large one
     // masks only its soft border and fills the middle plainly.
     if (std::min(w, h) < 2 * blurPx || mw * mh <= SMALL_SHADOW_PIXELS) {
-        cairo_mask_surface(_cr, mask, ox, oy);
+        pieces[count++] = {0, 0, mw, mh, true};
     } else {
         const int band = pad + CairoShadowCache::CornerRadius(w, h, radiusPx, blurPx), edge = 2 * pad;
-        masked(0, 0, mw, band);
-        masked(0, mh - band, mw, band);
-        masked(0, band, edge, mh - 2 * band);
-        masked(mw - edge, band, edge, mh - 2 * band);
-        if (mw - 2 * edge > 0 && mh - 2 * band > 0) {
-            cairo_rectangle(_cr, ox + edge, oy + band, mw - 2 * edge, mh - 2 * band);
+        pieces[count++] = {0, 0, mw, band, true};
+        pieces[count++] = {0, mh - band, mw, band, true};
+        pieces[count++] = {0, band, edge, mh - 2 * band, true};
+        pieces[count++] = {mw - edge, band, edge, mh - 2 * band, true};
+        pieces[count++] = {edge, band, mw - 2 * edge, mh - 2 * band, false};
+    }
+    // What is painted over anyway, in the mask's pixels (only where the mask lies on whole pixels).
+    int hx0 = 0, hy0 = 0, hx1 = 0, hy1 = 0;
+    if (placed && covered.w > 0 && covered.h > 0) {
+        hx0 = int(std::ceil(covered.x - ox));
+        hy0 = int(std::ceil(covered.y - oy));
+        hx1 = int(std::floor(covered.x + covered.w - ox));
+        hy1 = int(std::floor(covered.y + covered.h - oy));
+    }
+    auto paint = [&](int x, int y, int pw, int ph, bool masked) {
+        if (pw <= 0 || ph <= 0) return;
+        if (masked) {
+            cairo_save(_cr);
+            cairo_rectangle(_cr, ox + x, oy + y, pw, ph);
+            cairo_clip(_cr);
+            cairo_mask_surface(_cr, mask, ox, oy);
+            cairo_restore(_cr);
+        } else {
+            cairo_rectangle(_cr, ox + x, oy + y, pw, ph);
             cairo_fill(_cr);
         }
+    };
+    for (int i = 0; i < count; ++i) {
+        const Piece& q = pieces[i];
+        const int cx0 = std::max(q.x, hx0), cy0 = std::max(q.y, hy0);
+        const int cx1 = std::min(q.x + q.w, hx1), cy1 = std::min(q.y + q.h, hy1);
+        // A whole masked copy stays one call: clipping it costs less than the pixels it saves only when
+        // something covers it.
+        if (cx1 <= cx0 || cy1 <= cy0) {
+            if (q.masked && q.w == mw && q.h == mh)
+                cairo_mask_surface(_cr, mask, ox, oy);
+            else
+                paint(q.x, q.y, q.w, q.h, q.masked);
+            continue;
+        }
+        // The piece less what is covered: the rows above and below it, and the two sides between.
+        paint(q.x, q.y, q.w, cy0 - q.y, q.masked);
+        paint(q.x, cy1, q.w, q.y + q.h - cy1, q.masked);
+        paint(q.x, cy0, cx0 - q.x, cy1 - cy0, q.masked);
+        paint(cx1, cy0, q.x + q.w - cx1, cy1 - cy0, q.masked);
     }
     cairo_restore(_cr);
 }

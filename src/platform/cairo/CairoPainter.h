@@ -63,6 +63,7 @@ class CairoPainter final : public Painter {
     void FillRoundedRect(RectF r, float radius, Color c) override;
     void StrokeRoundedRect(RectF r, float radius, float width, Color c) override;
     void FillShadow(RectF r, float radius, float blur, Color c) override;
+    void FillShadowAround(RectF r, float radius, float blur, Color c, RectF covered) override;
     void FillCircle(float cx, float cy, float radius, Color c) override;
     void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                         float sweep, Color c) override;
