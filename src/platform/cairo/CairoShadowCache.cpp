@@ -52,18 +52,20 @@ cairo_surface_t* CairoShadowCache::Make(const Key& key) {
     const int band = pad + radius + key.blur;
     const int copyX0 = mw > 2 * band + 1 ? band + 1 : mw, copyX1 = mw - band;
     const int copyY0 = mh > 2 * band + 1 ? band + 1 : mh, copyY1 = mh - band;
-    for (int y = 0; y < mh; ++y) {
+    // The mask is symmetric about both of its middle lines: the top-left quarter is worked out and
+    // mirrored into the other three.
+    const int hw = (mw + 1) / 2, hh = (mh + 1) / 2;
+    for (int y = 0; y < hh; ++y) {
         unsigned char* row = data + y * stride;
         if (y >= copyY0 && y < copyY1) {
             std::memcpy(row, data + (copyY0 - 1) * stride, size_t(mw));
             continue;
         }
         const double qy = std::abs(y + 0.5 - cy) - (halfH - rad);
-        for (int x = 0; x < mw; ++x) {
+        for (int x = 0; x < hw; ++x) {
             if (x == copyX0 && copyX0 < copyX1) {
-                std::memset(row + x, row[x - 1], size_t(copyX1 - copyX0));
-                x = copyX1 - 1;
-                continue;
+                std::memset(row + x, row[x - 1], size_t(hw - x));
+                break;
             }
             const double qx = std::abs(x + 0.5 - cx) - (halfW - rad);
             const double d =
@@ -71,7 +73,9 @@ cairo_surface_t* CairoShadowCache::Make(const Key& key) {
             const double t = std::clamp((d + b) / (2 * b), 0.0, 1.0);
             row[x] = static_cast<unsigned char>(std::lround(255.0 * (1.0 - t * t * (3.0 - 2.0 * t))));
         }
+        for (int x = hw; x < mw; ++x) row[x] = row[mw - 1 - x];
     }
+    for (int y = hh; y < mh; ++y) std::memcpy(data + y * stride, data + (mh - 1 - y) * stride, size_t(mw));
     cairo_surface_mark_dirty(mask);
     return mask;
 }
