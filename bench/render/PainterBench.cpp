@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/cairo/CairoPainter.h"
 
@@ -102,5 +103,29 @@ void BM_CairoButton(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CairoButton)->Args({1, 2})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A doodle's stroke where it grew: a few of its segments repainted inside a small damaged rectangle.
+void BM_CairoStrokeEnd(benchmark::State& state) {
+    CairoPainter painter;
+    painter.BeginFrame(540, 960, Color::FromBytes(0xFF, 0xF6, 0xE9));
+    const int n = int(state.range(0));
+    std::vector<float> xy;
+    for (int i = 0; i < n; ++i) {
+        xy.push_back(240.f + 4.f * float(i));
+        xy.push_back(520.f + 3.f * std::sin(float(i) * 0.7f));
+    }
+    for (auto _ : state) {
+        painter.Save();
+        painter.ClipRect({233, 514, 28, 14});
+        painter.StrokePolyline(xy.data(), n, 3.f, Color::FromBytes(0x1E, 0x2A, 0x44));
+        painter.Restore();
+        benchmark::DoNotOptimize(painter.Surface());
+    }
+}
+BENCHMARK(BM_CairoStrokeEnd)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

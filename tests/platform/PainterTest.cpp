@@ -115,6 +115,69 @@ TEST(CairoPainterRing, ASectorCoversWhatItsWholeRingCoversBetweenItsEnds) {
     }
 }
 
+// A stroke keeps the look of a path stroked by cairo (round caps and joins, the same width and soft edge)
+// under a move, a turn and an even scale, and for a lone point; a translucent stroke is as dark where its
+// segments meet as along them.
+TEST(CairoPainterStroke, AStrokeLooksAsCairoStrokesIt) {
+    const float zigzag[] = {30, 40, 90, 150, 130, 60, 200, 170, 205, 172, 260, 40};
+    struct Case {
+        const char* what;
+        int count;
+        float angle, scale;
+    };
+    const Case cases[] = {
+        {"a zigzag", 6, 0.f, 1.f},
+        {"turned and scaled", 6, 0.4f, 0.8f},
+        {"a lone point", 1, 0.f, 1.f},
+    };
+    for (const Case& c : cases) {
+        CairoPainter painter;
+        painter.BeginFrame(300, 220, PAPER);
+        painter.Save();
+        painter.Translate(20, 10);
+        painter.Rotate(c.angle);
+        painter.Scale(c.scale, c.scale);
+        painter.StrokePolyline(zigzag, c.count, 9.f, NAVY);
+        painter.Restore();
+        cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 220);
+        cairo_t* cr = cairo_create(ref);
+        cairo_set_source_rgb(cr, PAPER.r, PAPER.g, PAPER.b);
+        cairo_paint(cr);
+        cairo_translate(cr, 20, 10);
+        cairo_rotate(cr, c.angle);
+        cairo_scale(cr, c.scale, c.scale);
+        cairo_move_to(cr, zigzag[0], zigzag[1]);
+        if (c.count == 1) cairo_line_to(cr, zigzag[0], zigzag[1]);
+        for (int i = 1; i < c.count; ++i) cairo_line_to(cr, zigzag[2 * i], zigzag[2 * i + 1]);
+        cairo_set_line_width(cr, 9);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_source_rgb(cr, NAVY.r, NAVY.g, NAVY.b);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(ref);
+        const unsigned char* data = cairo_image_surface_get_data(ref);
+        const int stride = cairo_image_surface_get_stride(ref);
+        int far = 0, inked = 0;
+        double total = 0;
+        for (int y = 0; y < 220; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const float want = data[y * stride + x * 4 + 2] / 255.f, got = painter.PixelAt(x, y).r;
+                far += std::abs(want - got) > 0.35f;
+                inked += got < PAPER.r - 0.02f;
+                total += double(got) - double(want);
+            }
+        cairo_surface_destroy(ref);
+        EXPECT_EQ(far, 0) << c.what;
+        EXPECT_GT(inked, c.count == 1 ? 40 : 1500) << c.what;
+        EXPECT_LT(std::abs(total), inked * 0.05) << c.what << ": about as much ink";
+    }
+    CairoPainter faint;
+    faint.BeginFrame(300, 220, PAPER);
+    faint.StrokePolyline(zigzag, 6, 9.f, NAVY.WithAlpha(0.5f));
+    EXPECT_EQ(faint.PixelAt(90, 148), faint.PixelAt(60, 95)) << "a join, and the middle of a segment";
+}
+
 TEST_F(CairoPainterTest, SaveRestoreNestTransformAndAlpha) {
     painter.Save();
     painter.Translate(100, 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -26,6 +27,8 @@ constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
 // Disc and ring masks: up to this radius in pixels, this many bytes in all.
 constexpr float MAX_MASK_RADIUS = 320.f;
 constexpr size_t DISC_CACHE_BYTES = 8u << 20;
+// Polylines of up to this many points are stroked pixel by pixel.
+constexpr int MAX_PIXEL_STROKE_POINTS = 4096;
 // Ring sectors up to this radius are cut from their ring's mask.
 constexpr float MAX_SECTOR_MASK_RADIUS = 160.f;
 // Shadows up to this many pixels (with their blur) are masked whole in one call.
@@ -89,6 +92,7 @@ CairoPainter::~CairoPainter() {
     for (auto& [key, surface] : _scaledTexts) cairo_surface_destroy(surface);
     for (auto& [key, d] : _discs) cairo_surface_destroy(d);
     if (_sectorMask) cairo_surface_destroy(_sectorMask);
+    if (_strokeMask) cairo_surface_destroy(_strokeMask);
     for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
@@ -611,20 +615,13 @@ bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, 
         return true;
     }
     const int w = x1 - x0, h = y1 - y0;
-    if (!_sectorMask || cairo_image_surface_get_width(_sectorMask) < w ||
-        cairo_image_surface_get_height(_sectorMask) < h) {
-        const int mw = std::max(w, _sectorMask ? cairo_image_surface_get_width(_sectorMask) : 0);
-        const int mh = std::max(h, _sectorMask ? cairo_image_surface_get_height(_sectorMask) : 0);
-        if (_sectorMask) cairo_surface_destroy(_sectorMask);
-        _sectorMask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
-    }
-    cairo_surface_flush(_sectorMask);
-    unsigned char* out = cairo_image_surface_get_data(_sectorMask);
+    cairo_surface_t* scratch = Scratch(_sectorMask, w, h);
+    unsigned char* out = scratch ? cairo_image_surface_get_data(scratch) : nullptr;
     if (!out) {
         cairo_restore(_cr);
         return false;
     }
-    const int os = cairo_image_surface_get_stride(_sectorMask);
+    const int os = cairo_image_surface_get_stride(scratch);
     const unsigned char* in = cairo_image_surface_get_data(ring);
     const int is = cairo_image_surface_get_stride(ring);
     // Past half a turn the sector is the whole ring less the cone it leaves out.
@@ -646,11 +643,11 @@ bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, 
             dst[x] = static_cast<unsigned char>(float(src[x]) * cover + 0.5f);
         }
     }
-    cairo_surface_mark_dirty(_sectorMask);
+    cairo_surface_mark_dirty(scratch);
     SetSource(c);
     cairo_rectangle(_cr, x0, y0, w, h);
     cairo_clip(_cr);
-    cairo_mask_surface(_cr, _sectorMask, x0, y0);
+    cairo_mask_surface(_cr, scratch, x0, y0);
     cairo_restore(_cr);
     return true;
 }
@@ -682,8 +679,110 @@ void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float i
     cairo_fill(_cr);
 }
 
+cairo_surface_t* CairoPainter::Scratch(cairo_surface_t*& slot, int w, int h) {
+    if (!slot || cairo_image_surface_get_width(slot) < w || cairo_image_surface_get_height(slot) < h) {
+        const int sw = std::max(w, slot ? cairo_image_surface_get_width(slot) : 0);
+        const int sh = std::max(h, slot ? cairo_image_surface_get_height(slot) : 0);
+        if (slot) cairo_surface_destroy(slot);
+        slot = cairo_image_surface_create(CAIRO_FORMAT_A8, sw, sh);
+        if (cairo_surface_status(slot) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(slot);
+            slot = nullptr;
+            return nullptr;
+        }
+    }
+    cairo_surface_flush(slot);
+    return slot;
+}
+
+bool CairoPainter::StrokeInPixels(const float* xy, int count, float width, Color c) {
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    if (std::abs(m.xx - m.yy) > 1e-6 || std::abs(m.xy + m.yx) > 1e-6) return false;
+    const double scale = std::hypot(m.xx, m.yx);
+    if (scale <= 0 || count > MAX_PIXEL_STROKE_POINTS) return false;
+    // The pen's reach in device pixels; coverage ramps over a pixel across the edge.
+    const float reach = float(width * scale * 0.5);
+    std::vector<float>& pts = _strokePoints;
+    pts.resize(size_t(count) * 2);
+    float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const double x = xy[2 * i], y = xy[2 * i + 1];
+        pts[2 * i] = float(m.xx * x + m.xy * y + m.x0);
+        pts[2 * i + 1] = float(m.yx * x + m.yy * y + m.y0);
+        bx0 = std::min(bx0, pts[2 * i]);
+        bx1 = std::max(bx1, pts[2 * i]);
+        by0 = std::min(by0, pts[2 * i + 1]);
+        by1 = std::max(by1, pts[2 * i + 1]);
+    }
+    double kx0, ky0, kx1, ky1;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
+    const float grow = reach + 1.f;
+    const int x0 = int(std::floor(std::max(double(bx0 - grow), kx0)));
+    const int y0 = int(std::floor(std::max(double(by0 - grow), ky0)));
+    const int x1 = int(std::ceil(std::min(double(bx1 + grow), kx1)));
+    const int y1 = int(std::ceil(std::min(double(by1 + grow), ky1)));
+    if (x1 <= x0 || y1 <= y0) {
+        cairo_restore(_cr);
+        return true;
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    cairo_surface_t* scratch = Scratch(_strokeMask, w, h);
+    if (!scratch) {
+        cairo_restore(_cr);
+        return false;
+    }
+    unsigned char* out = cairo_image_surface_get_data(scratch);
+    const int os = cairo_image_surface_get_stride(scratch);
+    for (int y = 0; y < h; ++y) std::memset(out + size_t(y) * size_t(os), 0, size_t(w));
+    // Each segment (a lone point is one of no length) raises the pixels near it to its coverage: the
+    // stroke is the union of the segments' bands, with round caps and joins, whatever run of it is drawn.
+    const int segments = std::max(1, count - 1);
+    for (int s = 0; s < segments; ++s) {
+        const float ax = pts[2 * s], ay = pts[2 * s + 1];
+        const float ex = count > 1 ? pts[2 * s + 2] : ax, ey = count > 1 ? pts[2 * s + 3] : ay;
+        const float dx = ex - ax, dy = ey - ay, len2 = dx * dx + dy * dy;
+        const int sy0 = std::max(y0, int(std::floor(std::min(ay, ey) - grow)));
+        const int sy1 = std::min(y1, int(std::ceil(std::max(ay, ey) + grow)));
+        const float sxl = std::min(ax, ex) - grow, sxr = std::max(ax, ex) + grow;
+        const float len = std::sqrt(len2);
+        for (int y = sy0; y < sy1; ++y) {
+            const float py = float(y) + 0.5f;
+            // Along a row, only where the line through the segment comes within reach.
+            float xl = sxl, xr = sxr;
+            if (std::abs(dy) > 1e-3f * len) {
+                const float mid = ax + (py - ay) * dx / dy, half = grow * len / std::abs(dy);
+                xl = std::max(xl, mid - half);
+                xr = std::min(xr, mid + half);
+            }
+            const int rx0 = std::max(x0, int(std::floor(xl))), rx1 = std::min(x1, int(std::ceil(xr)));
+            unsigned char* row = out + size_t(y - y0) * size_t(os) - x0;
+            for (int x = rx0; x < rx1; ++x) {
+                const float px = float(x) + 0.5f;
+                const float t =
+                    len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.f, 1.f) : 0.f;
+                const float qx = px - ax - t * dx, qy = py - ay - t * dy;
+                const float cover = reach + 0.5f - std::sqrt(qx * qx + qy * qy);
+                if (cover <= 0.f) continue;
+                const auto v = static_cast<unsigned char>(std::min(cover, 1.f) * 255.f + 0.5f);
+                if (v > row[x]) row[x] = v;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(scratch);
+    SetSource(c);
+    cairo_rectangle(_cr, x0, y0, w, h);
+    cairo_clip(_cr);
+    cairo_mask_surface(_cr, scratch, x0, y0);
+    cairo_restore(_cr);
+    return true;
+}
+
 void CairoPainter::StrokePolyline(const float* xy, int count, float width, Color c) {
     if (!_cr || !xy || count <= 0 || width <= 0) return;
+    if (StrokeInPixels(xy, count, width, c)) return;
     cairo_move_to(_cr, xy[0], xy[1]);
     // A single point still leaves a round dot.
     if (count == 1) cairo_line_to(_cr, xy[0], xy[1]);

@@ -192,6 +192,13 @@ class CairoPainter final : public Painter {
     // lines up with the whole ring exactly and costs only the pixels it can touch; false when it cannot.
     bool SectorFromMask(float cx, float cy, float outer, float inner, float startAngle, float sweep, Color c);
     cairo_surface_t* _sectorMask = nullptr;  // the cut mask, kept for the next sector
+    // Strokes a polyline under a plain move, turn and even scale as the union of its segments' round-ended
+    // bands, worked out for the pixels inside the clip only; false under any other transform.
+    bool StrokeInPixels(const float* xy, int count, float width, Color c);
+    // An A8 scratch surface at least `w` x `h`, kept in `slot` for the next call.
+    static cairo_surface_t* Scratch(cairo_surface_t*& slot, int w, int h);
+    cairo_surface_t* _strokeMask = nullptr;
+    std::vector<float> _strokePoints;  // a stroke's points in device pixels
     std::unordered_map<uint64_t, cairo_surface_t*> _discs;
     size_t _discBytes = 0;
 };
