@@ -58,4 +58,28 @@ void BM_RetainedFrameMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_RetainedFrameMainMenu)->Arg(540)->Arg(1080)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The first half minute of a race as a window shows it, from the tap on the main menu: the slide to the
+// game, the first question drawing itself (the player does not answer), the reveal and the race board.
+// One iteration is the whole half minute (1800 frames).
+void BM_RetainedRaceStart(benchmark::State& state) {
+    platform::Log::SetQuietStderr(true);
+    const int width = int(state.range(0)), height = width * 16 / 9, frames = 1800;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app::Simulator sim(7, app::PolicyKind::Idle);
+        if (!sim.PlayUntil(MenuShown, 600.0)) state.SkipWithError("the game never reached the menu");
+        platform::CairoPainter painter;
+        app::FrameStep step;
+        step.Run({}, FRAME, width, height, &painter);
+        using platform::InputEvent;
+        const InputEvent tap[] = {
+            InputEvent::Pointer(InputEvent::Kind::PointerDown, width * 0.5f, height * 0.15f),
+            InputEvent::Pointer(InputEvent::Kind::PointerUp, width * 0.5f, height * 0.15f)};
+        state.ResumeTiming();
+        step.Run(tap, FRAME, width, height, &painter);
+        for (int f = 1; f < frames; ++f) step.Run({}, FRAME, width, height, &painter);
+    }
+}
+BENCHMARK(BM_RetainedRaceStart)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -23,6 +23,9 @@ const Color SHADOW{0.12f, 0.16f, 0.27f, 0.22f};
 
 void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
     if (color.a <= 0.001f) return;
+    // An image draws inside its rectangle, but for its shadow (dropped and blurred) and its outline.
+    const float reach = (6.f + 2.f * 14.f) * ctx.unitsToPx + outlineWidth * ctx.unitsToPx + 2.f;
+    if (ctx.OffFrame({px.x - reach, px.y - reach, px.w + 2.f * reach, px.h + 2.f * reach})) return;
     auto& p = ctx.painter;
     if (sprite) {
         float pad = std::min(spritePadding * ctx.unitsToPx, std::min(px.w, px.h) * 0.45f);

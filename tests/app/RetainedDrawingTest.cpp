@@ -17,6 +17,7 @@
 #include "engine/RetainedRenderer.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
+#include "game/content/RaceRoad.h"
 #include "platform/cairo/CairoPainter.h"
 
 namespace {
@@ -361,6 +362,49 @@ TEST(RetainedRenderer, WhatLiesBeneathAMovingGraphicIsCopiedBackNotRepainted) {
         for (int f = 0; f < 40; ++f) step(frame++);
         EXPECT_EQ(renderer.LastStats().replayed, 1u) << "the box alone again";
     }
+    engine::Runtime::Get().Reset();
+}
+
+// Graphics waiting beside the screen (the race board between reveals, its cards) are not drawn at all,
+// while one whose shadow still reaches into the screen is.
+TEST(RetainedRenderer, GraphicsBesideTheScreenCostNoCalls) {
+    auto& eng = engine::Engine::Get();
+    engine::Runtime::Get().Reset();
+    engine::Element* road = nullptr;
+    engine::Element* card = nullptr;
+    eng.RegisterScene("Beside", [&](engine::Scene& s) {
+        auto* canvas = s.CreateElement("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        road = canvas->CreateChild("Road");
+        road->rect.Stretch({0.1f, 0.3f}, {0.9f, 0.5f});
+        road->AddComponent<game::RaceRoad>();
+        card = canvas->CreateChild("Card");
+        card->rect.Stretch({0.1f, 0.6f}, {0.5f, 0.7f});
+        auto* img = card->AddComponent<engine::Image>();
+        img->shadow = true;
+        img->color = {0.2f, 0.4f, 0.8f, 1};
+    });
+    eng.SetScreenSize(540, 960);
+    eng.LoadScene("Beside");
+    engine::RetainedRenderer renderer;
+    platform::CairoPainter painter;
+    renderer.Render(painter, 540, 960);
+    const size_t shown = renderer.LastStats().commands;
+    ASSERT_GT(shown, 20u);
+    struct Case {
+        const char* what;
+        float roadX, cardX;  // moves in layout units
+        bool anyDrawn;
+    };
+    for (const Case& c : {Case{"both far to the left", -1200.f, -900.f, false},
+                          Case{"a card's shadow reaching in", -1200.f, -550.f, true},
+                          Case{"back on the screen", 0.f, 0.f, true}}) {
+        road->localPosition.x = c.roadX;
+        card->localPosition.x = c.cardX;
+        renderer.Render(painter, 540, 960);
+        EXPECT_EQ(renderer.LastStats().commands > 0, c.anyDrawn) << c.what;
+    }
+    EXPECT_EQ(renderer.LastStats().commands, shown);
     engine::Runtime::Get().Reset();
 }
 

@@ -15,6 +15,10 @@ const engine::Color SHADOW = engine::Color::FromBytes(0x1E, 0x2A, 0x44, 0x40);
 void RaceRoad::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     auto& p = ctx.painter;
     const float u = ctx.unitsToPx;
+    // Off the screen (the board waits beside it between reveals) it costs no calls: nothing of it, its
+    // shadow included, would show.
+    const float reach = 2.f * 14.f * u + 6.f * u + 2.f;
+    if (ctx.OffFrame({px.x - reach, px.y - reach, px.w + 2.f * reach, px.h + 2.f * reach})) return;
     const float radius = std::min(Theme::CARD_RADIUS * u, std::min(px.w, px.h) * 0.5f);
     p.FillShadow({px.x, px.y + 6.f * u, px.w, px.h}, radius, 14.f * u, SHADOW);
     p.FillRoundedRect(px, radius, color);
