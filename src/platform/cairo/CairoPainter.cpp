@@ -518,11 +518,12 @@ bool CairoPainter::FillFromMask(float cx, float cy, float outer, float inner, Co
     }
     cairo_surface_t* mask = DiscMask(qo, qi, fx, fy);
     if (!mask) return false;
-    cairo_save(_cr);
+    // Only the transform changes here, and it is put back as it was: a whole save of the state for each
+    // of a dotted ring's dozens of discs costs more than the disc.
     cairo_identity_matrix(_cr);
     SetSource(c);
     cairo_mask_surface(_cr, mask, ox, oy);
-    cairo_restore(_cr);
+    cairo_set_matrix(_cr, &m);
     return true;
 }
 
