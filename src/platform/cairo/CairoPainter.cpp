@@ -721,6 +721,8 @@ bool CairoPainter::StrokeInPixels(const float* xy, int count, float width, Color
     cairo_identity_matrix(_cr);
     cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
     const float grow = reach + 1.f;
+    const float outside2 = (reach + 0.5f) * (reach + 0.5f);
+    const float inside2 = reach > 0.5f ? (reach - 0.5f) * (reach - 0.5f) : -1.f;
     const int x0 = int(std::floor(std::max(double(bx0 - grow), kx0)));
     const int y0 = int(std::floor(std::max(double(by0 - grow), ky0)));
     const int x1 = int(std::ceil(std::min(double(bx1 + grow), kx1)));
@@ -764,9 +766,14 @@ bool CairoPainter::StrokeInPixels(const float* xy, int count, float width, Color
                 const float px = float(x) + 0.5f;
                 const float t =
                     len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.f, 1.f) : 0.f;
-                const float qx = px - ax - t * dx, qy = py - ay - t * dy;
-                const float cover = reach + 0.5f - std::sqrt(qx * qx + qy * qy);
-                if (cover <= 0.f) continue;
+                const float qx = px - ax - t * dx, qy = py - ay - t * dy, d2 = qx * qx + qy * qy;
+                // Only the pixels across the edge need the distance itself.
+                if (d2 >= outside2 || row[x] == 255) continue;
+                if (d2 <= inside2) {
+                    row[x] = 255;
+                    continue;
+                }
+                const float cover = reach + 0.5f - std::sqrt(d2);
                 const auto v = static_cast<unsigned char>(std::min(cover, 1.f) * 255.f + 0.5f);
                 if (v > row[x]) row[x] = v;
             }
