@@ -644,11 +644,7 @@ bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, 
             dst[x] = static_cast<unsigned char>(float(src[x]) * cover + 0.5f);
         }
     }
-    cairo_surface_mark_dirty(scratch);
-    SetSource(c);
-    cairo_rectangle(_cr, x0, y0, w, h);
-    cairo_clip(_cr);
-    cairo_mask_surface(_cr, scratch, x0, y0);
+    FillThroughScratch(scratch, x0, y0, w, h, c);
     cairo_restore(_cr);
     return true;
 }
@@ -678,6 +674,14 @@ void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float i
     cairo_close_path(_cr);
     SetSource(c);
     cairo_fill(_cr);
+}
+
+void CairoPainter::FillThroughScratch(cairo_surface_t* scratch, int x, int y, int w, int h, Color c) {
+    cairo_surface_mark_dirty(scratch);
+    SetSource(c);
+    cairo_rectangle(_cr, x, y, w, h);
+    cairo_clip(_cr);
+    cairo_mask_surface(_cr, scratch, x, y);
 }
 
 cairo_surface_t* CairoPainter::Scratch(cairo_surface_t*& slot, int w, int h) {
@@ -779,11 +783,7 @@ bool CairoPainter::StrokeInPixels(const float* xy, int count, float width, Color
             }
         }
     }
-    cairo_surface_mark_dirty(scratch);
-    SetSource(c);
-    cairo_rectangle(_cr, x0, y0, w, h);
-    cairo_clip(_cr);
-    cairo_mask_surface(_cr, scratch, x0, y0);
+    FillThroughScratch(scratch, x0, y0, w, h, c);
     cairo_restore(_cr);
     return true;
 }

@@ -197,6 +197,9 @@ class CairoPainter final : public Painter {
     bool StrokeInPixels(const float* xy, int count, float width, Color c);
     // An A8 scratch surface at least `w` x `h`, kept in `slot` for the next call.
     static cairo_surface_t* Scratch(cairo_surface_t*& slot, int w, int h);
+    // Fills with `c` through the first w x h pixels of a scratch mask just written, laid at (x, y) in
+    // device pixels (the transform must be the identity).
+    void FillThroughScratch(cairo_surface_t* scratch, int x, int y, int w, int h, Color c);
     cairo_surface_t* _strokeMask = nullptr;
     std::vector<float> _strokePoints;  // a stroke's points in device pixels
     std::unordered_map<uint64_t, cairo_surface_t*> _discs;
