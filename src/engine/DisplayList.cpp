@@ -320,27 +320,7 @@ namespace {
 
 // The device box of a ring sector's part between the angles `lo` and `hi` (lo <= hi).
 RectF SectorBox(const DisplayList::Command& c, double lo, double hi) {
-    const double cx = c.f[0], cy = c.f[1], ro = c.f[2], ri = std::max(0.f, c.f[3]);
-    double x0 = cx - ro, y0 = cy - ro, x1 = cx + ro, y1 = cy + ro;
-    if (hi - lo < 2 * std::numbers::pi) {
-        x0 = y0 = 1e30;
-        x1 = y1 = -1e30;
-        auto add = [&](double r, double a) {
-            const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        };
-        for (double r : {ri, ro}) {
-            add(r, lo);
-            add(r, hi);
-        }
-        // The outer arc's extremes: where it crosses a quarter turn.
-        const double quarter = std::numbers::pi / 2;
-        for (double a = std::ceil(lo / quarter) * quarter; a < hi; a += quarter) add(ro, a);
-    }
-    return MapRect(c.m, {float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
+    return MapRect(c.m, platform::SectorBounds(c.f[0], c.f[1], c.f[2], std::max(0.f, c.f[3]), lo, hi));
 }
 
 }  // namespace

@@ -33,6 +33,28 @@ enum class TextAlign { Left, Center, Right };
 // The angle on whose multiples the arcs of a ring sector are split (a sixteenth of a half turn).
 inline constexpr double RING_PIECE = 3.14159265358979323846 / 16;
 
+// The box of a ring sector's part between the angles `lo` <= `hi`: its ends at both radii and where its
+// outer arc crosses a quarter turn; the whole ring's box for a whole turn or more.
+inline RectF SectorBounds(double cx, double cy, double outer, double inner, double lo, double hi) {
+    if (hi - lo >= 2 * 3.14159265358979323846)
+        return {float(cx - outer), float(cy - outer), float(2 * outer), float(2 * outer)};
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    auto add = [&](double r, double a) {
+        const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
+    };
+    for (double r : {inner, outer}) {
+        add(r, lo);
+        add(r, hi);
+    }
+    const double quarter = 3.14159265358979323846 / 2;
+    for (double a = std::ceil(lo / quarter) * quarter; a < hi; a += quarter) add(outer, a);
+    return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
+
 struct TextStyle {
     float sizePx = 32.f;  // em size in device pixels
     Color color{};        // text colour

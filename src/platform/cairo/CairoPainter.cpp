@@ -589,28 +589,16 @@ bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, 
     const double mx = ox + 1 + qo / 4.0, my = oy + 1 + qo / 4.0;  // the mask's centre, in device pixels
     double lo = startAngle, hi = double(startAngle) + sweep;
     if (hi < lo) std::swap(lo, hi);
-    // The sector's box: its ends at both radii and where its outer arc crosses a quarter turn.
-    const double ro = qo / 4.0 + 1, ri = qi / 4.0;
-    double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
-    auto add = [&](double r, double a) {
-        bx0 = std::min(bx0, mx + r * std::cos(a));
-        bx1 = std::max(bx1, mx + r * std::cos(a));
-        by0 = std::min(by0, my + r * std::sin(a));
-        by1 = std::max(by1, my + r * std::sin(a));
-    };
-    for (double r : {ri, ro}) {
-        add(r, lo);
-        add(r, hi);
-    }
-    for (double a = std::ceil(lo / (PI / 2)) * (PI / 2); a < hi; a += PI / 2) add(ro, a);
+    // The sector's box, a pixel past its outer edge.
+    const RectF box = SectorBounds(mx, my, qo / 4.0 + 1, qi / 4.0, lo, hi);
     double kx0, ky0, kx1, ky1;
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
     cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
-    const int x0 = int(std::max({ox, std::floor(bx0 - 2), std::floor(kx0)}));
-    const int y0 = int(std::max({oy, std::floor(by0 - 2), std::floor(ky0)}));
-    const int x1 = int(std::min({ox + side, std::ceil(bx1 + 2), std::ceil(kx1)}));
-    const int y1 = int(std::min({oy + side, std::ceil(by1 + 2), std::ceil(ky1)}));
+    const int x0 = int(std::max({ox, std::floor(box.x - 2.0), std::floor(kx0)}));
+    const int y0 = int(std::max({oy, std::floor(box.y - 2.0), std::floor(ky0)}));
+    const int x1 = int(std::min({ox + side, std::ceil(box.x + box.w + 2.0), std::ceil(kx1)}));
+    const int y1 = int(std::min({oy + side, std::ceil(box.y + box.h + 2.0), std::ceil(ky1)}));
     if (x1 <= x0 || y1 <= y0) {
         cairo_restore(_cr);
         return true;
@@ -652,12 +640,12 @@ bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, 
 void CairoPainter::FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                                   float sweep, Color c) {
     if (!_cr || outerRadius <= 0 || sweep == 0 || innerRadius >= outerRadius) return;
-    if (std::abs(sweep) >= 2 * PI - 1e-6 && FillFromMask(cx, cy, outerRadius, innerRadius, c)) return;
-    if (std::abs(sweep) < 2 * PI - 1e-6 &&
-        SectorFromMask(cx, cy, outerRadius, innerRadius, startAngle, sweep, c))
+    const bool whole = std::abs(sweep) >= 2 * PI - 1e-6;
+    if (whole ? FillFromMask(cx, cy, outerRadius, innerRadius, c)
+              : SectorFromMask(cx, cy, outerRadius, innerRadius, startAngle, sweep, c))
         return;
     const double a0 = startAngle, a1 = double(startAngle) + sweep;
-    if (std::abs(sweep) >= 2 * PI - 1e-6) {
+    if (whole) {
         cairo_new_sub_path(_cr);
         cairo_arc(_cr, cx, cy, outerRadius, 0, 2 * PI);
         if (innerRadius > 0) {
