@@ -24,7 +24,7 @@ const Color SHADOW{0.12f, 0.16f, 0.27f, 0.22f};
 void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
     if (color.a <= 0.001f) return;
     // An image draws inside its rectangle, but for its shadow (dropped and blurred) and its outline.
-    const float reach = (6.f + 2.f * 14.f) * ctx.unitsToPx + outlineWidth * ctx.unitsToPx + 2.f;
+    const float reach = ctx.ShadowReach() + outlineWidth * ctx.unitsToPx;
     if (ctx.OffFrame({px.x - reach, px.y - reach, px.w + 2.f * reach, px.h + 2.f * reach})) return;
     auto& p = ctx.painter;
     if (sprite) {
@@ -63,9 +63,7 @@ void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
                 r.y = px.y + px.h - r.h;
             }
             if (r.w <= 0 || r.h <= 0) return;
-            if (shadow)
-                p.FillShadow({r.x, r.y + 6.f * ctx.unitsToPx, r.w, r.h}, radius, 14.f * ctx.unitsToPx,
-                             SHADOW.WithAlpha(SHADOW.a * color.a));
+            if (shadow) ctx.DropShadow(r, radius, SHADOW.WithAlpha(SHADOW.a * color.a));
             float edge = std::min(bottomEdge * ctx.unitsToPx, r.h * 0.3f);
             if (edge > 0.f) {
                 // The darker base shows as an edge under the face.
@@ -84,8 +82,7 @@ void Image::Draw(DrawContext& ctx, const platform::RectF& px) {
             float outer = shortSide * 0.5f;
             float inner = shape == ImageShape::Ring ? outer * (1.f - ringThickness) : 0.f;
             if (shadow && shape == ImageShape::Circle)
-                p.FillShadow({px.x, px.y + 6.f * ctx.unitsToPx, px.w, px.h}, outer, 14.f * ctx.unitsToPx,
-                             SHADOW.WithAlpha(SHADOW.a * color.a));
+                ctx.DropShadow(px, outer, SHADOW.WithAlpha(SHADOW.a * color.a));
             float sweep = 2.f * float(M_PI) * (fillMethod == FillMethod::Radial360 ? _fillAmount : 1.f);
             // A filling ring's moving end is drawn in steps of a whole pixel at its rim, as the timer's dots
             // turn: a fill that moves less than a pixel a frame repaints only when its end has moved one.
@@ -127,9 +124,7 @@ void Backdrop::Draw(DrawContext& ctx, const platform::RectF& px) {
     float shortSide = std::min(r.w, r.h);
     float radius =
         cornerRadius < 0 ? shortSide * 0.5f : std::min(cornerRadius * ctx.unitsToPx, shortSide * 0.5f);
-    if (shadow)
-        p.FillShadow({r.x, r.y + 6.f * ctx.unitsToPx, r.w, r.h}, radius, 14.f * ctx.unitsToPx,
-                     SHADOW.WithAlpha(SHADOW.a * color.a));
+    if (shadow) ctx.DropShadow(r, radius, SHADOW.WithAlpha(SHADOW.a * color.a));
     p.FillRoundedRect(r, radius, color);
     if (outlineColor.a > 0.f && outlineWidth > 0.f)
         p.StrokeRoundedRect(r, radius, outlineWidth * ctx.unitsToPx, outlineColor);

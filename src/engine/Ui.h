@@ -32,6 +32,16 @@ struct DrawContext {
     bool OffFrame(const platform::RectF& r) const {
         return screenW > 0 && (r.x >= screenW || r.x + r.w <= 0 || r.y >= screenH || r.y + r.h <= 0);
     }
+
+    // The drop shadow of cards and buttons, in layout units: how far down it falls and how soft it is.
+    static constexpr float SHADOW_DROP = 6.f, SHADOW_BLUR = 14.f;
+    // Draws the drop shadow of a pixel rectangle.
+    void DropShadow(const platform::RectF& r, float radius, platform::Color c) const {
+        painter.FillShadow({r.x, r.y + SHADOW_DROP * unitsToPx, r.w, r.h}, radius, SHADOW_BLUR * unitsToPx,
+                           c);
+    }
+    // How far past its rectangle a drop shadow can reach, in pixels.
+    float ShadowReach() const { return (SHADOW_DROP + 2.f * SHADOW_BLUR) * unitsToPx + 2.f; }
 };
 
 // A component that draws inside its element's rectangle.

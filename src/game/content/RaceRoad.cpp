@@ -17,10 +17,10 @@ void RaceRoad::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     const float u = ctx.unitsToPx;
     // Off the screen (the board waits beside it between reveals) it costs no calls: nothing of it, its
     // shadow included, would show.
-    const float reach = 2.f * 14.f * u + 6.f * u + 2.f;
+    const float reach = ctx.ShadowReach();
     if (ctx.OffFrame({px.x - reach, px.y - reach, px.w + 2.f * reach, px.h + 2.f * reach})) return;
     const float radius = std::min(Theme::CARD_RADIUS * u, std::min(px.w, px.h) * 0.5f);
-    p.FillShadow({px.x, px.y + 6.f * u, px.w, px.h}, radius, 14.f * u, SHADOW);
+    ctx.DropShadow(px, radius, SHADOW);
     p.FillRoundedRect(px, radius, color);
 
     const float m = margin * u, k = kerb * u;
