@@ -2,7 +2,11 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Components.h"
@@ -80,15 +84,29 @@ void WalkCanvasTree(Element* e, const Rect& parentRect, const Affine& parentAffi
 template <class Visit>
 void WalkCanvases(const Scene* scene, Visit&& visit) {
     if (!scene) return;
-    std::vector<Element*> canvases;
+    // Each frame walks this, so the layers are looked up once each, and a screen's usual few are sorted
+    // on the stack.
+    using Layer = std::pair<int, Element*>;
+    constexpr size_t KEPT = 32;
+    std::array<Layer, KEPT> kept;
+    std::vector<Layer> more;
+    size_t n = 0;
     for (auto& top : scene->Root()->Children()) {
         auto* c = top->GetComponent<Canvas>();
-        if (c && c->enabled && top->ActiveSelf()) canvases.push_back(top.get());
+        if (!c || !c->enabled || !top->ActiveSelf()) continue;
+        if (n < KEPT) {
+            kept[n++] = {c->sortOrder, top.get()};
+        } else {
+            if (more.empty()) more.assign(kept.begin(), kept.end());
+            more.push_back({c->sortOrder, top.get()});
+        }
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](Element* a, Element* b) {
-        return a->GetComponent<Canvas>()->sortOrder < b->GetComponent<Canvas>()->sortOrder;
-    });
-    for (Element* c : canvases) WalkCanvasTree(c, {}, Affine{}, true, true, visit);
+    std::span<Layer> layers = more.empty() ? std::span<Layer>(kept.data(), n) : std::span<Layer>(more);
+    // In order of their sort order, ties as they come; an insertion sort, which needs no buffer.
+    for (size_t i = 1; i < layers.size(); ++i)
+        for (size_t j = i; j > 0 && layers[j].first < layers[j - 1].first; --j)
+            std::swap(layers[j], layers[j - 1]);
+    for (const Layer& l : layers) WalkCanvasTree(l.second, {}, Affine{}, true, true, visit);
 }
 
 }  // namespace

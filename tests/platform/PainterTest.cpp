@@ -327,6 +327,29 @@ std::array<int, 4> InkBox(const CairoPainter& p) {
 
 // Lines are kept as bitmaps and reused across box widths and animation scales: each draw must still
 // place the line in its own box, shrink it where that box is too narrow, and scale it about its place.
+// A kept line is kept for its colour and for the width it was shrunk to: the same text in another colour,
+// or shrunk into a wider box, is not the picture made first.
+TEST_F(CairoPainterTest, AKeptLineIsKeptForItsColourAndItsShrunkWidth) {
+    painter.BeginFrame(200, 200, PAPER);
+    painter.DrawText("Basketball", {70, 80, 60, 40}, {24, NAVY, TextAlign::Center, true});
+    const auto narrow = InkBox(painter);
+    painter.BeginFrame(200, 200, PAPER);
+    painter.DrawText("Basketball", {50, 80, 100, 40}, {24, NAVY, TextAlign::Center, true});
+    const auto wider = InkBox(painter);
+    EXPECT_GT(wider[1] - wider[0], narrow[1] - narrow[0] + 20);
+    painter.BeginFrame(200, 200, PAPER);
+    painter.DrawText("Basketball", {50, 80, 100, 40}, {24, RED, TextAlign::Center, true});
+    int red = 0, navy = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color c = painter.PixelAt(x, y);
+            red += c.r > 0.9f && c.g < 0.3f;
+            navy += c.r < 0.3f && c.b > 0.2f;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(navy, 0);
+}
+
 TEST_F(CairoPainterTest, AKeptLineFollowsItsBoxAndItsScale) {
     struct Case {
         float width;

@@ -907,12 +907,23 @@ float CairoPainter::TextBitmap::Dx(float boxW, TextAlign align) const {
 }
 
 CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF box, const TextStyle& style) {
-    auto byte = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255); };
-    char head[96];
-    const int n =
-        std::snprintf(head, sizeof head, "%.3f|%d|%d|%02x%02x%02x|", double(style.sizePx), int(style.align),
-                      int(style.shrinkToFit), byte(style.color.r), byte(style.color.g), byte(style.color.b));
-    std::string key(head, size_t(std::max(n, 0)));
+    auto byte = [](float v) {
+        return static_cast<char>(std::clamp(static_cast<int>(std::lround(v * 255.f)), 0, 255));
+    };
+    // The key is a head of fixed length (the size to a thousandth of a pixel, the alignment, whether it
+    // shrinks, the colour, and the width it is shrunk to or none) and then the text, built in a kept
+    // buffer: a line is drawn many times a frame.
+    const int32_t size = static_cast<int32_t>(std::lround(double(style.sizePx) * 1000.0));
+    int32_t width = -1;
+    std::string& key = _textKey;
+    key.assign(reinterpret_cast<const char*>(&size), sizeof size);
+    key.push_back(static_cast<char>(style.align));
+    key.push_back(static_cast<char>(style.shrinkToFit));
+    key.push_back(byte(style.color.r));
+    key.push_back(byte(style.color.g));
+    key.push_back(byte(style.color.b));
+    const size_t widthAt = key.size();
+    key.append(reinterpret_cast<const char*>(&width), sizeof width);
     key.append(utf8);
     ++_textClock;
     // The line at its own size, which is all a box it fits needs.
@@ -925,14 +936,14 @@ CairoPainter::TextBitmap* CairoPainter::CachedText(std::string_view utf8, RectF 
     }
     const bool shrinks = style.shrinkToFit && box.w > 0;
     if (!whole || !shrinks || whole->right - whole->left <= box.w) return whole;
-    // Too wide for the box: the line shrunk to this box's width.
-    std::snprintf(head, sizeof head, "|%.2f", double(box.w));
-    key.append(head);
+    // Too wide for the box: the line shrunk to this box's width, to a hundredth of a pixel.
+    width = static_cast<int32_t>(std::lround(double(box.w) * 100.0));
+    key.replace(widthAt, sizeof width, reinterpret_cast<const char*>(&width), sizeof width);
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.used = _textClock;
         return &it->second;
     }
-    return MakeText(std::move(key), utf8, box.w, style);
+    return MakeText(key, utf8, box.w, style);
 }
 
 // The line laid out (shrunk to `boxW` when it is above 0 and the style shrinks) and drawn into a bitmap,

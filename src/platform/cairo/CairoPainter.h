@@ -162,6 +162,7 @@ class CairoPainter final : public Painter {
     std::unique_ptr<SvgCache> _svg;
     std::unique_ptr<CairoShadowCache> _shadows;
     std::unordered_map<std::string, TextBitmap> _texts;
+    std::string _textKey;  // the key of the line being looked up
     struct Brick {
         std::string key;  // the sprite's
         int side = 0;     // a tile's side in pixels
