@@ -524,13 +524,20 @@ size_t DisplayList::CallsIn(size_t first, size_t last, const RectF& area, size_t
 void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area,
                          const platform::Color* ground) const {
     last = std::min(last, _cmds.size());
-    // What lies beneath the last call that covers the whole area opaque never shows.
+    // What lies beneath the last call that covers the whole area opaque never shows, and that call
+    // paints the area in its colour alone: a plain fill, not its shape's.
+    size_t filled = last;
     for (size_t i = last; i-- > first;)
         if (_cmds[i].op != Op::Tiles && Covers(_cmds[i], area)) {
             first = i;
             ground = nullptr;
+            filled = i;
             break;
         }
+    if (filled < last) {
+        target.ClearRect(area, _cmds[filled].color);
+        ++first;
+    }
     // A tiled backdrop that is the first thing drawn takes the ground with it, where it covers the area.
     size_t groundedTiles = last;
     if (ground) {

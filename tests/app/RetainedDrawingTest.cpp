@@ -536,7 +536,9 @@ TEST(RetainedRenderer, ATiledBackdropGoesToThePaintersOwnLayer) {
     renderer.Render(painter, 540, 960);
     EXPECT_EQ(painter.backdrop.clears + painter.backdrop.tiles, 0);
     EXPECT_EQ(painter.frame.tiles, 0);
-    EXPECT_EQ(painter.frame.lastClear.a, 0.f);  // the overlay layer's clear; the frame's ground is hidden
+    // The flat fill covers the screen, so it fills it in its own colour and the frame's ground is hidden.
+    EXPECT_EQ(painter.frame.lastClear, flat->color);
+    EXPECT_FALSE(painter.frame.lastClear == eng.clearColor);
     EXPECT_GT(painter.frame.draws, 0);
 
     // Tiles alone again, to a painter without the layer.
