@@ -2,11 +2,17 @@
 #include "engine/DisplayList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 namespace engine {
+
+namespace {
+constexpr int CIRCLES_AT_ONCE = 64;
+}  // namespace
+
 namespace {
 
 using platform::RectF;
@@ -567,10 +573,29 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
             if (c.alpha < 1.f) target.MultiplyAlpha(c.alpha);
             open = &c;
         }
-        if (i == groundedTiles)
+        if (i == groundedTiles) {
             target.FillTilesOnGround(area, *ground, TextOf(c), c.svg, c.r, c.f[0], c.f[1], c.f[2]);
-        else
+        } else if (c.op == Op::Circle && i + 1 < last && _cmds[i + 1].op == Op::Circle) {
+            // A run of discs of one colour under one state (a dotted ring) goes to the painter at once.
+            std::array<float, 3 * CIRCLES_AT_ONCE> xyr;
+            int n = 0;
+            size_t j = i;
+            for (; j < last && n < CIRCLES_AT_ONCE; ++j) {
+                const Command& d = _cmds[j];
+                if (d.op != Op::Circle || !(d.color == c.color) || !(d.m == c.m) || d.alpha != c.alpha ||
+                    d.clipped != c.clipped || (c.clipped && !(d.clip == c.clip)) || j == groundedTiles)
+                    break;
+                if (!Meets(d.bounds, area)) continue;
+                xyr[size_t(3 * n)] = d.f[0];
+                xyr[size_t(3 * n + 1)] = d.f[1];
+                xyr[size_t(3 * n + 2)] = d.f[2];
+                ++n;
+            }
+            target.FillCircles(xyr.data(), n, c.color);
+            i = j - 1;
+        } else {
             Draw(target, c, area, c.op == Op::Shadow && i + 1 < last ? OpaqueArea(_cmds[i + 1]) : RectF{});
+        }
     }
     if (open) target.Restore();
     target.Restore();

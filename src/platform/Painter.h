@@ -130,6 +130,11 @@ class Painter {
         FillShadow(r, radius, blur, c);
     }
     virtual void FillCircle(float cx, float cy, float radius, Color c) = 0;
+    // `count` discs of one colour, as (cx, cy, radius) triples, drawn one after another; a painter may
+    // lay them down at once where that gives the same pixels.
+    virtual void FillCircles(const float* xyr, int count, Color c) {
+        for (int i = 0; i < count; ++i) FillCircle(xyr[3 * i], xyr[3 * i + 1], xyr[3 * i + 2], c);
+    }
     // A ring sector (inner radius 0 gives a pie slice) from `startAngle` sweeping `sweep` radians.
     virtual void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                                 float sweep, Color c) = 0;

@@ -5,6 +5,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@ constexpr size_t WIDTH_CACHE_ENTRIES = 2048;
 // Disc and ring masks: up to this radius in pixels, this many bytes in all.
 constexpr float MAX_MASK_RADIUS = 320.f;
 constexpr size_t DISC_CACHE_BYTES = 8u << 20;
+constexpr int MAX_DISCS_TOGETHER = 128;
 // Polylines of up to this many points are stroked pixel by pixel.
 constexpr int MAX_PIXEL_STROKE_POINTS = 4096;
 // Ring sectors up to this radius are cut from their ring's mask.
@@ -93,6 +96,7 @@ CairoPainter::~CairoPainter() {
     for (auto& [key, d] : _discs) cairo_surface_destroy(d);
     if (_sectorMask) cairo_surface_destroy(_sectorMask);
     if (_strokeMask) cairo_surface_destroy(_strokeMask);
+    if (_discsMask) cairo_surface_destroy(_discsMask);
     for (Brick& b : _bricks) cairo_surface_destroy(b.surface);
     if (_overlayCr) cairo_destroy(_overlayCr);
     if (_overlay) cairo_surface_destroy(_overlay);
@@ -482,6 +486,7 @@ cairo_surface_t* CairoPainter::DiscMask(int quarterOuter, int quarterInner, int 
         for (auto& [k, d] : _discs) cairo_surface_destroy(d);
         _discs.clear();
         _discBytes = 0;
+        ++_discFlushes;
     }
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
     cairo_t* cr = cairo_create(mask);
@@ -500,23 +505,31 @@ cairo_surface_t* CairoPainter::DiscMask(int quarterOuter, int quarterInner, int 
     return mask;
 }
 
-bool CairoPainter::FillFromMask(float cx, float cy, float outer, float inner, Color c) {
-    cairo_matrix_t m;
-    cairo_get_matrix(_cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || outer > MAX_MASK_RADIUS) return false;
+cairo_surface_t* CairoPainter::PlacedDisc(double tx, double ty, float cx, float cy, float outer, float inner,
+                                          double& ox, double& oy) {
+    if (outer > MAX_MASK_RADIUS) return nullptr;
     // Small discs are placed to a quarter of a pixel; larger shapes on whole pixels.
     const bool fine = outer <= 24.f && inner <= 0.f;
     const int qo = std::max(1, int(std::lround(outer * 4))), qi = inner > 0 ? int(std::lround(inner * 4)) : 0;
-    const double x = m.x0 + cx - qo / 4.0 - 1, y = m.y0 + cy - qo / 4.0 - 1;
+    const double x = tx + cx - qo / 4.0 - 1, y = ty + cy - qo / 4.0 - 1;
     const double ix = std::floor(x), iy = std::floor(y);
     int fx = fine ? std::min(3, int((x - ix) * 4 + 0.5)) : 0,
         fy = fine ? std::min(3, int((y - iy) * 4 + 0.5)) : 0;
-    double ox = ix, oy = iy;
+    ox = ix;
+    oy = iy;
     if (!fine) {
         ox = std::round(x);
         oy = std::round(y);
     }
-    cairo_surface_t* mask = DiscMask(qo, qi, fx, fy);
+    return DiscMask(qo, qi, fx, fy);
+}
+
+bool CairoPainter::FillFromMask(float cx, float cy, float outer, float inner, Color c) {
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0) return false;
+    double ox, oy;
+    cairo_surface_t* mask = PlacedDisc(m.x0, m.y0, cx, cy, outer, inner, ox, oy);
     if (!mask) return false;
     // Only the transform changes here, and it is put back as it was: a whole save of the state for each
     // of a dotted ring's dozens of discs costs more than the disc.
@@ -534,6 +547,89 @@ void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
     cairo_arc(_cr, cx, cy, radius, 0, 2 * PI);
     SetSource(c);
     cairo_fill(_cr);
+}
+
+// Discs drawn one after another with an opaque colour leave each pixel as one fill through the coverage
+// that is each disc's coverage laid over the others' (a + b - ab), so a dotted ring's discs are combined
+// in a scratch mask from their kept masks and filled once.
+void CairoPainter::FillCircles(const float* xyr, int count, Color c) {
+    if (!_cr || count <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    const bool together = count > 1 && c.a >= 1.f && _alpha >= 1.f && m.xx == 1 && m.yy == 1 && m.xy == 0 &&
+                          m.yx == 0 && count <= MAX_DISCS_TOGETHER;
+    if (!together) {
+        Painter::FillCircles(xyr, count, c);
+        return;
+    }
+    struct Placed {
+        cairo_surface_t* mask;
+        int x, y;
+    };
+    std::array<Placed, MAX_DISCS_TOGETHER> placed;
+    int n = 0, x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    const uint64_t flushes = _discFlushes;
+    for (int i = 0; i < count; ++i) {
+        const float r = xyr[3 * i + 2];
+        if (r <= 0) continue;
+        double ox, oy;
+        cairo_surface_t* mask =
+            r <= 24.f ? PlacedDisc(m.x0, m.y0, xyr[3 * i], xyr[3 * i + 1], r, 0.f, ox, oy) : nullptr;
+        if (!mask) {
+            Painter::FillCircles(xyr, count, c);
+            return;
+        }
+        const int side = cairo_image_surface_get_width(mask);
+        placed[size_t(n++)] = {mask, int(ox), int(oy)};
+        x0 = std::min(x0, int(ox));
+        y0 = std::min(y0, int(oy));
+        x1 = std::max(x1, int(ox) + side);
+        y1 = std::max(y1, int(oy) + side);
+    }
+    // A mask made on the way may have pushed the kept ones out, those already placed with them.
+    if (_discFlushes != flushes) {
+        Painter::FillCircles(xyr, count, c);
+        return;
+    }
+    if (n == 0) return;
+    double kx0, ky0, kx1, ky1;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
+    x0 = std::max(x0, int(std::floor(kx0)));
+    y0 = std::max(y0, int(std::floor(ky0)));
+    x1 = std::min(x1, int(std::ceil(kx1)));
+    y1 = std::min(y1, int(std::ceil(ky1)));
+    if (x1 <= x0 || y1 <= y0) {
+        cairo_restore(_cr);
+        return;
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    cairo_surface_t* scratch = Scratch(_discsMask, w, h);
+    unsigned char* out = scratch ? cairo_image_surface_get_data(scratch) : nullptr;
+    if (!out) {
+        cairo_restore(_cr);
+        Painter::FillCircles(xyr, count, c);
+        return;
+    }
+    const int os = cairo_image_surface_get_stride(scratch);
+    for (int y = 0; y < h; ++y) std::memset(out + size_t(y) * size_t(os), 0, size_t(w));
+    for (int i = 0; i < n; ++i) {
+        const Placed& p = placed[size_t(i)];
+        const int side = cairo_image_surface_get_width(p.mask), ms = cairo_image_surface_get_stride(p.mask);
+        const unsigned char* in = cairo_image_surface_get_data(p.mask);
+        const int ax = std::max(p.x, x0), ay = std::max(p.y, y0);
+        const int bx = std::min(p.x + side, x1), by = std::min(p.y + side, y1);
+        for (int y = ay; y < by; ++y) {
+            const unsigned char* src = in + size_t(y - p.y) * size_t(ms) + (ax - p.x);
+            unsigned char* dst = out + size_t(y - y0) * size_t(os) + (ax - x0);
+            for (int x = 0; x < bx - ax; ++x)
+                if (src[x])
+                    dst[x] = static_cast<unsigned char>(dst[x] + (src[x] * (255 - dst[x]) + 127) / 255);
+        }
+    }
+    FillThroughScratch(scratch, x0, y0, w, h, c);
+    cairo_restore(_cr);
 }
 
 namespace {

@@ -65,6 +65,7 @@ class CairoPainter final : public Painter {
     void FillShadow(RectF r, float radius, float blur, Color c) override;
     void FillShadowAround(RectF r, float radius, float blur, Color c, RectF covered) override;
     void FillCircle(float cx, float cy, float radius, Color c) override;
+    void FillCircles(const float* xyr, int count, Color c) override;
     void FillRingSector(float cx, float cy, float outerRadius, float innerRadius, float startAngle,
                         float sweep, Color c) override;
     void StrokePolyline(const float* xy, int count, float width, Color c) override;
@@ -201,10 +202,16 @@ class CairoPainter final : public Painter {
     // Fills with `c` through the first w x h pixels of a scratch mask just written, laid at (x, y) in
     // device pixels (the transform must be the identity).
     void FillThroughScratch(cairo_surface_t* scratch, int x, int y, int w, int h, Color c);
+    // A disc's kept mask and where it lies in device pixels (its origin) under a plain move by (tx, ty);
+    // null when the disc is too large for one.
+    cairo_surface_t* PlacedDisc(double tx, double ty, float cx, float cy, float outer, float inner,
+                                double& ox, double& oy);
     cairo_surface_t* _strokeMask = nullptr;
-    std::vector<float> _strokePoints;  // a stroke's points in device pixels
+    cairo_surface_t* _discsMask = nullptr;  // the discs of one FillCircles call, laid together
+    std::vector<float> _strokePoints;       // a stroke's points in device pixels
     std::unordered_map<uint64_t, cairo_surface_t*> _discs;
     size_t _discBytes = 0;
+    uint64_t _discFlushes = 0;  // how many times the kept discs were let go
 };
 
 }  // namespace platform
