@@ -424,56 +424,60 @@ TEST(DisplayList, ARingSectorWhoseEndsMoveRepaintsOnlyAroundThem) {
 
 namespace {
 
-// A run of discs (a dotted ring, two that overlap, one of another colour and one moved between them)
-// replays as the discs drawn one by one: within a level where antialiased edges meet, and to the level
-// through any tile of a grid as in one repaint of the whole.
+// A run of discs (a dotted ring, two that overlap, one of another colour and one moved between them),
+// opaque or translucent, replays as the discs drawn one by one (within two levels where antialiased edges
+// meet or translucent discs overlap, which round once instead of twice), and to the level through any
+// tile of a grid as in one repaint of the whole.
 TEST(DisplayList, ARunOfDiscsLooksAsTheDiscsOneByOneAndEveryTileRepaintsAlike) {
-    const Color ground{1.f, 0.96f, 0.91f, 1.f}, grey{0.6f, 0.62f, 0.66f, 1.f};
-    auto draw = [&](platform::Painter& p) {
-        for (int k = 0; k < 40; ++k) {
-            const float a = float(k) * 0.157f;
-            p.FillCircle(100.3f + 46.f * std::cos(a), 100.6f + 46.f * std::sin(a), 2.6f, grey);
-            if (k == 20) p.FillCircle(60, 60, 4, NAVY);
-        }
-        p.FillCircle(150.2f, 160.4f, 6.f, grey);
-        p.FillCircle(156.7f, 162.1f, 5.f, grey);
-        p.Save();
-        p.Translate(3.5f, 0.25f);
-        p.FillCircle(30, 170, 3, grey);
-        p.Restore();
-        p.FillCircle(40, 170, 3, grey);
-    };
-    platform::CairoPainter direct;
-    direct.BeginFrame(200, 200, ground);
-    draw(direct);
-    DisplayList list;
-    list.Reset(200, 200, nullptr);
-    list.BeginItem({}, false);
-    draw(list);
-    const RectF whole{0, 0, 200, 200};
-    platform::CairoPainter replayed, tiled;
-    replayed.BeginFrame(200, 200, Color{0, 0, 0, 1});
-    list.Replay(replayed, 0, list.Commands().size(), whole, &ground);
-    tiled.BeginFrame(200, 200, Color{0, 0, 0, 1});
-    for (int ty = 0; ty < 200; ty += 23)
-        for (int tx = 0; tx < 200; tx += 17) {
-            const RectF tile{float(tx), float(ty), std::min(17.f, 200.f - tx), std::min(23.f, 200.f - ty)};
-            list.Replay(tiled, 0, list.Commands().size(), tile, &ground);
-        }
-    int off = 0, inked = 0, torn = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const Color a = direct.PixelAt(x, y), b = replayed.PixelAt(x, y);
-            const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            off += d > 1.5f / 255.f;
-            inked += a.r < ground.r - 0.05f;
-            torn += !(tiled.PixelAt(x, y) == b);
-        }
-    EXPECT_GT(inked, 800);
-    EXPECT_EQ(off, 0);
-    EXPECT_EQ(torn, 0);
-    // The navy disc between the grey ones is drawn, in its place in the order.
-    EXPECT_LT(replayed.PixelAt(60, 60).r, 0.2f);
+    for (float alpha : {1.f, 0.55f}) {
+        const Color ground{1.f, 0.96f, 0.91f, 1.f}, grey{0.3f, 0.32f, 0.36f, alpha};
+        auto draw = [&](platform::Painter& p) {
+            for (int k = 0; k < 40; ++k) {
+                const float a = float(k) * 0.157f;
+                p.FillCircle(100.3f + 46.f * std::cos(a), 100.6f + 46.f * std::sin(a), 2.6f, grey);
+                if (k == 20) p.FillCircle(60, 60, 4, NAVY);
+            }
+            p.FillCircle(150.2f, 160.4f, 6.f, grey);
+            p.FillCircle(156.7f, 162.1f, 5.f, grey);
+            p.Save();
+            p.Translate(3.5f, 0.25f);
+            p.FillCircle(30, 170, 3, grey);
+            p.Restore();
+            p.FillCircle(40, 170, 3, grey);
+        };
+        platform::CairoPainter direct;
+        direct.BeginFrame(200, 200, ground);
+        draw(direct);
+        DisplayList list;
+        list.Reset(200, 200, nullptr);
+        list.BeginItem({}, false);
+        draw(list);
+        const RectF whole{0, 0, 200, 200};
+        platform::CairoPainter replayed, tiled;
+        replayed.BeginFrame(200, 200, Color{0, 0, 0, 1});
+        list.Replay(replayed, 0, list.Commands().size(), whole, &ground);
+        tiled.BeginFrame(200, 200, Color{0, 0, 0, 1});
+        for (int ty = 0; ty < 200; ty += 23)
+            for (int tx = 0; tx < 200; tx += 17) {
+                const RectF tile{float(tx), float(ty), std::min(17.f, 200.f - tx),
+                                 std::min(23.f, 200.f - ty)};
+                list.Replay(tiled, 0, list.Commands().size(), tile, &ground);
+            }
+        int off = 0, inked = 0, torn = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color a = direct.PixelAt(x, y), b = replayed.PixelAt(x, y);
+                const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                off += d > 2.5f / 255.f;
+                inked += a.r < ground.r - 0.05f;
+                torn += !(tiled.PixelAt(x, y) == b);
+            }
+        EXPECT_GT(inked, 800) << alpha;
+        EXPECT_EQ(off, 0) << alpha;
+        EXPECT_EQ(torn, 0) << alpha;
+        // The navy disc between the grey ones is drawn, in its place in the order.
+        EXPECT_LT(replayed.PixelAt(60, 60).r, 0.2f) << alpha;
+    }
 }
 
 }  // namespace

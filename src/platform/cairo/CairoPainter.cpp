@@ -549,15 +549,16 @@ void CairoPainter::FillCircle(float cx, float cy, float radius, Color c) {
     cairo_fill(_cr);
 }
 
-// Discs drawn one after another with an opaque colour leave each pixel as one fill through the coverage
-// that is each disc's coverage laid over the others' (a + b - ab), so a dotted ring's discs are combined
-// in a scratch mask from their kept masks and filled once.
+// Discs drawn one after another leave each pixel as one fill through the coverage that is each disc's
+// coverage laid over the others' by the colour's alpha, so a dotted ring's discs are combined in a scratch
+// mask from their kept masks and filled once.
 void CairoPainter::FillCircles(const float* xyr, int count, Color c) {
     if (!_cr || count <= 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(_cr, &m);
-    const bool together = count > 1 && c.a >= 1.f && _alpha >= 1.f && m.xx == 1 && m.yy == 1 && m.xy == 0 &&
-                          m.yx == 0 && count <= MAX_DISCS_TOGETHER;
+    const float alpha = c.a * _alpha;
+    const bool together =
+        alpha > 0.f && m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && count <= MAX_DISCS_TOGETHER;
     if (!together) {
         Painter::FillCircles(xyr, count, c);
         return;
@@ -614,6 +615,9 @@ void CairoPainter::FillCircles(const float* xyr, int count, Color c) {
     }
     const int os = cairo_image_surface_get_stride(scratch);
     for (int y = 0; y < h; ++y) std::memset(out + size_t(y) * size_t(os), 0, size_t(w));
+    // A disc drawn with alpha k through coverage a covers as an opaque fill through ka does, and two drawn
+    // in turn as one through ka + kb - ka kb.
+    const int weight = int(std::lround(std::clamp(alpha, 0.f, 1.f) * 255.f));
     for (int i = 0; i < n; ++i) {
         const Placed& p = placed[size_t(i)];
         const int side = cairo_image_surface_get_width(p.mask), ms = cairo_image_surface_get_stride(p.mask);
@@ -624,11 +628,16 @@ void CairoPainter::FillCircles(const float* xyr, int count, Color c) {
             const unsigned char* src = in + size_t(y - p.y) * size_t(ms) + (ax - p.x);
             unsigned char* dst = out + size_t(y - y0) * size_t(os) + (ax - x0);
             for (int x = 0; x < bx - ax; ++x)
-                if (src[x])
-                    dst[x] = static_cast<unsigned char>(dst[x] + (src[x] * (255 - dst[x]) + 127) / 255);
+                if (src[x]) {
+                    const int m = dst[x], a = (weight * src[x] + 127) / 255;
+                    dst[x] = static_cast<unsigned char>(m + a - (m * a + 127) / 255);
+                }
         }
     }
-    FillThroughScratch(scratch, x0, y0, w, h, c);
+    const float kept = _alpha;
+    _alpha = 1.f;
+    FillThroughScratch(scratch, x0, y0, w, h, c.WithAlpha(1.f));
+    _alpha = kept;
     cairo_restore(_cr);
 }
 
