@@ -20,7 +20,7 @@ dd_ensure_packages() {
     fi
 }
 
-DD_BUILD_PACKAGES=(cmake make g++ pkg-config nlohmann-json3-dev libglm-dev libcairo2-dev libpango1.0-dev
+DD_BUILD_PACKAGES=(cmake make g++ pkg-config nlohmann-json3-dev libglm-dev libcairo2-dev libpixman-1-dev libpango1.0-dev
     librsvg2-dev librsvg2-bin libsdl2-dev libopusfile-dev fonts-dejavu-core fonts-noto-color-emoji)
 # tools/make-sounds encodes the synthesised clips with opusenc.
 DD_SOUND_PACKAGES=(opus-tools)

@@ -178,6 +178,41 @@ TEST(CairoPainterStroke, AStrokeLooksAsCairoStrokesIt) {
     EXPECT_EQ(faint.PixelAt(90, 148), faint.PixelAt(60, 95)) << "a join, and the middle of a segment";
 }
 
+// A cleared rectangle holds, pixel for pixel, what cairo's own fill of it would: any colour, translucent
+// or none, on whole pixels and across a fraction of one.
+TEST(CairoPainterClear, AClearedRectangleHoldsWhatCairoFillsItWith) {
+    for (Color c : {PAPER, NAVY, Color{0.9f, 0.1f, 0.2f, 0.5f}, Color{0.1234f, 0.5678f, 0.9f, 0.31f},
+                    Color{0, 0, 0, 0}}) {
+        for (RectF r : {RectF{10, 20, 60, 30}, RectF{10.5f, 20.25f, 60, 30}}) {
+            CairoPainter painter;
+            painter.BeginFrame(100, 80, BLUE);
+            painter.ClearRect(r, c);
+            cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 80);
+            cairo_t* cr = cairo_create(ref);
+            cairo_set_source_rgb(cr, BLUE.r, BLUE.g, BLUE.b);
+            cairo_paint(cr);
+            cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(ref);
+            cairo_surface_t* got = painter.Surface();
+            cairo_surface_flush(got);
+            int differ = 0;
+            for (int y = 0; y < 80; ++y) {
+                const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(got) +
+                                                                  y * cairo_image_surface_get_stride(got));
+                const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(ref) +
+                                                                  y * cairo_image_surface_get_stride(ref));
+                for (int x = 0; x < 100; ++x) differ += a[x] != b[x];
+            }
+            cairo_surface_destroy(ref);
+            EXPECT_EQ(differ, 0) << c.r << " " << c.a << " at " << r.x;
+        }
+    }
+}
+
 TEST_F(CairoPainterTest, SaveRestoreNestTransformAndAlpha) {
     painter.Save();
     painter.Translate(100, 0);

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <array>
@@ -272,8 +273,45 @@ void CairoPainter::PaintLayer(cairo_surface_t* layer, RectF r, bool replace) {
     cairo_restore(_frameCr);
 }
 
+namespace {
+
+// A colour as cairo stores it in a pixel of an ARGB32 image: premultiplied, each channel through sixteen
+// bits as cairo takes a colour in, then its top eight.
+uint32_t PremultipliedPixel(Color c) {
+    auto channel = [](double v) {
+        return uint32_t(static_cast<uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8);
+    };
+    const double a = std::clamp(double(c.a), 0.0, 1.0);
+    return channel(a) << 24 | channel(c.r * a) << 16 | channel(c.g * a) << 8 | channel(c.b * a);
+}
+
+}  // namespace
+
 void CairoPainter::ClearRect(RectF r, Color c) {
     if (!_cr) return;
+    // A rectangle on whole pixels of an image is written straight: a few pixels of ground under new ink
+    // are cheaper set than filled through cairo's state, path and compositor.
+    cairo_surface_t* target = cairo_get_group_target(_cr);
+    double dx = 0, dy = 0;
+    if (target) cairo_surface_get_device_offset(target, &dx, &dy);
+    const bool whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.w == std::floor(r.w) &&
+                       r.h == std::floor(r.h) && dx == 0 && dy == 0;
+    if (whole && target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32) {
+        const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+        const int x0 = std::max(0, int(r.x)), y0 = std::max(0, int(r.y));
+        const int x1 = std::min(w, int(r.x + r.w)), y1 = std::min(h, int(r.y + r.h));
+        if (x1 <= x0 || y1 <= y0) return;
+        cairo_surface_flush(target);
+        unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        if (!data) return;
+        if (pixman_fill(reinterpret_cast<uint32_t*>(data), stride / 4, 32, x0, y0, x1 - x0, y1 - y0,
+                        PremultipliedPixel(c))) {
+            cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+            return;
+        }
+    }
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
     cairo_reset_clip(_cr);
