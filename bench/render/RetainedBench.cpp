@@ -3,6 +3,10 @@
 // full-size window); and the same for the main menu, whose paper drifts and whose hint bobs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <span>
+#include <thread>
+
 #include "app/FrameStep.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
@@ -58,28 +62,63 @@ void BM_RetainedFrameMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_RetainedFrameMainMenu)->Arg(540)->Arg(1080)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// The first half minute of a race as a window shows it, from the tap on the main menu: the slide to the
-// game, the first question drawing itself (the player does not answer), the reveal and the race board.
-// One iteration is the whole half minute (1800 frames).
+// A race as a window shows it, from the tap on the main menu: `frames` frames, each run by `frame`
+// (given the frame step, the painter and the frame's input: the tap, then nothing) once the game has
+// reached the menu and drawn it whole.
+template <class Frame>
+void RaceFromTheMenusTap(benchmark::State& state, int frames, Frame&& frame) {
+    const int width = int(state.range(0)), height = width * 16 / 9;
+    app::Simulator sim(7, app::PolicyKind::Idle);
+    if (!sim.PlayUntil(MenuShown, 600.0)) state.SkipWithError("the game never reached the menu");
+    platform::CairoPainter painter;
+    app::FrameStep step;
+    step.Run({}, FRAME, width, height, &painter);
+    using platform::InputEvent;
+    const InputEvent tap[] = {
+        InputEvent::Pointer(InputEvent::Kind::PointerDown, width * 0.5f, height * 0.15f),
+        InputEvent::Pointer(InputEvent::Kind::PointerUp, width * 0.5f, height * 0.15f)};
+    for (int f = 0; f < frames; ++f)
+        frame(f, [&, f] {
+            step.Run(f == 0 ? std::span<const InputEvent>(tap) : std::span<const InputEvent>(), FRAME, width,
+                     height, &painter);
+        });
+}
+
+// The first half minute of a race: the slide to the game, the first question drawing itself (the
+// player does not answer), the reveal and the race board. One iteration is the whole half minute (1800
+// frames).
 void BM_RetainedRaceStart(benchmark::State& state) {
     platform::Log::SetQuietStderr(true);
-    const int width = int(state.range(0)), height = width * 16 / 9, frames = 1800;
     for (auto _ : state) {
         state.PauseTiming();
-        app::Simulator sim(7, app::PolicyKind::Idle);
-        if (!sim.PlayUntil(MenuShown, 600.0)) state.SkipWithError("the game never reached the menu");
-        platform::CairoPainter painter;
-        app::FrameStep step;
-        step.Run({}, FRAME, width, height, &painter);
-        using platform::InputEvent;
-        const InputEvent tap[] = {
-            InputEvent::Pointer(InputEvent::Kind::PointerDown, width * 0.5f, height * 0.15f),
-            InputEvent::Pointer(InputEvent::Kind::PointerUp, width * 0.5f, height * 0.15f)};
-        state.ResumeTiming();
-        step.Run(tap, FRAME, width, height, &painter);
-        for (int f = 1; f < frames; ++f) step.Run({}, FRAME, width, height, &painter);
+        RaceFromTheMenusTap(state, 1800, [&](int f, auto&& run) {
+            if (f == 0) state.ResumeTiming();
+            run();
+        });
     }
 }
 BENCHMARK(BM_RetainedRaceStart)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 15 s of that race (900 frames) with a window's rest of 15 ms between frames, timing the
+// frames alone: a core that sleeps between frames starts each with cold caches and a slower clock, and a
+// window pays that at every frame where the back-to-back bench above does not.
+void BM_RetainedRaceStartResting(benchmark::State& state) {
+    platform::Log::SetQuietStderr(true);
+    for (auto _ : state) {
+        double busy = 0;
+        RaceFromTheMenusTap(state, 900, [&](int, auto&& run) {
+            const auto start = std::chrono::steady_clock::now();
+            run();
+            busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        });
+        state.SetIterationTime(busy);
+    }
+}
+BENCHMARK(BM_RetainedRaceStartResting)
+    ->Arg(540)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
