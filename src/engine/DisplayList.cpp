@@ -10,16 +10,14 @@
 namespace engine {
 
 namespace {
-constexpr int CIRCLES_AT_ONCE = 64;
-}  // namespace
-
-namespace {
 
 using platform::RectF;
 using platform::Transform2D;
 
 // Antialiasing reaches a little past a shape's edge.
 constexpr float AA_MARGIN = 2.f;
+// A replay hands a run of discs to the painter this many at a time at most.
+constexpr int CIRCLES_AT_ONCE = 64;
 
 Transform2D Multiply(const Transform2D& a, const Transform2D& b) {  // b applied first
     return {a.a * b.a + a.c * b.b, a.b * b.a + a.d * b.b,       a.a * b.c + a.c * b.d,
