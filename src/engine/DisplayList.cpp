@@ -525,6 +525,15 @@ size_t DisplayList::CallsIn(size_t first, size_t last, const RectF& area, size_t
     return n;
 }
 
+namespace {
+
+// Whether two calls are drawn under the same transform, alpha and clip.
+bool SameState(const DisplayList::Command& a, const DisplayList::Command& b) {
+    return a.m == b.m && a.alpha == b.alpha && a.clipped == b.clipped && (!a.clipped || a.clip == b.clip);
+}
+
+}  // namespace
+
 void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, const RectF& area,
                          const platform::Color* ground) const {
     last = std::min(last, _cmds.size());
@@ -560,9 +569,7 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
     for (size_t i = first; i < last; ++i) {
         const Command& c = _cmds[i];
         if (!Meets(c.bounds, area)) continue;
-        bool same = open && open->m == c.m && open->alpha == c.alpha && open->clipped == c.clipped &&
-                    (!c.clipped || open->clip == c.clip);
-        if (!same) {
+        if (!open || !SameState(*open, c)) {
             if (open) target.Restore();
             target.Save();
             target.SetTransform({});
@@ -580,9 +587,7 @@ void DisplayList::Replay(platform::Painter& target, size_t first, size_t last, c
             size_t j = i;
             for (; j < last && n < CIRCLES_AT_ONCE; ++j) {
                 const Command& d = _cmds[j];
-                if (d.op != Op::Circle || !(d.color == c.color) || !(d.m == c.m) || d.alpha != c.alpha ||
-                    d.clipped != c.clipped || (c.clipped && !(d.clip == c.clip)) || j == groundedTiles)
-                    break;
+                if (d.op != Op::Circle || !(d.color == c.color) || !SameState(d, c)) break;
                 if (!Meets(d.bounds, area)) continue;
                 xyr[size_t(3 * n)] = d.f[0];
                 xyr[size_t(3 * n + 1)] = d.f[1];

@@ -631,20 +631,19 @@ void CairoPainter::FillCircles(const float* xyr, int count, Color c) {
         return;
     }
     if (n == 0) return;
-    double kx0, ky0, kx1, ky1;
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
-    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
-    x0 = std::max(x0, int(std::floor(kx0)));
-    y0 = std::max(y0, int(std::floor(ky0)));
-    x1 = std::min(x1, int(std::ceil(kx1)));
-    y1 = std::min(y1, int(std::ceil(ky1)));
-    if (x1 <= x0 || y1 <= y0) {
+    const PixelBox box = InClip(x0, y0, x1, y1);
+    if (box.Empty()) {
         cairo_restore(_cr);
         return;
     }
+    x0 = box.x0;
+    y0 = box.y0;
+    x1 = box.x1;
+    y1 = box.y1;
     const int w = x1 - x0, h = y1 - y0;
-    cairo_surface_t* scratch = Scratch(_discsMask, w, h);
+    cairo_surface_t* scratch = Scratch(_discsMask, w, h, true);
     unsigned char* out = scratch ? cairo_image_surface_get_data(scratch) : nullptr;
     if (!out) {
         cairo_restore(_cr);
@@ -652,7 +651,6 @@ void CairoPainter::FillCircles(const float* xyr, int count, Color c) {
         return;
     }
     const int os = cairo_image_surface_get_stride(scratch);
-    for (int y = 0; y < h; ++y) std::memset(out + size_t(y) * size_t(os), 0, size_t(w));
     // A disc drawn with alpha k through coverage a covers as an opaque fill through ka does, and two drawn
     // in turn as one through ka + kb - ka kb.
     const int weight = int(std::lround(std::clamp(alpha, 0.f, 1.f) * 255.f));
@@ -734,18 +732,17 @@ bool CairoPainter::SectorFromMask(float cx, float cy, float outer, float inner, 
     if (hi < lo) std::swap(lo, hi);
     // The sector's box, a pixel past its outer edge.
     const RectF box = SectorBounds(mx, my, qo / 4.0 + 1, qi / 4.0, lo, hi);
-    double kx0, ky0, kx1, ky1;
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
-    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
-    const int x0 = int(std::max({ox, std::floor(box.x - 2.0), std::floor(kx0)}));
-    const int y0 = int(std::max({oy, std::floor(box.y - 2.0), std::floor(ky0)}));
-    const int x1 = int(std::min({ox + side, std::ceil(box.x + box.w + 2.0), std::ceil(kx1)}));
-    const int y1 = int(std::min({oy + side, std::ceil(box.y + box.h + 2.0), std::ceil(ky1)}));
-    if (x1 <= x0 || y1 <= y0) {
+    // Within the ring's mask, which lies on whole pixels.
+    const PixelBox pixels =
+        InClip(std::max(ox, box.x - 2.0), std::max(oy, box.y - 2.0), std::min(ox + side, box.x + box.w + 2.0),
+               std::min(oy + side, box.y + box.h + 2.0));
+    if (pixels.Empty()) {
         cairo_restore(_cr);
         return true;
     }
+    const int x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
     const int w = x1 - x0, h = y1 - y0;
     cairo_surface_t* scratch = Scratch(_sectorMask, w, h);
     unsigned char* out = scratch ? cairo_image_surface_get_data(scratch) : nullptr;
@@ -815,7 +812,7 @@ void CairoPainter::FillThroughScratch(cairo_surface_t* scratch, int x, int y, in
     cairo_mask_surface(_cr, scratch, x, y);
 }
 
-cairo_surface_t* CairoPainter::Scratch(cairo_surface_t*& slot, int w, int h) {
+cairo_surface_t* CairoPainter::Scratch(cairo_surface_t*& slot, int w, int h, bool cleared) {
     if (!slot || cairo_image_surface_get_width(slot) < w || cairo_image_surface_get_height(slot) < h) {
         const int sw = std::max(w, slot ? cairo_image_surface_get_width(slot) : 0);
         const int sh = std::max(h, slot ? cairo_image_surface_get_height(slot) : 0);
@@ -828,7 +825,19 @@ cairo_surface_t* CairoPainter::Scratch(cairo_surface_t*& slot, int w, int h) {
         }
     }
     cairo_surface_flush(slot);
+    if (cleared) {
+        unsigned char* data = cairo_image_surface_get_data(slot);
+        const int stride = cairo_image_surface_get_stride(slot);
+        for (int y = 0; y < h; ++y) std::memset(data + size_t(y) * size_t(stride), 0, size_t(w));
+    }
     return slot;
+}
+
+CairoPainter::PixelBox CairoPainter::InClip(double x0, double y0, double x1, double y1) const {
+    double kx0, ky0, kx1, ky1;
+    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
+    return {int(std::floor(std::max(x0, kx0))), int(std::floor(std::max(y0, ky0))),
+            int(std::ceil(std::min(x1, kx1))), int(std::ceil(std::min(y1, ky1)))};
 }
 
 bool CairoPainter::StrokeInPixels(const float* xy, int count, float width, Color c) {
@@ -851,30 +860,25 @@ bool CairoPainter::StrokeInPixels(const float* xy, int count, float width, Color
         by0 = std::min(by0, pts[2 * i + 1]);
         by1 = std::max(by1, pts[2 * i + 1]);
     }
-    double kx0, ky0, kx1, ky1;
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
-    cairo_clip_extents(_cr, &kx0, &ky0, &kx1, &ky1);
     const float grow = reach + 1.f;
     const float outside2 = (reach + 0.5f) * (reach + 0.5f);
     const float inside2 = reach > 0.5f ? (reach - 0.5f) * (reach - 0.5f) : -1.f;
-    const int x0 = int(std::floor(std::max(double(bx0 - grow), kx0)));
-    const int y0 = int(std::floor(std::max(double(by0 - grow), ky0)));
-    const int x1 = int(std::ceil(std::min(double(bx1 + grow), kx1)));
-    const int y1 = int(std::ceil(std::min(double(by1 + grow), ky1)));
-    if (x1 <= x0 || y1 <= y0) {
+    const PixelBox pixels = InClip(bx0 - grow, by0 - grow, bx1 + grow, by1 + grow);
+    if (pixels.Empty()) {
         cairo_restore(_cr);
         return true;
     }
+    const int x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
     const int w = x1 - x0, h = y1 - y0;
-    cairo_surface_t* scratch = Scratch(_strokeMask, w, h);
+    cairo_surface_t* scratch = Scratch(_strokeMask, w, h, true);
     if (!scratch) {
         cairo_restore(_cr);
         return false;
     }
     unsigned char* out = cairo_image_surface_get_data(scratch);
     const int os = cairo_image_surface_get_stride(scratch);
-    for (int y = 0; y < h; ++y) std::memset(out + size_t(y) * size_t(os), 0, size_t(w));
     // Each segment (a lone point is one of no length) raises the pixels near it to its coverage: the
     // stroke is the union of the segments' bands, with round caps and joins, whatever run of it is drawn.
     const int segments = std::max(1, count - 1);

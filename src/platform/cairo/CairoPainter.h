@@ -197,8 +197,17 @@ class CairoPainter final : public Painter {
     // Strokes a polyline under a plain move, turn and even scale as the union of its segments' round-ended
     // bands, worked out for the pixels inside the clip only; false under any other transform.
     bool StrokeInPixels(const float* xy, int count, float width, Color c);
-    // An A8 scratch surface at least `w` x `h`, kept in `slot` for the next call.
-    static cairo_surface_t* Scratch(cairo_surface_t*& slot, int w, int h);
+    // An A8 scratch surface at least `w` x `h`, kept in `slot` for the next call; with `cleared`, its
+    // first w x h pixels are zero.
+    static cairo_surface_t* Scratch(cairo_surface_t*& slot, int w, int h, bool cleared = false);
+    // Whole device pixels, [x0, x1) x [y0, y1); empty when x1 <= x0 or y1 <= y0.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    // The whole pixels of the device box (x0, y0)-(x1, y1), rounded out, that the clip reaches. The
+    // transform must be the identity.
+    PixelBox InClip(double x0, double y0, double x1, double y1) const;
     // Fills with `c` through the first w x h pixels of a scratch mask just written, laid at (x, y) in
     // device pixels (the transform must be the identity).
     void FillThroughScratch(cairo_surface_t* scratch, int x, int y, int w, int h, Color c);
