@@ -376,6 +376,30 @@ TEST(FileNotificationCenter, DamagedFileAndBadItems) {
     }
 }
 
+// A counter near the 32-bit limit is no damage: the file stays, its reminders stay, and new reminders
+// take ids no reminder holds, without the counter overflowing.
+TEST(FileNotificationCenter, ACounterNearTheIntegerLimitKeepsTheFileAndHandsOutFreeIds) {
+    TempDir dir;
+    WriteText(dir.path / "notifications.json", R"({"version":1,"nextId":2147483646,"channels":[{"id":"c"}],
+        "pending":[{"id":1,"channel":"c","title":"one","at":"2027-03-01T09:15:00"},
+                   {"id":2147483646,"channel":"c","title":"high","at":"2027-03-02T09:15:00"}]})");
+    platform::FixedClock clock({2027, 1, 1, 0, 0, 0});
+    LogCapture log;
+    std::set<int> ids;
+    {
+        platform::FileNotificationCenter center(dir.path, &clock);
+        EXPECT_EQ(center.Pending().size(), 2u);
+        for (int i = 0; i < 3; ++i) ids.insert(center.Schedule(Note("new", "x", {2027, 4, 1, 9, 0, 0}), "c"));
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    EXPECT_TRUE(CorruptCopies(dir.path, "notifications.json").empty());
+    auto pending = platform::FileNotificationCenter(dir.path, &clock).Pending();
+    ASSERT_EQ(pending.size(), 5u);
+    for (const auto& p : pending) ids.insert(p.id);
+    EXPECT_EQ(ids.size(), 5u) << "two reminders share an id";
+    for (int id : ids) EXPECT_GT(id, 0);
+}
+
 TEST(FileAnalyticsKit, AppendsOneLinePerEventAndReportsAFailureOnce) {
     TempDir dir;
     {
