@@ -2,6 +2,7 @@
 #include "platform/store/FileAnalyticsKit.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/store/AtomicFile.h"
 #include "platform/store/SaveRefusal.h"
 
 namespace platform {
@@ -18,6 +20,43 @@ namespace {
 
 std::string Line(const nlohmann::ordered_json& event) {
     return event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// The log keeps the last KEPT_EVENTS events, as the page's does: once it grows past TRIM_BYTES, the
+// append that took it there cuts it back to them.
+constexpr size_t KEPT_EVENTS = 500;
+constexpr off_t TRIM_BYTES = 64 * 1024;
+
+// Takes an flock without waiting on a copy that holds it for long (one stopped mid-trim, say).
+bool Lock(int fd, int how) {
+    for (int i = 0; i < 100; ++i) {
+        if (::flock(fd, how | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// Rewrites the log open as `fd` with its last KEPT_EVENTS lines. Appends hold a shared lock
+// on the file and look again after taking it whether it is still the one in the folder, so that none
+// lands in the file a trim replaces. A trim that cannot lock or write leaves the log as it was.
+void Trim(int fd, const std::filesystem::path& path) {
+    // Another copy appending or trimming now: the next append trims. Once locked, the file is what the
+    // copies appended until then.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+    std::string text(size_t(st.st_size), '\0');
+    const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+    if (got <= 0) return;
+    text.resize(size_t(got));
+    // The start of the last KEPT_EVENTS lines.
+    size_t from = text.size();
+    if (text.back() == '\n') --from;
+    for (size_t lines = 1; from > 0; --from)
+        if (text[from - 1] == '\n' && lines++ == KEPT_EVENTS) break;
+    if (from == 0) return;
+    RemoveStaleTemporaries(path);
+    WriteFileAtomically(path, std::string_view(text).substr(from), nullptr);
 }
 
 }  // namespace
@@ -47,9 +86,18 @@ void FileAnalyticsKit::Append(const std::string& line) {
     const char* step = "open";
     int err = 0;
     // Never through a link (it could point outside the folder), never blocking on a FIFO.
-    int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat st {};
     std::string notRegular;
+    // A trim that replaced the file while this copy opened it: append to the new one.
+    for (int again = 0; fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode); ++again) {
+        struct stat now {};
+        if (!Lock(fd, LOCK_SH) || again == 3 ||
+            (::lstat(_path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev))
+            break;
+        ::close(fd);
+        fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    }
     if (fd < 0) {
         err = errno;
         if (err == ELOOP) notRegular = "it is a symbolic link";
@@ -73,6 +121,8 @@ void FileAnalyticsKit::Append(const std::string& line) {
             err = ENOSPC;
             // A full disk took part of the line: cut it off, so that the log stays whole lines.
             if (sized && ::ftruncate(fd, before.st_size) != 0) err = errno;
+        } else if (sized && before.st_size + n > TRIM_BYTES) {
+            Trim(fd, _path);
         }
         ::close(fd);
     }
