@@ -156,8 +156,8 @@ TEST_F(RaceCodeFlowTest, ARaceFromItsCodeMeetsTheSameRaceWithTheSendersPicksAsAG
     ASSERT_TRUE(runner->RunUntil([&] { return Results().CanTapNext(); }, 3.0));
     auto* line = engine::Engine::Get().FindActive("CompareLine");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetComponent<engine::Label>()->text,
-              "Zed " + std::to_string(4 * senderPicks.size()) + " - you 0");
+    // The sender reached the finish; this player, picking wrong, never did.
+    EXPECT_EQ(line->GetComponent<engine::Label>()->text, "Zed beat you");
     // The ghost is on a layer of its own: the answer panel never holds it, so a bot never lands on it.
     EXPECT_EQ(
         engine::Engine::Get().FindActive("GhostLayer")->GetComponent<game::GhostController>() != nullptr,
