@@ -94,6 +94,26 @@ class RaceCodeFlowTest : public FlowFixture {
         return out;
     }
 
+    // Plays the race under way with a player who never picks, to its outcome.
+    void IdleToOutcome() {
+        for (int round = 1; round <= 30; ++round) {
+            ASSERT_TRUE(WaitForTapPrompt()) << "round " << round;
+            if (!runner->EventsNamed("outcome").empty()) return;
+            runner->Tap({0.5f, 0.6f});
+        }
+        FAIL() << "no outcome in 30 rounds";
+    }
+
+    // The events after the last scene load named `scene`.
+    std::vector<json> SinceScene(const std::string& scene) {
+        std::vector<json> out;
+        for (const auto& e : runner->Events()) {
+            if (e["ev"] == "scene" && e["name"] == scene) out.clear();
+            out.push_back(e);
+        }
+        return out;
+    }
+
     std::vector<json> Questions() {
         std::vector<json> out;
         for (auto q : runner->EventsNamed("question")) out.push_back({q["round"], q["draw"], q["answers"]});
@@ -217,6 +237,53 @@ TEST_F(RaceCodeFlowTest, TheDailyRaceComesFromTheMenuAndSharesItsResultAsOneLine
     EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 1") << "back to the progression";
     ASSERT_TRUE(runner->TapElement("shareButton"));
     EXPECT_EQ(runner->Clipboard().GetText(), "Doodle Derby daily 2026-12-26: 4 4 4 - won");
+}
+
+// A daily race reseeds the shared generator with the day's seed; the ordinary races after it still come
+// from the launch's own seed, so two launches do not meet the same bots afterwards.
+TEST_F(RaceCodeFlowTest, TheRacesAfterADailyRaceFollowTheLaunchsOwnSeed) {
+    auto afterDaily = [this](uint64_t seed) {
+        Relaunch(seed);
+        game::RaceSession::PlanDaily({2026, 12, 26});
+        Open();
+        EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Daily race");
+        TapToStart();
+        IdleToOutcome();
+        ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
+        TapToStart();
+        EXPECT_TRUE(WaitForTapPrompt());
+        std::string met;
+        for (const auto& e : SinceScene("MainSceneLevel"))
+            if (e["ev"] == "level" || e["ev"] == "pick" || e["ev"] == "question") met += e.dump() + "\n";
+        return met;
+    };
+    const std::string a = afterDaily(11), b = afterDaily(977);
+    ASSERT_NE(a.find("\"ev\":\"pick\""), std::string::npos) << a;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(afterDaily(11), a) << "the same launch seed still replays the same races";
+}
+
+// Back from a code race, the loading scene sets the saved level up, not the code's, and leaves it alone.
+TEST_F(RaceCodeFlowTest, TheLoadingSceneAfterACodeRaceSetsTheSavedLevelUp) {
+    Kestrune::Storage::PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, 2);
+    game::RaceCode code;
+    code.seed = 99;
+    code.level = 8;
+    code.name = "Zed";
+    game::RaceSession::PlanCode(code);
+    Open();
+    EXPECT_EQ(GameLevel()["loop"], 8);
+    TapToStart();
+    IdleToOutcome();
+    ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
+    std::vector<json> levels;
+    for (const auto& e : SinceScene("Loading"))
+        if (e["ev"] == "level") levels.push_back(e);
+    ASSERT_EQ(levels.size(), 2u) << "the loading scene's and the game scene's";
+    EXPECT_EQ(levels[0]["loop"], 2);
+    EXPECT_EQ(levels[1]["loop"], 2);
+    EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), 2);
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 2");
 }
 
 }  // namespace
