@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -583,7 +584,7 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
 }
 
 // Under the tap-to-start band, sliding with it: the daily race and, after a race, the share control.
-void BuildRaceControls(Element* band) {
+RaceMenu* BuildRaceControls(Element* band) {
     auto* controls = band->AddComponent<RaceMenu>();
     auto pill = [band](const std::string& name, float left, float right, engine::Color color,
                        const std::string& text) {
@@ -594,11 +595,13 @@ void BuildRaceControls(Element* band) {
                                           {0.94f, 0.92f}, Theme::WHITE);
         return std::pair{button, label};
     };
-    controls->dailyButton = pill("dailyButton", 0.06f, 0.47f, Theme::CORAL, "DAILY RACE").first;
+    std::tie(controls->dailyButton, controls->dailyLabel) =
+        pill("dailyButton", 0.06f, 0.47f, Theme::CORAL, RaceMenu::DAILY_TEXT);
     auto [share, shareLabel] = pill("shareButton", 0.53f, 0.94f, Theme::NAVY, RaceMenu::SHARE_TEXT);
     controls->shareButton = share;
     controls->shareLabel = shareLabel;
     share->GetElement()->SetActive(false);
+    return controls;
 }
 
 }  // namespace
@@ -659,7 +662,12 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     settingsMenu->SoundButton = sound;
 
     BuildTapToStartBand(layer, menu);
-    BuildRaceControls(menu->tapToStartContainer);
+    RaceMenu* raceControls = BuildRaceControls(menu->tapToStartContainer);
+    // Under the level pill, sliding with it: a code or daily race leaves the saved level alone.
+    Element* note = Panel(level, "RaceNote", {0.f, -0.62f}, {1.f, -0.08f});
+    AddBackdrop(note, Theme::PAPER.WithAlpha(0.92f))->hugText = true;
+    raceControls->note = AddLabel(note, "", Theme::SMALL_SIZE, Theme::NAVY);
+    raceControls->note->enabled = false;
     return main;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/DataState.h"
 #include "game/core/Utf8.h"
 #include "game/race/RaceCodeText.h"
+#include "platform/Clock.h"
 
 namespace game {
 namespace {
@@ -105,6 +106,13 @@ std::string RaceDate::ToText() const {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
+}
+
+std::optional<RaceDate> RaceDate::FromText(std::string_view text) {
+    platform::LocalDateTime t;
+    if (text.size() != 10 || !platform::LocalDateTime::FromIso(std::string(text) + "T00:00:00", t))
+        return std::nullopt;
+    return RaceDate{t.year, t.month, t.day};
 }
 
 RaceCode DailyRace(const RaceDate& date) {

@@ -56,6 +56,8 @@ struct RaceDate {
     int year = 1970, month = 1, day = 1;
     // "YYYY-MM-DD".
     std::string ToText() const;
+    // Reads "YYYY-MM-DD" (a real calendar date); nothing on any other text.
+    static std::optional<RaceDate> FromText(std::string_view text);
 };
 
 // The daily race of a UTC date: the same seed, level and start for everyone that day, and no sender.

@@ -12,6 +12,7 @@
 #include "game/core/GameStatics.h"
 #include "game/core/LevelHandlers.h"
 #include "game/core/Question.h"
+#include "game/core/Utf8.h"
 #include "game/services/PreferenceService.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -126,6 +127,11 @@ void RaceSession::BeginScene() {
     engine::Random::Seed(s.race.seed);
 }
 
+void RaceSession::PlanNormal() {
+    State().planned.reset();
+    State().kind = RaceKind::Normal;
+}
+
 void RaceSession::EndScene() {
     State().kind = RaceKind::Normal;
 }
@@ -155,7 +161,7 @@ void RaceSession::Advance() {
 std::string RaceSession::MenuTitle() {
     switch (Kind()) {
         case RaceKind::Code:
-            return "vs " + GhostName();
+            return "Race " + GhostName() + "'s picks";
         case RaceKind::Daily:
             return "Daily race";
         case RaceKind::Normal:
@@ -245,6 +251,10 @@ void RaceSession::Finish(bool win) {
     s.lastKind = s.kind;
     s.lastCode = out.Encode();
     s.lastSummary = s.kind == RaceKind::Daily ? DailySummary() : "";
+    s.lastDaily = s.kind == RaceKind::Daily ? s.date.ToText() : "";
+    s.lastLoaded = true;
+    nlohmann::json kept = {{"code", s.lastCode}, {"text", s.lastSummary}, {"daily", s.lastDaily}};
+    PreferenceService::Set<std::string>(LAST_RACE_KEY, kept.dump());
     platform::Log::Write("race code " + s.lastCode + " (race it with --race " + s.lastCode + ")");
     if (platform::Trace::Enabled()) platform::Trace::Emit("challenge", {{"code", s.lastCode}});
 }
@@ -308,11 +318,50 @@ std::string RaceSession::DailySummary() {
 }
 
 const std::string& RaceSession::LastCode() {
+    LoadLast();
     return State().lastCode;
 }
 
 const std::string& RaceSession::LastSummary() {
+    LoadLast();
     return State().lastSummary;
+}
+
+const std::string& RaceSession::LastDaily() {
+    LoadLast();
+    return State().lastDaily;
+}
+
+void RaceSession::LoadLast() {
+    RaceState& s = State();
+    if (s.lastLoaded) return;
+    s.lastLoaded = true;
+    const std::string stored = PreferenceService::Get<std::string>(LAST_RACE_KEY, "");
+    if (stored.empty()) return;
+    auto kept = nlohmann::json::parse(stored, nullptr, false);
+    if (!kept.is_object() || !kept.value("code", nlohmann::json()).is_string()) return;
+    std::string error;
+    const std::string code = kept["code"];
+    if (!RaceCode::Decode(code, error)) return;
+    std::string text, daily;
+    if (kept.contains("daily") && kept["daily"].is_string() &&
+        RaceDate::FromText(kept["daily"].get<std::string>()) && kept.contains("text") &&
+        kept["text"].is_string()) {
+        daily = kept["daily"];
+        text = kept["text"];
+        // Only the day's line this game writes is sent on.
+        if (text.rfind("Doodle Derby daily " + daily + ":", 0) != 0 || text.size() > 200 ||
+            !Utf8::IsValid(text) || text.find_first_of("\r\n") != std::string::npos)
+            text.clear(), daily.clear();
+    }
+    s.lastCode = code;
+    s.lastSummary = text;
+    s.lastDaily = daily;
+}
+
+std::string RaceSession::MenuNote() {
+    if (!IsSpecial()) return "";
+    return "Your level stays as it is";
 }
 
 }  // namespace game

@@ -23,6 +23,8 @@ class RaceSession {
     // The next game scene plays this code's race, or the daily race of `date`.
     static void PlanCode(const RaceCode& code);
     static void PlanDaily(const RaceDate& date);
+    // The next game scene plays the progression (leaving a code or daily race).
+    static void PlanNormal();
     // A race sent could not be read (`why` is logged); the next main menu says so in its title.
     static void Refuse(const std::string& why);
     // Today's UTC date, from the platform's clock.
@@ -84,9 +86,16 @@ class RaceSession {
     // The day's result as one line: "Doodle Derby daily 2026-12-26: 4 3 0 2 - won".
     static std::string DailySummary();
 
-    // What the last finished race shares (empty before any): its code, and the daily race's line.
+    // What the last finished race shares (empty before any): its code, the daily race's line and date.
+    // Kept under LAST_RACE_KEY, so that a reload still offers it.
     static const std::string& LastCode();
     static const std::string& LastSummary();
+    static const std::string& LastDaily();
+    static inline const std::string LAST_RACE_KEY = "LastRace";
+    // Reads the last race kept, once per launch; a damaged entry is left out.
+    static void LoadLast();
+    // Under the menu's title for a code or daily race: it leaves the saved level alone.
+    static std::string MenuNote();
 
   private:
     static RaceState& State();

@@ -45,6 +45,8 @@ struct RaceState {
     RaceKind lastKind = RaceKind::Normal;
     std::string lastCode;
     std::string lastSummary;  // the daily race's one line
+    std::string lastDaily;    // and its date
+    bool lastLoaded = false;  // read from the preferences (or made) this launch
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/core/Constants.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/race/GhostController.h"
+#include "game/race/RaceMenu.h"
 #include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
 #include "platform/Clipboard.h"
@@ -156,7 +157,8 @@ TEST_F(RaceCodeFlowTest, ARaceFromItsCodeMeetsTheSameRaceWithTheSendersPicksAsAG
     // The saved level, drawing order and name were the receiver's own, and stay so.
     EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), 1);
     EXPECT_EQ(StoredInt(Constants::QUESTION_INDEX_KEY, 0), 0);
-    EXPECT_TRUE(runner->EventsNamed("pref").empty());
+    for (const auto& pref : runner->EventsNamed("pref"))
+        EXPECT_EQ(pref["key"], game::RaceSession::LAST_RACE_KEY) << "only the race to share is kept";
     // The race still reports its start and finish, at the code's level.
     ASSERT_EQ(Analytics().events.size(), 2u);
     EXPECT_EQ(Analytics().events[0].level, "4");
@@ -236,7 +238,47 @@ TEST_F(RaceCodeFlowTest, TheDailyRaceComesFromTheMenuAndSharesItsResultAsOneLine
     ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
     EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 1") << "back to the progression";
     ASSERT_TRUE(runner->TapElement("shareButton"));
-    EXPECT_EQ(runner->Clipboard().GetText(), "Doodle Derby daily 2026-12-26: 4 4 4 - won");
+    const std::string shared =
+        "Doodle Derby daily 2026-12-26: 4 4 4 - won\ndoodle-derby --daily 2026-12-26\n"
+        "https://doodlederby.example/play/#daily=2026-12-26";
+    EXPECT_EQ(runner->Clipboard().GetText(), shared);
+    // What the control did fades after a few seconds, and the control offers the race again.
+    auto* label = engine::Engine::Get().FindActive("shareButtonText")->GetComponent<engine::Label>();
+    EXPECT_EQ(label->text, "COPIED");
+    runner->RunSeconds(game::RaceMenu::NOTE_SECONDS + game::RaceMenu::FADE_SECONDS + 0.1);
+    EXPECT_EQ(label->text, game::RaceMenu::SHARE_TEXT);
+
+    // The daily race's own button leaves it again.
+    ThenMenu([&] { ASSERT_TRUE(runner->TapElement("dailyButton")); });
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Daily race");
+    ThenMenu([&] { ASSERT_TRUE(runner->TapElement("dailyButton")); });
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 1");
+
+    // After a reload the control still offers the last race, kept under a key of its own.
+    const std::string kept =
+        Kestrune::Storage::PreferenceService::Get<std::string>(game::RaceSession::LAST_RACE_KEY, "");
+    Relaunch(5);
+    Kestrune::Storage::PreferenceService::Set<std::string>(game::RaceSession::LAST_RACE_KEY, kept);
+    Open();
+    ASSERT_TRUE(runner->TapElement("shareButton"));
+    EXPECT_EQ(runner->Clipboard().GetText(), shared);
+}
+
+// A code race's menu says whose picks it races and that the level stays; a kept race that does not read
+// offers nothing.
+TEST_F(RaceCodeFlowTest, ACodeRacesMenuSaysWhoseRaceItIs) {
+    Kestrune::Storage::PreferenceService::Set<std::string>(game::RaceSession::LAST_RACE_KEY,
+                                                           "{\"code\":\"AAAA\"}");
+    game::RaceCode code;
+    code.seed = 7;
+    code.name = "Zed";
+    game::RaceSession::PlanCode(code);
+    Open();
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Race Zed's picks");
+    auto* note = engine::Engine::Get().FindActive("RaceNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetComponentInChildren<engine::Label>()->text, "Your level stays as it is");
+    EXPECT_EQ(engine::Engine::Get().FindActive("shareButton"), nullptr);
 }
 
 // A daily race reseeds the shared generator with the day's seed; the ordinary races after it still come
