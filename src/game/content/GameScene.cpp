@@ -663,11 +663,11 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
 
     BuildTapToStartBand(layer, menu);
     RaceMenu* raceControls = BuildRaceControls(menu->tapToStartContainer);
-    // Under the level pill, sliding with it: a code or daily race leaves the saved level alone.
-    Element* note = Panel(level, "RaceNote", {0.f, -0.62f}, {1.f, -0.08f});
-    AddBackdrop(note, Theme::PAPER.WithAlpha(0.92f))->hugText = true;
-    raceControls->note = AddLabel(note, "", Theme::SMALL_SIZE, Theme::NAVY);
+    // Inside the level pill, under its title: a code or daily race leaves the saved level alone.
+    Element* note = Panel(level, "RaceNote", {0.08f, 0.06f}, {0.92f, 0.4f});
+    raceControls->note = AddLabel(note, "", Theme::CARD_TEXT_SIZE, Theme::WHITE);
     raceControls->note->enabled = false;
+    raceControls->title = menu->LevelText->GetElement();
     return main;
 }
 

@@ -22,6 +22,7 @@ void RaceMenu::Start() {
     if (note) {
         note->text = RaceSession::MenuNote();
         note->enabled = !note->text.empty();
+        if (note->enabled && title) title->rect.anchorMin.y = NOTE_TOP;
     }
 }
 

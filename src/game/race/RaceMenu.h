@@ -15,13 +15,17 @@ class RaceMenu : public engine::Behaviour {
     // How long what the share control did ("COPIED") stays before it fades back to SHARE_TEXT.
     static constexpr float NOTE_SECONDS = 3.f;
     static constexpr float FADE_SECONDS = 0.3f;
+    // Where the title starts in its pill over the note, as a share of the pill's height.
+    static constexpr float NOTE_TOP = 0.36f;
 
     engine::Button* dailyButton = nullptr;
     engine::Label* dailyLabel = nullptr;
     engine::Button* shareButton = nullptr;
     engine::Label* shareLabel = nullptr;
-    // Under the menu's title in a code or daily race: that it leaves the saved level alone.
+    // Under the menu's title in a code or daily race: that it leaves the saved level alone. The title's
+    // box moves up to make room for it.
     engine::Label* note = nullptr;
+    engine::Element* title = nullptr;
 
     void Start() override;
     // Sends the last finished race through the platform's sharer.
