@@ -52,7 +52,11 @@ mergeInto(LibraryManager.library, {
     };
     const phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     if (phone && navigator.share) {
-      const data = line ? (link ? {text: line, url: link} : {text: line}) : {title: 'Doodle Derby', url: link};
+      const data = line
+        ? link
+          ? {text: line, url: link}
+          : {text: line}
+        : {title: 'Doodle Derby', url: link};
       navigator.share(data).catch((e) => {
         if (!e || e.name !== 'AbortError') copy();
       });

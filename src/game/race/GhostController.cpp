@@ -26,10 +26,12 @@ void GhostController::Tick() {
     if (RaceSession::Kind() != RaceKind::Code) return;
     if (!_compared && RaceSession::Finished()) {
         _compared = true;
+        const std::string line = RaceSession::CompareLine();
         if (compareLine) {
-            compareLine->text = RaceSession::CompareLine();
+            compareLine->text = line;
             compareLine->enabled = true;
         }
+        if (platform::Trace::Enabled()) platform::Trace::Emit("friend", {{"line", line}});
     }
     const int round = RaceSession::CurrentRound();
     if (round != _round) {

@@ -94,6 +94,7 @@ void RaceSession::Refuse(const std::string& why) {
 }
 
 void RaceSession::PlanDaily(const RaceDate& date) {
+    platform::Log::Write("daily race " + date.ToText());
     State().planned = PlannedRace{RaceKind::Daily, DailyRace(date), date};
 }
 
