@@ -20,7 +20,9 @@ mergeInto(LibraryManager.library, {
     let v = m[1];
     try {
       v = decodeURIComponent(v);
-    } catch (e) {}
+    } catch {
+      // Kept undecoded: the reader says what is wrong with it.
+    }
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);
