@@ -1,8 +1,9 @@
 // The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
 // of the real game, the name field's text box, a new seed each visit, bad saved data, two tabs on one
 // origin (saving at one moment, waiting for each other's lock, closing), offline start through the
-// service worker, the painter check page, and retained drawing (a still screen paints nothing, a question
-// repaints small rectangles, kept pixels match a full repaint).
+// service worker, the painter check page, retained drawing (a still screen paints nothing, a question
+// repaints small rectangles, kept pixels match a full repaint), and races sent as links (a friend's race
+// played out in a second context, the share sheet cancelled or failing, the daily race's link).
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -933,4 +934,18 @@ test('a cancelled share sheet says nothing, and a failed one copies the link ins
     assert.deepEqual(cancelled.copied, []);
     const failed = await shareOnPhone('NotAllowedError');
     assert.deepEqual(failed.copied, [new URL('?trace=1#race=AciCrDkCAAEDWmVkAyRcI1wiXKkT', env.url).href]);
+  });
+
+test('a daily race link opens that day\'s race, and a link of no date is refused with its reason',
+  {timeout: 60000}, async () => {
+    const day = await open('?trace=1#daily=2026-12-26');
+    await day.trace.waitFor(ev('log', (e) => e.text === 'daily race 2026-12-26'), 10000, 'the day\'s race');
+    assert.equal(await day.page.evaluate(() => location.hash), '', 'the date leaves the address once read');
+    assert.deepEqual(day.trace.errors, []);
+    await day.context.close();
+    const bad = await open('?trace=1#daily=2026-02-30');
+    await bad.trace.waitFor(ev('log', (e) => e.text === "race refused: #daily: '2026-02-30' is not a date"), 10000,
+      'the refusal');
+    assert.deepEqual(bad.trace.errors, []);
+    await bad.context.close();
   });
