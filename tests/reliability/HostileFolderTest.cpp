@@ -108,6 +108,7 @@ TEST(HostileFolder, FifosAndLinksInTheDataFolderAreRefusedWithoutHangingOrWritin
         {"prefs.json.lock as a folder", folder("prefs.json.lock"), "prefs.json.lock", "was a folder"},
         {"prefs.json.lock as a socket", socket("prefs.json.lock"), "prefs.json.lock", "was a socket"},
         {"analytics.jsonl as a socket", socket("analytics.jsonl"), "analytics.jsonl", "it is a socket"},
+        {"prefs.json as a socket", socket("prefs.json"), "prefs.json", "it is a socket, not a regular file"},
         {"analytics.jsonl hard-linked outside", hardLink("analytics.jsonl", "log.txt"), "analytics.jsonl",
          "linked from another place too"},
         {"prefs.json hard-linked outside", hardLink("prefs.json", "prefs.json"), "", ""},

@@ -126,8 +126,9 @@ namespace RaceCodeText = game::RaceCodeText;
 // A body of the picks kind with the given bytes after its format byte, framed and checked as the game
 // frames its codes.
 std::string Framed(uint8_t format, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> bytes{format};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::vector<uint8_t> bytes(body.size() + 1);
+    bytes[0] = format;
+    std::copy(body.begin(), body.end(), bytes.begin() + 1);
     return RaceCodeText::Wrap(bytes);
 }
 
