@@ -109,9 +109,11 @@ std::string RaceDate::ToText() const {
 }
 
 std::optional<RaceDate> RaceDate::FromText(std::string_view text) {
+    if (text.size() != 10) return std::nullopt;
+    std::string iso(text);
+    iso.append("T00:00:00");
     platform::LocalDateTime t;
-    if (text.size() != 10 || !platform::LocalDateTime::FromIso(std::string(text) + "T00:00:00", t))
-        return std::nullopt;
+    if (!platform::LocalDateTime::FromIso(iso, t)) return std::nullopt;
     return RaceDate{t.year, t.month, t.day};
 }
 

@@ -49,7 +49,8 @@ TEST(RaceCode, RoundTripsEveryField) {
 
 TEST(RaceCode, TheLongestRaceAndNameAreCutToAShortCode) {
     RaceCode code = Sample();
-    code.name = std::string(31, 'a') + "é" + "tail";  // the é straddles the 32-byte limit
+    code.name.assign(31, 'a');
+    code.name.append("étail");  // the é straddles the 32-byte limit
     code.rounds.assign(40, RacePick{1, 4, 20000});
     std::string text = code.Encode();
     EXPECT_LE(text.size(), 160u);
