@@ -893,9 +893,9 @@ test('after a race the menu shares its link through the clipboard, and the link 
     assert.ok(friend.trace.has(ev('move', (e) => e.racer === 'ghost')), 'the sender moves on the board');
     const {line} = await friend.trace.waitFor(ev('friend'), 10000, 'the line on who won');
     const senderRounds = questions.length, friendRounds = friendQuestions.length;
-    if (senderRounds < friendRounds) assert.match(line, /^Player \(friend\) beat you by /);
-    else if (senderRounds > friendRounds) assert.match(line, /^You beat Player \(friend\) by /);
-    else assert.match(line, /^(You beat Player \(friend\)|Player \(friend\) beat you|You and Player \(friend\) tie)/);
+    if (senderRounds < friendRounds) assert.match(line, /^Player beat you by /);
+    else if (senderRounds > friendRounds) assert.match(line, /^You beat Player by /);
+    else assert.match(line, /^(You beat Player|Player beat you|You and Player tie)/);
     assert.deepEqual(friend.trace.errors, []);
     await friend.context.close();
   });

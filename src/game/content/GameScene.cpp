@@ -332,7 +332,9 @@ void LayOutForGhost(ResultRoundController* rr, Element* recap, bool withGhost) {
         for (int i = 0; i < 4; ++i) {
             if (!cards[i]) continue;
             Element* e = cards[i]->GetElement();
-            e->rect.sizeDelta = Theme::ROAD_CARD_SIZE * Theme::GHOST_LANE_CARD_SCALE;
+            // As long as on three lanes, so that a name reads as well; only lower.
+            e->rect.sizeDelta = {Theme::ROAD_CARD_SIZE.x,
+                                 Theme::ROAD_CARD_SIZE.y * Theme::GHOST_LANE_CARD_SCALE};
             e->rect.anchoredPosition.y = (1.5f - float(i)) * Theme::GHOST_LANE_HEIGHT;
         }
         board->ghostContainer->GetElement()->SetActive(true);
@@ -499,9 +501,9 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     for (const auto& piece : timer->Children()) hide->pieces.push_back(piece.get());
     // White on a dark plate that hugs it and shows with it, so that it reads over the dimming.
     Element* compare =
-        Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.1f, 0.14f}, {0.9f, 0.3f});
+        Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.06f, 0.16f}, {0.94f, 0.3f});
     AddBackdrop(compare, Theme::NAVY.WithAlpha(0.9f))->hugText = true;
-    ghost->compareLine = AddLabel(compare, "", Theme::HEADING_SIZE, Theme::WHITE);
+    ghost->compareLine = AddLabel(compare, "", Theme::BODY_SIZE, Theme::WHITE);
     AnswersController* answers = inGame.round.answers;
     ghost->layOutButtons = [answers] {
         for (engine::Button* button :
@@ -667,7 +669,7 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     Element* note = Panel(level, "RaceNote", {0.08f, 0.06f}, {0.92f, 0.4f});
     raceControls->note = AddLabel(note, "", Theme::CARD_TEXT_SIZE, Theme::WHITE);
     raceControls->note->enabled = false;
-    raceControls->title = menu->LevelText->GetElement();
+    raceControls->title = menu->LevelText;
     return main;
 }
 

@@ -109,10 +109,10 @@ std::string RaceDate::ToText() const {
 }
 
 std::optional<RaceDate> RaceDate::FromText(std::string_view text) {
-    platform::LocalDateTime t;
     if (text.size() != 10) return std::nullopt;
     std::string iso(text);
-    iso += "T00:00:00";
+    iso.append("T00:00:00");
+    platform::LocalDateTime t;
     if (!platform::LocalDateTime::FromIso(iso, t)) return std::nullopt;
     return RaceDate{t.year, t.month, t.day};
 }

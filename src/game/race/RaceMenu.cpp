@@ -22,7 +22,10 @@ void RaceMenu::Start() {
     if (note) {
         note->text = RaceSession::MenuNote();
         note->enabled = !note->text.empty();
-        if (note->enabled && title) title->rect.anchorMin.y = NOTE_TOP;
+        if (note->enabled && title) {
+            title->GetElement()->rect.anchorMin.y = NOTE_TOP;
+            title->fontSize *= NOTE_TITLE_SCALE;
+        }
     }
 }
 

@@ -17,15 +17,16 @@ class RaceMenu : public engine::Behaviour {
     static constexpr float FADE_SECONDS = 0.3f;
     // Where the title starts in its pill over the note, as a share of the pill's height.
     static constexpr float NOTE_TOP = 0.36f;
+    static constexpr float NOTE_TITLE_SCALE = 0.7f;
 
     engine::Button* dailyButton = nullptr;
     engine::Label* dailyLabel = nullptr;
     engine::Button* shareButton = nullptr;
     engine::Label* shareLabel = nullptr;
-    // Under the menu's title in a code or daily race: that it leaves the saved level alone. The title's
-    // box moves up to make room for it.
+    // Under the menu's title in a code or daily race: that it leaves the saved level alone. The title
+    // moves up, a size smaller, to make room for it.
     engine::Label* note = nullptr;
-    engine::Element* title = nullptr;
+    engine::Label* title = nullptr;
 
     void Start() override;
     // Sends the last finished race through the platform's sharer.

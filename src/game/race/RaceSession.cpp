@@ -162,7 +162,7 @@ void RaceSession::Advance() {
 std::string RaceSession::MenuTitle() {
     switch (Kind()) {
         case RaceKind::Code:
-            return "Race " + GhostName() + "'s picks";
+            return "Race " + SenderName() + "'s picks";
         case RaceKind::Daily:
             return "Daily race";
         case RaceKind::Normal:
@@ -210,8 +210,13 @@ std::optional<RacePick> RaceSession::GhostPick(int indexRound) {
     return s.race.rounds[size_t(indexRound - 1)];
 }
 
-std::string RaceSession::GhostName() {
+std::string RaceSession::SenderName() {
     // A sender who cleared their name is still someone to race.
+    const std::string& name = State().race.name;
+    return name.empty() ? "Friend" : LevelHandlers::ShortenPlayerName(name);
+}
+
+std::string RaceSession::GhostName() {
     const std::string& name = State().race.name;
     if (name.empty()) return "Friend";
     std::string shown = LevelHandlers::ShortenPlayerName(name);
@@ -275,7 +280,8 @@ int RaceSession::PointsOf(const std::vector<RacePick>& picks, int start) {
 std::string RaceSession::CompareLine() {
     const RaceState& s = State();
     if (s.kind != RaceKind::Code || !s.finished) return "";
-    return FriendLine(s.picks, s.race.rounds, s.race.start, GhostName());
+    // "you" is the receiver: the sender's own name tells them apart, even when both are "Player".
+    return FriendLine(s.picks, s.race.rounds, s.race.start, SenderName());
 }
 
 std::string RaceSession::FriendLine(const std::vector<RacePick>& mine, const std::vector<RacePick>& theirs,
@@ -293,7 +299,7 @@ std::string RaceSession::FriendLine(const std::vector<RacePick>& mine, const std
             margin = " by " + Count(std::abs(ahead), "point", "points");
         } else if (me.frame != them.frame) {
             ahead = them.frame - me.frame;
-            margin = " with a quicker pick";
+            margin = " on a quicker pick";
         }
     } else if (me.finishRound || them.finishRound) {
         ahead = me.finishRound ? 1 : -1;

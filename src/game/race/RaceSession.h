@@ -56,8 +56,9 @@ class RaceSession {
     static int FramesSinceRoundStart();
     // The sender's pick in round `indexRound` of a code race, if the code has one.
     static std::optional<RacePick> GhostPick(int indexRound);
-    // The sender's name on their cards ("Friend" when they had none, "Zed (friend)" when it is the
-    // receiver's own).
+    // The sender's name, cut as cards cut names ("Friend" when they had none).
+    static std::string SenderName();
+    // The sender's name on their cards: SenderName, or "Zed (friend)" when it is the receiver's own.
     static std::string GhostName();
     static FlagType GhostFlag();
 

@@ -50,9 +50,7 @@ TEST(RaceCode, RoundTripsEveryField) {
 TEST(RaceCode, TheLongestRaceAndNameAreCutToAShortCode) {
     RaceCode code = Sample();
     code.name.assign(31, 'a');
-    code.name +=
-        "é"
-        "tail";  // the é straddles the 32-byte limit
+    code.name.append("étail");  // the é straddles the 32-byte limit
     code.rounds.assign(40, RacePick{1, 4, 20000});
     std::string text = code.Encode();
     EXPECT_LE(text.size(), 160u);
@@ -216,7 +214,7 @@ TEST(RaceCode, TheFriendLineSaysWhoReachedTheFinishFirst) {
         // The slower racer does not win by scoring over more rounds (10 in 4 rounds against 10 in 6).
         {Picks({1, 2, 1, 1, 2, 3}), Picks({4, 1, 1, 4}), "Zed beat you by two rounds"},
         {Picks({3, 3, 3}), Picks({4, 4, 4}), "Zed beat you by three points"},
-        {Picks({3, 3, 3}, 90), Picks({3, 3, 3}, 120), "You beat Zed with a quicker pick"},
+        {Picks({3, 3, 3}, 90), Picks({3, 3, 3}, 120), "You beat Zed on a quicker pick"},
         {Picks({3, 3, 3}), Picks({3, 3, 3}), "You and Zed tie"},
         // Wrong picks count nothing, whatever they were worth.
         {Picks({-4, -4, -4, 1}), Picks({2, 2, 2, 2, 2}), "Zed beat you"},
