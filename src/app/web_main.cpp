@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
 #include "platform/web/WebAnalyticsKit.h"
@@ -137,10 +138,7 @@ int main() {
     if (!demo) {
         if (auto text = app::web::PageRaceCode()) {
             std::string error;
-            if (auto code = game::RaceCode::Decode(*text, error))
-                game::RaceSession::PlanCode(*code);
-            else
-                game::RaceSession::Refuse("#race: " + error);
+            if (!game::DoodleRace::PlanText(*text, error)) game::RaceSession::Refuse("#race: " + error);
         }
         engine::Engine::Get().LoadScene("Loading");
     }

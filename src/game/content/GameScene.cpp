@@ -24,6 +24,8 @@
 #include "game/content/Theme.h"
 #include "game/core/DrawType.h"
 #include "game/core/GameManager.h"
+#include "game/draw/DoodleEndLine.h"
+#include "game/draw/DrawScreen.h"
 #include "game/effects/AnimationScript.h"
 #include "game/effects/CircleHighlight.h"
 #include "game/effects/Rotate.h"
@@ -453,6 +455,7 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
         Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.1f, 0.14f}, {0.9f, 0.3f});
     AddBackdrop(compare, Theme::NAVY.WithAlpha(0.9f))->hugText = true;
     ghost->compareLine = AddLabel(compare, "", Theme::HEADING_SIZE, Theme::WHITE);
+    DoodleEndLine::Build(inGame.results.resultRound->endLabel);
     return inGame;
 }
 
@@ -494,6 +497,7 @@ void BuildShowcase(Element* player) {
     AddImage(tag, Theme::CORAL, Theme::PILL, true);
     LabelPanel(tag, "ShowcaseTagText", "WHAT IS IT?", Theme::SMALL_SIZE, {0.08f, 0.12f}, {0.92f, 0.9f},
                Theme::WHITE);
+    AddDrawButton(card);
 }
 
 void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
