@@ -116,23 +116,40 @@ bool DoodleRace::IsLastRound(int indexRound) {
     return Active() && indexRound >= RoundCount();
 }
 
-std::string DoodleRace::EndLine() {
-    const DoodleCode* race = Race();
-    if (!race || !RaceSession::Finished()) return "";
-    const auto& picks = GameStatics::Get().race.picks;
+namespace {
+
+// How many of a race's doodles `picks` guessed, and the seconds those right picks took.
+std::pair<int, std::string> Guessed(const DoodleCode& race, const std::vector<RacePick>& picks) {
     int guessed = 0, frames = 0;
-    for (size_t i = 0; i < race->doodles.size() && i < picks.size(); ++i)
-        if (picks[i].button != 0 && picks[i].button == RightButton(race->doodles[i])) {
+    for (size_t i = 0; i < race.doodles.size() && i < picks.size(); ++i)
+        if (picks[i].button != 0 && picks[i].button == RightButton(race.doodles[i])) {
             ++guessed;
             frames += picks[i].frame;
         }
-    std::string drawer = race->name.empty() ? "Friend" : LevelHandlers::ShortenPlayerName(race->name);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", double(frames) / RaceSession::FRAMES_PER_SECOND);
-    std::string line = drawer + " drew, you guessed " + std::to_string(guessed) + " of " +
-                       std::to_string(race->doodles.size());
+    std::string line = std::to_string(guessed) + " of " + std::to_string(race.doodles.size());
     if (guessed > 0) line += " in " + std::string(seconds) + " s";
-    return line;
+    return {guessed, line};
+}
+
+}  // namespace
+
+std::string DoodleRace::EndLine() {
+    const DoodleCode* race = Race();
+    if (!race || !RaceSession::Finished()) return "";
+    const std::string you = Guessed(*race, GameStatics::Get().race.picks).second;
+    std::string sender = race->name.empty() ? "Friend" : LevelHandlers::ShortenPlayerName(race->name);
+    // A race sent back by someone who raced the doodles: how they did beside how the player did.
+    if (!race->picks.empty())
+        return sender + " guessed " + Guessed(*race, race->picks).second + ", you " + you;
+    return sender + " drew, you guessed " + you;
+}
+
+bool DoodleRace::Replied() {
+    const DoodleState& s = State();
+    const auto& race = s.race ? s.race : s.planned;
+    return race && !race->picks.empty();
 }
 
 std::string DoodleRace::ReplyCode(const std::vector<RacePick>& picks, const std::string& name) {

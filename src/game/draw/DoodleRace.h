@@ -44,6 +44,8 @@ class DoodleRace {
 
     // "Zed drew, you guessed 2 of 3 in 7.4 s" once the race is over; empty outside a doodle race.
     static std::string EndLine();
+    // True when the race in play (or planned) was sent back with the picks of someone who raced it.
+    static bool Replied();
     // The race sent back: the same doodles with the receiver's picks, under the receiver's name.
     static std::string ReplyCode(const std::vector<RacePick>& picks, const std::string& name);
 };

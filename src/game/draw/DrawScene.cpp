@@ -119,7 +119,9 @@ void BuildDrawScene(engine::Scene& s) {
 }  // namespace
 
 engine::Button* AddDrawButton(engine::Element* card) {
-    auto [button, label] = AddPillButton(card, "drawButton", {0.25f, -0.09f}, {0.75f, 0.09f}, Theme::NAVY,
+    // Low enough on the card to stay clear of its doodle, high enough that its shadow keeps off the
+    // tap-to-start band on a tall phone.
+    auto [button, label] = AddPillButton(card, "drawButton", {0.3f, -0.03f}, {0.7f, 0.12f}, Theme::NAVY,
                                          "DRAW", Theme::SMALL_SIZE);
     button->onClick.AddListener([] { engine::Engine::Get().LoadScene(DrawScreen::SCENE); });
     return button;

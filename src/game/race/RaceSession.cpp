@@ -114,7 +114,7 @@ std::string RaceSession::MenuTitle() {
         case RaceKind::Daily:
             return "Daily race";
         case RaceKind::Doodle:
-            return GhostName() + " drew for you";
+            return GhostName() + (DoodleRace::Replied() ? " raced your doodles" : " drew for you");
         case RaceKind::Normal:
             break;
     }
