@@ -147,7 +147,8 @@ TEST(FilePreferenceStore, DamagedFileIsMovedAsideWithACopyAndDefaultsApply) {
         const char* name;
         std::string contents;
     };
-    const std::string huge = R"({"version":1,"entries":{"a":{"text":")" + std::string(1100000, 'x') + "\"}}}";
+    const std::string huge = R"({"version":1,"entries":{"a":{"text":")" +
+                             std::string(platform::DocumentSlot::MAX_BYTES + 1, 'x') + "\"}}}";
     const std::vector<Case> cases = {
         {"empty", ""},
         {"truncated", R"({"version":1,"entries":{"CurrentLevel":{"int":)"},
@@ -279,8 +280,10 @@ TEST(FilePreferenceStore, RefusedSavesKeepValuesInMemoryAndSaySoOnce) {
         }
         refusal.undo();
         EXPECT_FALSE(results[0] || results[1] || results[2]);
-        EXPECT_EQ(log.lines.size(), 1u);
+        // One notice while the run goes on, and one line at the end saying what was lost.
+        EXPECT_EQ(log.lines.size(), 2u);
         EXPECT_EQ(CountContaining(log.lines, "progress cannot be saved"), 1);
+        EXPECT_EQ(CountContaining(log.lines, "Lost: preferences"), 1);
         if (std::filesystem::is_directory(data)) {
             EXPECT_EQ(FileNames(data), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
             EXPECT_EQ(FilePreferenceStore(data).GetInt("CurrentLevel", 1), 2);

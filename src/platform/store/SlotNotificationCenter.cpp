@@ -161,15 +161,31 @@ nlohmann::json SlotNotificationCenter::ToJson(const State& state) {
 
 SlotNotificationCenter::~SlotNotificationCenter() {
     _doc.Close();
+    // A last save that could not wait any longer was reported already.
+    if (_doc.LostAtFinish()) return;
     if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
         _pendingEdits.empty())
         return;
     _batchDepth = 0;
     try {
         Save();
+        _doc.ReportIfLost();
     } catch (...) {
         // Nothing may leave a destructor; the reminders were in memory only.
     }
+}
+
+void SlotNotificationCenter::RetrySaves() {
+    if (_batchDepth == 0) _doc.RetryIfDue();
+}
+
+bool SlotNotificationCenter::FinishSaves() {
+    _batchDepth = 0;
+    // A batch left open still has its changes to save.
+    if (!_doc.Unsaved() && !(_changes.channels.empty() && _changes.added.empty() &&
+                             _changes.removed.empty() && _pendingEdits.empty()))
+        Save();
+    return _doc.Finish();
 }
 
 LocalDateTime SlotNotificationCenter::Now() const {

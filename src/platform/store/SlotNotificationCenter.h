@@ -54,6 +54,8 @@ class SlotNotificationCenter : public NotificationCenter {
     std::vector<PendingNotification> Pending() const override;
     void BeginBatch() override;
     void EndBatch() override;
+    void RetrySaves() override;
+    bool FinishSaves() override;
 
     // The pending reminders as text for the command line: one line each, in time order, or a line
     // saying there are none.
