@@ -20,7 +20,7 @@ class DrawScreen : public engine::Behaviour {
     static inline const std::string SCENE = "Draw";
     static constexpr float LIMIT_SECONDS = 20.f;
     // How far (grid units) a kept stroke may stray from the pen's smoothed path.
-    static constexpr float TOLERANCE = 1.2f;
+    static constexpr float TOLERANCE = 0.5f;
 
     // The word step.
     engine::Element* wordPanel = nullptr;

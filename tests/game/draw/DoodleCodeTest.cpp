@@ -117,7 +117,7 @@ TEST(DoodleCode, KeepsStrokesCloseToThePenWithAFewPointsAndThreeLongDoodlesFitAL
             d.row = 3;
             if (c.longTexts) d.word = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";
             d.tenths = 200;
-            d.strokes = game::FitStrokes(raw, 1.2f);
+            d.strokes = game::FitStrokes(raw, 0.5f);
             ASSERT_FALSE(d.strokes.empty());
             EXPECT_LE(DoodleCode::StrokeBits(d.strokes), DoodleCode::STROKE_BITS);
             if (c.maxStray < 1e8f) {
