@@ -135,7 +135,8 @@ TEST(DoodleRaceRun, ThreeDoodlesDrawnByScriptAreRacedWithTheirWordsAndInkAndLeav
     // The drawer: a catalogue word, a typed word with a control character in it, and a doodle left to
     // run out of time.
     std::string draw =
-        "wait 1\ntap-element drawButton\nwait 0.5\ntap-element wordButton1\nwait 0.3\n" +
+        std::string("wait 1\ntap-element drawButton\nwait 0.5\ntap-element wordButton1\nwait 0.3\n") +
+        "tap-element doneButton\nwait 0.3\n" +  // nothing drawn yet: nothing is kept
         Figure(0.5f, 0.5f, 0.3f, 40) + "tap-element doneButton\nwait 0.3\n" +
         "tap-element anotherButton\nwait 0.3\ntap-element wordField\ntype Zed\x01 cat\nkey Enter\n" +
         "tap-element typedButton\nwait 0.3\n" + Figure(0.35f, 0.4f, 0.2f, 24) +
@@ -166,6 +167,10 @@ TEST(DoodleRaceRun, ThreeDoodlesDrawnByScriptAreRacedWithTheirWordsAndInkAndLeav
         EXPECT_EQ(doodles[i]["points"], race->doodles[i].PointCount());
     }
     std::cout << "[ sizes    ] the test's three doodles: " << code.size() << " characters\n";
+
+    // A code cut short is refused with its reason.
+    ASSERT_EQ(RunGame(dir.path, "--race " + code.substr(0, code.size() - 4)), 2);
+    EXPECT_NE(ReadText(dir.path / "err").find("--race: the race code is damaged"), std::string::npos);
 
     // The receiver has a name of their own saved before the race.
     WriteText(dir.path / "name.txt",
