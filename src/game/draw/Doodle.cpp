@@ -6,6 +6,8 @@
 
 #include "engine/Utf8.h"
 #include "game/content/DrawingAsset.h"
+#include "game/core/DrawType.h"
+#include "game/core/DrawTypeHelper.h"
 
 namespace game {
 namespace {
@@ -70,6 +72,19 @@ std::string Doodle::CleanWord(std::string_view typed) {
     clean = engine::utf8::Prefix(clean, MAX_WORD_CHARACTERS);
     while (!clean.empty() && clean.back() == ' ') clean.pop_back();
     return clean;
+}
+
+int Doodle::CatalogueRow(std::string_view word) {
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return out;
+    };
+    const std::string w = lower(word);
+    for (int32_t v = 0; v < DRAW_TYPE_COUNT; ++v)
+        if (lower(DrawTypeHelper::GetLabelByDrawType(DrawType(v))) == w) return v;
+    return -1;
 }
 
 std::vector<DoodleStroke> SimplifyStrokes(const std::vector<std::vector<engine::Vec2>>& raw,

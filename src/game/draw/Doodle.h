@@ -41,6 +41,9 @@ struct Doodle {
     // A typed word as the name field keeps it: control characters and malformed bytes dropped, blanks
     // at either end trimmed, at most MAX_WORD_CHARACTERS characters. Empty when nothing is left.
     static std::string CleanWord(std::string_view typed);
+    // The catalogue kind whose word `word` is (letter case aside), or -1: such a word is drawn as that
+    // kind, never as a typed word beside its own button.
+    static int CatalogueRow(std::string_view word);
 };
 
 // Turns the pointer samples of strokes (grid units, y down, any number of points a stroke) into kept

@@ -238,6 +238,7 @@ std::string DoodleCode::Encode() const {
         const Doodle& d = doodles[i];
         w.Put(uint32_t(d.row >= 0 && d.row < 25 ? d.row : 0), 5);
         std::string word = Doodle::CleanWord(d.word);
+        if (Doodle::CatalogueRow(word) >= 0) word.clear();
         w.Put(word.empty() ? 0 : 1, 1);
         if (!word.empty()) {
             w.Put(uint32_t(word.size()), 7);
@@ -316,7 +317,8 @@ std::optional<DoodleCode> DoodleCode::Decode(std::string_view text, std::string&
             ok = wordBytes >= 1 && wordBytes <= MAX_WORD_BYTES;
             for (size_t j = 0; ok && j < wordBytes; ++j) d.word += char(r.Get(8));
             // A word reads only as the drawing screen would have kept it.
-            ok = ok && IsShowable(d.word) && Doodle::CleanWord(d.word) == d.word;
+            ok = ok && IsShowable(d.word) && Doodle::CleanWord(d.word) == d.word &&
+                 Doodle::CatalogueRow(d.word) < 0;
         }
         d.tenths = int(r.Get(8));
         int k = int(r.Get(3));

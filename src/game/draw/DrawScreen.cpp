@@ -47,8 +47,12 @@ void DrawScreen::Start() {
                 if (note) note->text = "Type a word first";
                 return;
             }
-            // A typed word takes the place of a catalogue word, whose row gives the three wrong answers.
-            StartDrawing(engine::Random::Range(0, DRAW_TYPE_COUNT), word);
+            // A word of the catalogue is that kind; any other takes the place of a catalogue word, whose row
+            // gives the three wrong answers.
+            if (int row = Doodle::CatalogueRow(word); row >= 0)
+                StartDrawing(row, "");
+            else
+                StartDrawing(engine::Random::Range(0, DRAW_TYPE_COUNT), word);
         });
     if (undoButton) undoButton->onClick.AddListener([this] { Undo(); });
     if (clearButton) clearButton->onClick.AddListener([this] { Clear(); });

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "game/core/DrawType.h"
 #include "game/draw/DoodleCode.h"
 #include "game/race/RaceCode.h"
 
@@ -181,6 +182,15 @@ TEST(DoodleCode, RefusesDamagedForeignAndDoctoredTextWithItsReason) {
 TEST(DoodleCode, TypedWordsAreCleanedAsNamesAre) {
     EXPECT_EQ(Doodle::CleanWord("  Zed\x01's\x7f cat \n"), "Zed's cat");
     EXPECT_EQ(Doodle::CleanWord("\x01\x02 "), "");
+    // A catalogue word typed is that kind, never a second button of the same word.
+    EXPECT_EQ(Doodle::CatalogueRow("dOG"), int(game::DrawType::DOG));
+    EXPECT_EQ(Doodle::CatalogueRow("Dogs"), -1);
+    DoodleCode code = Sample();
+    code.doodles[1].word = "rabbit";
+    std::string error;
+    auto back = DoodleCode::Decode(code.Encode(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->doodles[1].word, "");
     EXPECT_EQ(Doodle::CleanWord("abcdefghijklmnopqrstu"), "abcdefghijklmnop");
     EXPECT_EQ(Doodle::CleanWord("🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊"),
               "🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊🦊");
