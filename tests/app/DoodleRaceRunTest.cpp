@@ -29,8 +29,12 @@ constexpr int W = 540, H = 960;
 
 int RunGame(const std::filesystem::path& dir, const std::string& args) {
     const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
-    const std::string command = "env -u DD_QUIET timeout 120 " + program + " --headless --size 540x960 " +
-                                args + " </dev/null >/dev/null 2>>" + (dir / "err").string();
+    // Fontconfig keeps its cache for the life of the process: a sanitizer build of the program that takes
+    // screenshots would report it at exit.
+    WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
+    const std::string command = "env -u DD_QUIET LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp").string() +
+                                " timeout 120 " + program + " --headless --size 540x960 " + args +
+                                " </dev/null >/dev/null 2>>" + (dir / "err").string();
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
