@@ -52,6 +52,8 @@ void DoodleRace::Plan(const DoodleCode& code) {
     race.seed = code.seed;
     race.name = code.name;
     race.flag = code.flag;
+    // A race sent back carries the friend's picks, round by round, as a code race carries the sender's.
+    race.rounds = code.picks;
     GameStatics::Get().race.planned = PlannedRace{RaceKind::Doodle, race, {}};
     State().planned = code;
 }
