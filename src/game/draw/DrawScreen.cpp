@@ -163,7 +163,11 @@ void DrawScreen::Send() {
     platform::Log::Write("doodle race code " + text + " (race it with --race " + text + ")");
     if (platform::Trace::Enabled()) platform::Trace::Emit("challenge", {{"code", text}});
     std::string said = "CODE MADE";
-    if (platform::Sharer* sharer = platform::GetServices().sharer) said = sharer->Share({text, ""});
+    if (platform::Sharer* sharer = platform::GetServices().sharer) {
+        said = sharer->Share({text, ""});
+        if (platform::Trace::Enabled())
+            platform::Trace::Emit("share", {{"code", text}, {"text", ""}, {"note", said}});
+    }
     if (title) title->text = "SENT!";
     if (note) note->text = said;
     if (anotherButton) anotherButton->GetElement()->SetActive(false);
