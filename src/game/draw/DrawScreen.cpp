@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -88,6 +89,7 @@ void DrawScreen::StartDrawing(int row, const std::string& typedWord) {
     _firstDown = -1.f;
     _lastUp = 0.f;
     _inStroke = false;
+    _skipSamples = true;
     _current.clear();
     _raw.clear();
     _kept.clear();
@@ -192,7 +194,7 @@ void DrawScreen::ShowStep(Step step) {
 
 void DrawScreen::Tick() {
     if (_step != Step::Drawing) return;
-    TakeSamples();
+    if (!std::exchange(_skipSamples, false)) TakeSamples();
     _elapsed += engine::Time::DeltaTime();
     ShowTimer();
     if (_elapsed >= LIMIT_SECONDS) Done();

@@ -71,6 +71,8 @@ class DrawScreen : public engine::Behaviour {
     float _elapsed = 0.f;
     float _firstDown = -1.f, _lastUp = 0.f;
     bool _inStroke = false;
+    // The frame the drawing starts in holds the tap that chose the word: its samples are no stroke.
+    bool _skipSamples = false;
     std::vector<engine::Vec2> _current;           // the stroke being drawn, raw samples
     std::vector<std::vector<engine::Vec2>> _raw;  // the strokes drawn, raw samples
     std::vector<DoodleStroke> _kept;              // the same strokes simplified
