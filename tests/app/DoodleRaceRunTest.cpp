@@ -252,9 +252,17 @@ TEST(DoodleRaceRun, ThreeDoodlesDrawnByScriptAreRacedWithTheirWordsAndInkAndLeav
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(back->picks[i].button, rights[i]);
     EXPECT_EQ(back->doodles, race->doodles);
 
-    // Level, drawing order and name: as saved before.
-    EXPECT_EQ(ReadText(racer / "prefs.json"), savedBefore);
-    for (const auto& pref : Events(dir.path / "play.jsonl", "pref")) ADD_FAILURE() << "saved " << pref.dump();
+    // Level, drawing order and name: as saved before (the race kept to share again has a key of its own).
+    const json before = json::parse(savedBefore)["entries"],
+               afterwards = json::parse(ReadText(racer / "prefs.json"))["entries"];
+    for (const char* key : {"CurrentLevel", "questionIndex", "PlayerPseudo"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(afterwards.value(key, json()), before.value(key, json()));
+    }
+    EXPECT_EQ(before["PlayerPseudo"]["text"], "Bea");
+    for (const auto& pref : Events(dir.path / "play.jsonl", "pref"))
+        if (pref["key"] == "CurrentLevel" || pref["key"] == "questionIndex" || pref["key"] == "PlayerPseudo")
+            ADD_FAILURE() << "saved " << pref.dump();
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ void DrawScreen::Send() {
     if (platform::Trace::Enabled()) platform::Trace::Emit("challenge", {{"code", text}});
     std::string said = "CODE MADE";
     if (platform::Sharer* sharer = platform::GetServices().sharer) {
-        said = sharer->Share({text, ""});
+        platform::ShareItem item;
+        item.code = text;
+        said = sharer->Share(item);
         if (platform::Trace::Enabled())
             platform::Trace::Emit("share", {{"code", text}, {"text", ""}, {"note", said}});
     }

@@ -241,8 +241,11 @@ DocumentSlot::Reading FileSlot::Read() {
         // No file, or no usable folder: nothing saved yet, and any save will report the folder.
         if (errno == ENOENT || errno == ENOTDIR) return r;
         r.kind = Reading::Kind::Unreadable;
-        r.error = errno == ELOOP ? "it is a symbolic link, not a regular file"
-                                 : std::string("cannot open it: ") + std::strerror(errno);
+        const int err = errno;
+        // A link, or a socket that refuses to be opened.
+        const std::string kind = err == ELOOP || err == ENXIO ? KindAt(_path) : std::string();
+        r.error = !kind.empty() ? "it is " + kind + ", not a regular file"
+                                : std::string("cannot open it: ") + std::strerror(err);
         _seen = Current();
         return r;
     }

@@ -295,7 +295,7 @@ TEST_F(LookTest, WhatShowsAtOnceNeverOverlapsAtAnyShape) {
     auto shapes = std::vector(std::begin(SHAPES), std::end(SHAPES));
     shapes.insert(shapes.end(), {{400, 1000}, {320, 1000}});
     for (auto [w, h] : shapes) {
-        WalkTheScreens(w, h, [&](const std::string& screen) {
+        WalkTheScreens(w, h, [&, w = w, h = h](const std::string& screen) {
             SCOPED_TRACE(screen + " at " + std::to_string(w) + "x" + std::to_string(h));
             const Painted painted = PaintAll();
             for (const auto& [kind, groups] : screens) {
