@@ -12,7 +12,7 @@ std::string UsageText() {
            "  --trace FILE         write traced events as JSON lines ('-' is standard output)\n"
            "  --fps N              headless frame rate (default 60)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
-           "  --race CODE          race a race someone sent (its code or its link)\n"
+           "  --race CODE          race a race or doodles someone sent (its code or its link)\n"
            "  --daily DATE         race the daily race of DATE (YYYY-MM-DD, or 'today' in UTC)\n"
            "  --check-assets       validate every resource the game can ask for\n"
            "  --notifications      print the pending reminders in time order and exit\n"

@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
 #include "platform/store/FileAnalyticsKit.h"
@@ -194,12 +195,10 @@ int main(int argc, char** argv) {
     }
     if (!opts->race.empty()) {
         // The first game scene plays the race sent; a code that does not read is refused here.
-        auto code = game::RaceCode::Decode(opts->race, error);
-        if (!code) {
+        if (!game::DoodleRace::PlanText(opts->race, error)) {
             std::cerr << "doodle-derby: --race: " << error << "\n";
             return 2;
         }
-        game::RaceSession::PlanCode(*code);
     }
     if (!opts->daily.empty()) {
         std::optional<game::RaceDate> date;

@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
 #include "platform/web/WebAnalyticsKit.h"
@@ -142,9 +143,7 @@ int main() {
                     game::RaceSession::PlanDaily(*date);
                 else
                     game::RaceSession::Refuse("#daily: '" + text->substr(6, 16) + "' is not a date");
-            } else if (auto code = game::RaceCode::Decode(*text, error)) {
-                game::RaceSession::PlanCode(*code);
-            } else {
+            } else if (!game::DoodleRace::PlanText(*text, error)) {
                 game::RaceSession::Refuse("#race: " + error);
             }
         }

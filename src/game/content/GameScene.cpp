@@ -25,6 +25,8 @@
 #include "game/content/Theme.h"
 #include "game/core/DrawType.h"
 #include "game/core/GameManager.h"
+#include "game/draw/DoodleEndLine.h"
+#include "game/draw/DrawScreen.h"
 #include "game/effects/AnimationScript.h"
 #include "game/effects/CircleHighlight.h"
 #include "game/effects/Rotate.h"
@@ -511,6 +513,7 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
             if (Element* word = button ? button->GetElement()->FindChild("Label", true) : nullptr)
                 word->rect.anchorMax.x = GHOST_SLOT_LEFT - 0.02f;
     };
+    DoodleEndLine::Build(inGame.results.resultRound->endLabel);
     return inGame;
 }
 
@@ -552,6 +555,7 @@ void BuildShowcase(Element* player) {
     AddImage(tag, Theme::CORAL, Theme::PILL, true);
     LabelPanel(tag, "ShowcaseTagText", "WHAT IS IT?", Theme::SMALL_SIZE, {0.08f, 0.12f}, {0.92f, 0.9f},
                Theme::WHITE);
+    AddDrawButton(card);
 }
 
 void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {

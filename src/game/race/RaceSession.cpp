@@ -13,6 +13,7 @@
 #include "game/core/LevelHandlers.h"
 #include "game/core/Question.h"
 #include "game/core/Utf8.h"
+#include "game/draw/DoodleRace.h"
 #include "game/services/PreferenceService.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -117,6 +118,9 @@ void RaceSession::BeginScene() {
         s.race = s.planned->code;
         s.date = s.planned->date;
         s.planned.reset();
+        // A friend's doodles are raced at the level the player has reached.
+        if (s.kind == RaceKind::Doodle)
+            s.race.level = PreferenceService::Get<int32_t>(Constants::CURRENT_LEVEL_KEY, 1);
     } else {
         s.kind = RaceKind::Normal;
         s.race = RaceCode{};
@@ -165,6 +169,8 @@ std::string RaceSession::MenuTitle() {
             return "Race " + SenderName() + "'s picks";
         case RaceKind::Daily:
             return "Daily race";
+        case RaceKind::Doodle:
+            return GhostName() + (DoodleRace::Replied() ? " raced your doodles" : " drew for you");
         case RaceKind::Normal:
             break;
     }
@@ -255,7 +261,7 @@ void RaceSession::Finish(bool win) {
     out.flag = FlagType::UNITED_STATE;
     out.rounds = s.picks;
     s.lastKind = s.kind;
-    s.lastCode = out.Encode();
+    s.lastCode = s.kind == RaceKind::Doodle ? DoodleRace::ReplyCode(s.picks, out.name) : out.Encode();
     s.lastSummary = s.kind == RaceKind::Daily ? DailySummary() : "";
     s.lastDaily = s.kind == RaceKind::Daily ? s.date.ToText() : "";
     s.lastLoaded = true;

@@ -15,6 +15,7 @@ enum class RaceKind {
     Normal,  // the progression: saved level, saved drawing order
     Code,    // a race received as a code, raced against the sender's picks
     Daily,   // the day's race, the same for everyone
+    Doodle,  // a race of a friend's doodles (game/draw), at the saved level
 };
 
 struct PlannedRace {
