@@ -39,6 +39,9 @@ std::atomic<bool> g_quitRequested{false};
 constexpr int MIN_WIDTH = 90, MIN_HEIGHT = 160;
 // The window frame assumed before the window manager tells its own (a title bar, thin sides).
 constexpr WindowFrame FRAME_GUESS{32, 2, 2, 2};
+// Polls (about two seconds) to wait for the window manager to tell its frame before leaving the window
+// where it is.
+constexpr int PLACE_CHECKS = 120;
 // The icon's side in pixels, as the window manager is given it.
 constexpr int ICON_SIZE = 128;
 
@@ -287,9 +290,12 @@ class DesktopWindow::Impl {
     void Handle(const SDL_Event& ev);
     void Relayout();
     // Where the window opens: as asked, as left last time, or fitted to the display's usable area.
-    WindowPlace FirstPlace() const;
+    WindowPlace FirstPlace(const WindowFrame& frame) const;
     // Keeps the window's place while it is a plain window (not maximised, fullscreen or minimised).
     void KeepPlace();
+    // Places the window again once the window manager's frame is known: some place the frame, not the
+    // window, where asked, and a frame other than the one assumed changes what fits.
+    void PlaceInFrame();
     // Shows the painter's picture: only `damage`, or all of it.
     void Show(const std::vector<RectF>& damage, bool all);
     void SyncTextInput(const FocusedField* field);
@@ -320,6 +326,7 @@ class DesktopWindow::Impl {
     bool _fingerHeld = false;
     SDL_FingerID _finger = 0;
     int _errors = 0;
+    int _placeChecks = 0;  // polls left to wait for the window manager's frame
 };
 
 bool DesktopWindow::Impl::Open(std::string& why) {
@@ -331,7 +338,7 @@ bool DesktopWindow::Impl::Open(std::string& why) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const WindowPlace first = FirstPlace();
+    const WindowPlace first = FirstPlace(FRAME_GUESS);
     _window = SDL_CreateWindow(_cfg.title.c_str(), first.x, first.y, first.w, first.h, flags);
     if (!_window) {
         why = std::string("cannot open a window: ") + SDL_GetError();
@@ -342,25 +349,7 @@ bool DesktopWindow::Impl::Open(std::string& why) {
         SDL_SetWindowIcon(_window, icon);
         SDL_FreeSurface(icon);
     }
-    // A frame larger than the one assumed would push the window off the usable area: fitted again.
-    WindowFrame frame;
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
-    SDL_Rect usable{};
-    if (!_cfg.sizeAsked &&
-        SDL_GetWindowBordersSize(_window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-        SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-        (frame.top > FRAME_GUESS.top || frame.left + frame.right > FRAME_GUESS.left + FRAME_GUESS.right ||
-         frame.bottom > FRAME_GUESS.bottom)) {
-        const WindowPlace u{usable.x, usable.y, usable.w, usable.h};
-        const bool fits = first.x - frame.left >= u.x && first.y - frame.top >= u.y &&
-                          first.x + first.w + frame.right <= u.x + u.w &&
-                          first.y + first.h + frame.bottom <= u.y + u.h;
-        if (!fits) {
-            const WindowPlace p = FitWindow(u, first.w, first.h, frame);
-            SDL_SetWindowSize(_window, p.w, p.h);
-            SDL_SetWindowPosition(_window, p.x, p.y);
-        }
-    }
+    _placeChecks = _cfg.sizeAsked || _cfg.fullscreen ? 0 : PLACE_CHECKS;
     KeepPlace();
     // A GPU renderer where there is a GPU; otherwise the window's framebuffer, updated rectangle by
     // rectangle, which costs less than any renderer's full copy of every frame.
@@ -402,7 +391,7 @@ bool DesktopWindow::Impl::Open(std::string& why) {
     return true;
 }
 
-WindowPlace DesktopWindow::Impl::FirstPlace() const {
+WindowPlace DesktopWindow::Impl::FirstPlace(const WindowFrame& frame) const {
     const int w = std::max(_cfg.width, MIN_WIDTH), h = std::max(_cfg.height, MIN_HEIGHT);
     std::vector<WindowPlace> usable;
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
@@ -413,12 +402,31 @@ WindowPlace DesktopWindow::Impl::FirstPlace() const {
     if (usable.empty()) return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), w, h};
     if (_cfg.sizeAsked) {
         const WindowPlace& u = usable[0];
-        return {u.x + (u.w - w) / 2, u.y + std::max(FRAME_GUESS.top, (u.h - h) / 2), w, h};
+        return {u.x + (u.w - w) / 2, u.y + std::max(frame.top, (u.h - h) / 2), w, h};
     }
     if (!_cfg.placeFile.empty())
         if (auto kept = ReadWindowPlace(_cfg.placeFile))
-            if (auto p = PlaceOnDisplays(*kept, usable, FRAME_GUESS, MIN_WIDTH, MIN_HEIGHT)) return *p;
-    return FitWindow(usable[0], w, h, FRAME_GUESS);
+            if (auto p = PlaceOnDisplays(*kept, usable, frame, MIN_WIDTH, MIN_HEIGHT)) return *p;
+    return FitWindow(usable[0], w, h, frame);
+}
+
+void DesktopWindow::Impl::PlaceInFrame() {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+        frame.top + frame.left + frame.bottom + frame.right == 0) {
+        --_placeChecks;
+        return;
+    }
+    _placeChecks = 0;
+    if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))
+        return;
+    const WindowPlace want = FirstPlace(frame);
+    WindowPlace now;
+    SDL_GetWindowPosition(_window, &now.x, &now.y);
+    SDL_GetWindowSize(_window, &now.w, &now.h);
+    if (now == want) return;
+    SDL_SetWindowSize(_window, want.w, want.h);
+    SDL_SetWindowPosition(_window, want.x, want.y);
 }
 
 void DesktopWindow::Impl::KeepPlace() {
@@ -671,6 +679,7 @@ bool DesktopWindow::Impl::Poll() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev);
     if (_quit || g_quitRequested) return false;
+    if (_placeChecks > 0) PlaceInFrame();
     _dt = Seconds(_frameStart - _last);
     _last = _frameStart;
     return true;
