@@ -25,7 +25,8 @@ mergeInto(LibraryManager.library, {
   // the share sheet; other devices the clipboard. Returns 1 for the share sheet, 2 for the clipboard.
   dd_race_share: function (code, text) {
     const line = UTF8ToString(text);
-    const link = location.origin + location.pathname + location.search + '#race=' + UTF8ToString(code);
+    // The page's own address without its query: ?seed= or ?trace=1 are the sender's, not the race's.
+    const link = location.origin + location.pathname + '#race=' + UTF8ToString(code);
     const dd = (Module.dd = Module.dd || {});
     const phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     if (phone && navigator.share) {
