@@ -294,6 +294,45 @@ TEST_F(DesktopAppTest, AMinimisedOrUnfocusedWindowPausesTheGame) {
     EXPECT_EQ(clicks["top"] + clicks["bottom"], 0);
 }
 
+// A controller's D-pad and left stick move the focus, A taps, B goes back, Start starts; the stick moves
+// once per push past halfway.
+TEST_F(DesktopAppTest, ControllerButtonsAndTheStickBecomeKeys) {
+    auto button = [](Uint8 b) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERBUTTONDOWN;
+        ev.cbutton.button = b;
+        SDL_PushEvent(&ev);
+        ev.type = SDL_CONTROLLERBUTTONUP;
+        SDL_PushEvent(&ev);
+    };
+    auto axis = [](Uint8 a, Sint16 v) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERAXISMOTION;
+        ev.caxis.axis = a;
+        ev.caxis.value = v;
+        SDL_PushEvent(&ev);
+    };
+    steps[2] = [&] {
+        for (Uint8 b :
+             {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+              SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_Y})
+            button(b);
+    };
+    steps[4] = [&] {
+        for (Sint16 v : {8000, 20000, 30000, 12000, 20000, 3000, -25000})  // right once, back, left
+            axis(SDL_CONTROLLER_AXIS_LEFTX, v);
+        axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);   // down: SDL's y grows downwards
+        axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);  // the other stick moves nothing
+    };
+    steps[6] = [] { platform::RequestDesktopQuit(); };
+    EXPECT_EQ(Run(540, 960), 0);
+    const std::vector<Key> want{Key::FocusUp,   Key::FocusDown, Key::FocusLeft, Key::FocusRight,
+                                Key::Activate,  Key::Escape,    Key::Space,     Key::FocusRight,
+                                Key::FocusLeft, Key::FocusDown};
+    EXPECT_EQ(keysSeen, want);
+}
+
 // Ctrl+Q quits, as closing the window does; Q alone is no key of the game.
 TEST_F(DesktopAppTest, CtrlQQuits) {
     steps[2] = [] { PushKey(SDLK_q); };

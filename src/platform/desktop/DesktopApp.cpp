@@ -192,6 +192,29 @@ std::optional<Key> ShiftKeyFor(const SDL_Keysym& k) {
     }
 }
 
+// A game controller's button as a key: the D-pad moves the focus, A taps it, B goes back (as Escape
+// does), Start taps to start and to go on.
+std::optional<Key> ControllerKeyFor(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::FocusUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::FocusDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::FocusLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::FocusRight;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::Activate;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::Space;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Keys that act again while held down.
 bool Repeats(Key k) {
     return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right ||
@@ -283,7 +306,9 @@ class DesktopWindow::Impl {
     double _dt = 0;
     bool _focused = true;
     bool _minimised = false;
-    WindowPlace _place;  // the last place while neither maximised nor fullscreen
+    std::vector<SDL_GameController*> _controllers;
+    int _stick[2] = {0, 0};  // the left stick's x and y: -1, 0 or 1 (pushed past the middle)
+    WindowPlace _place;      // the last place while neither maximised nor fullscreen
 
   private:
     // Handles one event: input becomes an input event, window changes are acted on.
@@ -447,6 +472,10 @@ void DesktopWindow::Impl::Shutdown() {
         if (!WriteWindowPlace(_cfg.placeFile, _place, &error)) Log::Write("desktop: " + error);
     }
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    // Closed here while the controller subsystem is up; quitting it closes every controller itself.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (SDL_GameController* gc : _controllers) SDL_GameControllerClose(gc);
+    _controllers.clear();
     if (_frame) SDL_FreeSurface(_frame);
     if (_texture) SDL_DestroyTexture(_texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -610,6 +639,37 @@ void DesktopWindow::Impl::Handle(const SDL_Event& ev) {
         case SDL_TEXTINPUT:
             _events.push_back(InputEvent::Typed(Kind::Text, ev.text.text));
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* gc = SDL_GameControllerOpen(ev.cdevice.which)) _controllers.push_back(gc);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = _controllers.begin(); it != _controllers.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    _controllers.erase(it);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (auto key = ControllerKeyFor(ev.cbutton.button)) _events.push_back(InputEvent::KeyDown(*key));
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            // The stick moves the focus once each time it is pushed past halfway, and again only after it
+            // came back near the middle.
+            const bool x = ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (!x && ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            int& state = _stick[x ? 0 : 1];
+            const int v = ev.caxis.value;
+            if (state == 0 && (v > 16384 || v < -16384)) {
+                state = v > 0 ? 1 : -1;
+                const Key key = x ? (state > 0 ? Key::FocusRight : Key::FocusLeft)
+                                  : (state > 0 ? Key::FocusDown : Key::FocusUp);  // SDL's y grows downwards
+                _events.push_back(InputEvent::KeyDown(key));
+            } else if (state != 0 && v < 9830 && v > -9830) {
+                state = 0;
+            }
+            break;
+        }
         default:
             break;
     }

@@ -5,7 +5,9 @@
 //
 // The game's screen is the whole window in drawable pixels (high-density aware). Mouse button 1 and the
 // first finger are the primary pointer; the keys the game knows are passed on; typed text is passed on
-// only while the frame reports a focused field. F11 toggles fullscreen, Ctrl+Q quits. Without a GPU the
+// only while the frame reports a focused field. F11 toggles fullscreen, Ctrl+Q quits. A game controller's
+// D-pad and left stick move the game's focus (the Focus keys), A taps it (Activate), B goes back (Escape),
+// Start taps to start (Space). Without a GPU the
 // window's own framebuffer is updated rectangle by rectangle; with one, a streaming texture is. A frame that
 // repainted nothing presents nothing.
 #pragma once
