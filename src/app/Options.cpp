@@ -27,6 +27,8 @@ std::string UsageText() {
            "  Ctrl+Q               quit\n"
            "  in the name field: Left, Right, Home, End (with Shift: select), Backspace, Delete,\n"
            "                     Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X\n"
+           "a game controller: the D-pad or the left stick moves a ring between the buttons, A taps the\n"
+           "  one in the ring (with none: starts and continues), B goes back, Start starts and continues\n"
            "the game pauses while its window is minimised or another window has the keyboard.\n";
 }
 

@@ -90,6 +90,16 @@ TEST(Options, ParsesTheContractAndRejectsTheRest) {
     }
 }
 
+// --help names every key the window takes, the controller's buttons too.
+TEST(Options, HelpListsEveryKey) {
+    const std::string help = UsageText();
+    for (const char* key :
+         {"1 2 3 4", "Space",  "Enter",  " F ",   " G ",   "Escape",    "F11",         "Ctrl+Q",
+          "Left",    "Right",  "Home",   "End",   "Shift", "Backspace", "Delete",      "Ctrl+A",
+          "Ctrl+C",  "Ctrl+V", "Ctrl+X", "D-pad", "stick", "A taps",    "B goes back", "Start"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+}
+
 // --name=value reads as --name value; options that would do nothing are refused with the reason.
 TEST(Options, TakeValuesAfterAnEqualsSignAndRefuseOptionsThatWouldDoNothing) {
     const char* ok[] = {"dd",       "--headless", "--seed=7",  "--size=390x844",
