@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -869,6 +873,46 @@ void RequestDesktopQuit() {
     }
 }
 
+namespace {
+
+// How long the display has to answer before the game gives up on it.
+constexpr int DISPLAY_ANSWER_SECONDS = 15;
+
+// Ends the program with exit status 2 and `message` when Done is not called in time.
+class DisplayWatchdog {
+  public:
+    explicit DisplayWatchdog(std::string message)
+        : _message(std::move(message)), _thread([this] {
+              std::unique_lock lock(_mutex);
+              if (_done.wait_for(lock, std::chrono::seconds(DISPLAY_ANSWER_SECONDS),
+                                 [this] { return _finished; }))
+                  return;
+              std::fprintf(stderr, "%s\n", _message.c_str());
+              std::fflush(stderr);
+              std::_Exit(2);
+          }) {}
+    ~DisplayWatchdog() { Done(); }
+    DisplayWatchdog(const DisplayWatchdog&) = delete;
+    DisplayWatchdog& operator=(const DisplayWatchdog&) = delete;
+    void Done() {
+        {
+            std::lock_guard lock(_mutex);
+            _finished = true;
+        }
+        _done.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+  private:
+    std::string _message;
+    std::mutex _mutex;
+    std::condition_variable _done;
+    bool _finished = false;
+    std::thread _thread;
+};
+
+}  // namespace
+
 bool IsInvisibleVideoDriver(const char* name) {
     if (!name) return false;
     for (const char* invisible : {"dummy", "offscreen", "evdev"})
@@ -909,7 +953,12 @@ bool DesktopDisplayAvailable(std::string* why) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     const std::string where = !x11.empty() ? "the display " + x11 : "the Wayland display " + wayland;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // A server that takes the connection and never answers would hold the start for ever.
+    DisplayWatchdog watchdog(DesktopNoDisplayMessage("no answer from " + where + " in " +
+                                                     std::to_string(DISPLAY_ANSWER_SECONDS) + " s"));
+    const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    watchdog.Done();
+    if (initialised != 0) {
         if (why) *why = "nothing answers at " + where + " (SDL: " + SDL_GetError() + ")";
         return false;
     }
