@@ -12,6 +12,7 @@ void CommandLine::Value(const char* name, const char* needs, Reader read) {
 }
 
 void CommandLine::Text(const char* name, std::string& out, const char* needs) {
+    // An empty value would quietly mean the default (a folder, a script not run): it is refused instead.
     Value(name, needs, [&out](const std::string& v) {
         out = v;
         return !v.empty();

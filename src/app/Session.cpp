@@ -8,6 +8,8 @@
 #include "game/content/Content.h"
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 
 namespace app {
@@ -99,7 +101,20 @@ platform::FrameOutput Session::Frame(std::span<const platform::InputEvent> event
         step = 0;
         _step.Invalidate();
     }
-    return _step.Run(events, step, widthPx, heightPx, painter);
+    platform::FrameOutput out = _step.Run(events, step, widthPx, heightPx, painter);
+    // What a busy lock kept back is tried again now and then; nothing to do when nothing waits.
+    platform::Services& services = platform::GetServices();
+    if (services.prefs) services.prefs->RetrySaves();
+    if (services.notifications) services.notifications->RetrySaves();
+    return out;
+}
+
+bool Session::FinishSaves() {
+    platform::Services& services = platform::GetServices();
+    // Both are finished even when the first loses something.
+    bool prefs = !services.prefs || services.prefs->FinishSaves();
+    bool notifications = !services.notifications || services.notifications->FinishSaves();
+    return prefs && notifications;
 }
 
 void Session::Stop() {

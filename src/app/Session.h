@@ -86,6 +86,10 @@ class Session {
     void SetPaused(PauseCause cause, bool on);
     bool Paused() const { return _pauses != 0; }
 
+    // The run's last saves, before Stop: what the stores still keep in memory is written, waiting for
+    // other copies of the game as long as it takes. False when something could not be saved (the
+    // stores logged what).
+    bool FinishSaves();
     // Frees the scene, empties the services and removes the trace's sinks (the stores the services
     // pointed at may go after this). Safe to call twice.
     void Stop();
