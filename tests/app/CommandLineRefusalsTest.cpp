@@ -62,7 +62,11 @@ TEST(CommandLineRefusals, OptionsThatDoNothingAndADeadDisplay) {
     TempDir dir;
     int n = 91;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
-    const std::string dead = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(n) + " ";
+    // libdbus, which SDL's video opens, keeps its globals to the end of the process: not ours to report in
+    // a sanitizer build.
+    WriteText(dir.path / "lsan.supp", "leak:libdbus-1.so\n");
+    const std::string dead = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY LSAN_OPTIONS=suppressions=" +
+                             (dir.path / "lsan.supp").string() + " DISPLAY=:" + std::to_string(n) + " ";
     struct Case {
         std::string env, args, message;
     };

@@ -958,13 +958,19 @@ bool DesktopDisplayAvailable(std::string* why) {
                                                      std::to_string(DISPLAY_ANSWER_SECONDS) + " s"));
     const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
     watchdog.Done();
+    // What SDL set up on the way (its D-Bus connection) goes too, when nothing else of SDL is in use.
+    auto quitSdl = [] {
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    };
     if (initialised != 0) {
         if (why) *why = "nothing answers at " + where + " (SDL: " + SDL_GetError() + ")";
+        quitSdl();
         return false;
     }
     if (!asked && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (why) *why = "nothing answers at " + where;
+        quitSdl();
         return false;
     }
     return true;
