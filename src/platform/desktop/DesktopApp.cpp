@@ -456,6 +456,7 @@ void DesktopWindow::Impl::PlaceInFrame() {
     if (now == want) return;
     SDL_SetWindowSize(_window, want.w, want.h);
     SDL_SetWindowPosition(_window, want.x, want.y);
+    Relayout();  // a new size asks for a new framebuffer before the next present
 }
 
 void DesktopWindow::Impl::KeepPlace() {
