@@ -14,6 +14,7 @@ std::string UsageText() {
            "  --size WxH           window or screenshot size in pixels (default: the window as you left\n"
            "                       it, else as large as the screen allows; screenshots 540x960)\n"
            "  --race CODE          race a race someone sent (its code or its link)\n"
+           "  --daily DATE         race the daily race of DATE (YYYY-MM-DD, or 'today' in UTC)\n"
            "  --check-assets       validate every resource the game can ask for\n"
            "  --notifications      print the pending reminders in time order and exit\n"
            "  --version, --help\n"
@@ -61,6 +62,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                    o.race = v;
                    return v.find_first_not_of(" \t\r\n") != std::string::npos;
                });
+    line.Text("--daily", o.daily, "a date (YYYY-MM-DD, or 'today')");
     line.Flag({"--check-assets"}, o.checkAssets);
     line.Flag({"--notifications"}, o.notifications);
     line.Flag({"--version"}, o.version);

@@ -19,6 +19,7 @@ struct Options {
     int width = 540, height = 960;
     bool sizeAsked = false;  // --size was given
     std::string race;        // a race code to play (--race CODE)
+    std::string daily;       // a daily race to play (--daily YYYY-MM-DD or today)
     bool checkAssets = false;
     bool notifications = false;
     bool version = false;

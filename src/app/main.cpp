@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/AssetCheckCommand.h"
@@ -17,6 +18,7 @@
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
 #include "game/race/RaceSession.h"
+#include "platform/Clock.h"
 #include "platform/store/FileAnalyticsKit.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
@@ -200,6 +202,22 @@ int main(int argc, char** argv) {
             return 2;
         }
         game::RaceSession::PlanCode(*code);
+    }
+    if (!opts->daily.empty()) {
+        std::optional<game::RaceDate> date;
+        if (opts->daily == "today") {
+            platform::SystemClock clock;
+            platform::LocalDateTime now = clock.UtcNow();
+            date = game::RaceDate{now.year, now.month, now.day};
+        } else {
+            date = game::RaceDate::FromText(opts->daily);
+        }
+        if (!date) {
+            std::cerr << "doodle-derby: --daily: '" << opts->daily
+                      << "' is not a date (YYYY-MM-DD, or 'today')\n";
+            return 2;
+        }
+        game::RaceSession::PlanDaily(*date);
     }
     if (opts->headless) return RunHeadless(*opts);
 #ifdef DD_HAVE_DESKTOP

@@ -146,12 +146,18 @@ int main() {
     }
     session->Start(std::move(cfg));
     if (!demo) {
-        if (auto text = app::web::PageRaceCode()) {
+        if (auto text = app::web::PageRaceLink()) {
             std::string error;
-            if (auto code = game::RaceCode::Decode(*text, error))
+            if (text->rfind("daily=", 0) == 0) {
+                if (auto date = game::RaceDate::FromText(std::string_view(*text).substr(6)))
+                    game::RaceSession::PlanDaily(*date);
+                else
+                    game::RaceSession::Refuse("#daily: '" + text->substr(6, 16) + "' is not a date");
+            } else if (auto code = game::RaceCode::Decode(*text, error)) {
                 game::RaceSession::PlanCode(*code);
-            else
+            } else {
                 game::RaceSession::Refuse("#race: " + error);
+            }
         }
         engine::Engine::Get().LoadScene("Loading");
     }

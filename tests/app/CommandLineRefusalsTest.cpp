@@ -37,11 +37,13 @@ TEST(CommandLineRefusals, EachIsOneMessageAndExitStatusTwo) {
         {"--script " + script("nul-word", std::string("bad\x01\0x\n", 7)), "line 1:"},
         {"--script " + script("ok", "wait 0.5\nquit\n") + " --trace /dev/full",
          "cannot write trace file /dev/full"},
+        {"--daily 2027-02-30", "--daily: '2027-02-30' is not a date"},
+        {"--daily tomorrow", "--daily: 'tomorrow' is not a date"},
         {"--data-dir ''", "--data-dir needs a folder, got ''"},
         {"--script ''", "--script needs a file ('-' reads standard input), got ''"},
 
     };
-    const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
+    const std::string program = DD_BINARY_DIR "/doodle-derby";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string command = "env -u DD_QUIET timeout 20 " + program + " --headless --seed 1 " +
@@ -77,7 +79,7 @@ TEST(CommandLineRefusals, OptionsThatDoNothingAndADeadDisplay) {
         {dead, "--seed=1", "nothing answers at the display :" + std::to_string(n)},
         {dead, "", "doodle-derby --headless plays a demo race without a window"},
     };
-    const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
+    const std::string program = DD_BINARY_DIR "/doodle-derby";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string command = c.env + "timeout 20 " + program + " --data-dir " + dir.path.string() +

@@ -11,6 +11,7 @@
 #include "GameRun.h"
 #include "Spawn.h"
 #include "game/core/Constants.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
@@ -145,7 +146,10 @@ TEST(TwoCopies, ARaceWonInASecondCopyThenANameTypedInTheFirstKeepsBoth) {
     first.runner->Type("Ada");
     first.runner->Key("Enter");
 
-    EXPECT_EQ(PrefsOnDisk(data),
+    // The race the second copy finished is kept to share under a key of its own, beside the others.
+    auto onDisk = PrefsOnDisk(data);
+    EXPECT_EQ(onDisk.erase(game::RaceSession::LAST_RACE_KEY), 1u);
+    EXPECT_EQ(onDisk,
               (platform::FilePreferenceStore::Entries{{Constants::CURRENT_LEVEL_KEY, 2},
                                                       {Constants::PLAYER_PSEUDO_KEY, std::string("Ada")},
                                                       {Constants::QUESTION_INDEX_KEY, 3}}));

@@ -36,6 +36,19 @@ engine::Element* RaceBoardController::GetRoadPlayer(int index) const {
     return card ? card->GetElement() : nullptr;
 }
 
+void RaceBoardController::MoveGhost(int points, int order) {
+    engine::Element* road = ghostContainer ? ghostContainer->GetElement() : nullptr;
+    if (!road || !road->ActiveSelf()) return;
+    float x = float(points) / float(totalPoint);
+    if (x >= FINISH_SNAP) x = 1.f;
+    if (platform::Trace::Enabled())
+        platform::Trace::Emit("move", {{"racer", "ghost"}, {"order", order}, {"x", x}});
+    const float y = road->rect.anchorMin.y;
+    const float delay = float(order) * ORDER_DELAY;
+    engine::Tweens::AnchorMin(road, {x, y}, MOVE_SECONDS).SetDelay(delay);
+    engine::Tweens::AnchorMax(road, {x, y}, MOVE_SECONDS).SetDelay(delay);
+}
+
 void RaceBoardController::Forward(Player& player, std::function<void()> onWin, std::function<void()> onLose,
                                   std::function<void()> onNextRound, int order) {
     engine::Element* road = GetRoadPlayer(player.index);
