@@ -3,14 +3,10 @@
 
 #include "platform/Clipboard.h"
 
-#ifndef DD_PLAY_URL
-#define DD_PLAY_URL "https://doodlederby.example/play/"
-#endif
-
 namespace app {
 
 std::string PlayPageUrl() {
-    return DD_PLAY_URL;
+    return DD_PLAY_URL;  // DD_SITE_URL/play/ of the build
 }
 
 std::string ClipboardSharer::Share(const platform::ShareItem& item) {

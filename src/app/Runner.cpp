@@ -159,6 +159,10 @@ void HeadlessRunner::Step(int frames) {
     }
 }
 
+void HeadlessRunner::SetPaused(PauseCause cause, bool on) {
+    _impl->session.SetPaused(cause, on);
+}
+
 void HeadlessRunner::AfterEachFrame(std::function<void()> hook) {
     _impl->afterFrame = std::move(hook);
 }

@@ -15,6 +15,7 @@
 
 #include "app/ScreenshotWriter.h"
 #include "app/Script.h"
+#include "app/Session.h"
 #include "engine/Math.h"
 #include "platform/Trace.h"
 #include "platform/headless/RecordingAudioDevice.h"
@@ -84,6 +85,8 @@ class HeadlessRunner {
     const engine::RetainedRenderer& Renderer() const;
     // Calls `hook` after every following frame (after its drawing); an empty function removes it.
     void AfterEachFrame(std::function<void()> hook);
+    // Pauses the game for `cause` or ends that cause, as a window or page that is no longer seen does.
+    void SetPaused(PauseCause cause, bool on);
     // The screen takes a new size from the next frame on, as a window does when it is resized.
     void Resize(int widthPx, int heightPx);
     int Width() const { return _config.width; }

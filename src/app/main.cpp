@@ -148,6 +148,8 @@ int RunWindow(const app::Options& o) {
     run.session.seed = o.seed;
     run.window.width = o.width;
     run.window.height = o.height;
+    run.window.sizeAsked = o.sizeAsked;
+    run.window.placeFile = dir / "window.json";
     run.session.services.prefs = &prefs;
     run.session.services.notifications = &notifications;
     run.session.services.analytics = &analytics;

@@ -97,6 +97,9 @@ class Engine {
     Element* FindActive(const std::string& name) const;
     // The input field that takes typed text, if any.
     class InputField* FocusedField() const;
+    // The button a controller's focus is on (moved by the Focus keys, tapped by Activate), if any; a ring
+    // is drawn around it. A press of the pointer, or Escape, drops it.
+    Element* NavigationFocus() const;
 
     // --- time
     double GameTime() const { return _time; }
@@ -129,6 +132,13 @@ class Engine {
     void EditField(class InputField& f, Key k);
     // Where the shortcut for `k` taps, when an active element on a shown layer answers it.
     bool ShortcutTap(Key k, Vec2& px) const;
+    // Moves the navigation focus to the nearest tappable element in the Focus key's direction (the first
+    // move picks the one nearest the screen's centre); a button covering the screen is never taken.
+    void Navigate(Key k);
+    // Where a tap on `e` lands: its shortcut's own point when it has one, else its centre.
+    Vec2 TapPoint(const Element* e) const;
+    // Draws the ring around the navigation focus, if any, `unitsToPx` converting layout units to pixels.
+    void DrawFocusRing(platform::Painter& painter, float unitsToPx, int heightPx) const;
 
     std::vector<std::pair<std::string, std::function<void(Scene&)>>> _sceneBuilders;
     std::unique_ptr<Scene> _scene;
@@ -145,6 +155,7 @@ class Engine {
     bool _queuedHeld = false;  // the primary pointer is down as far as the queued events go
     ElementId _pressedTarget;
     ElementId _focused;
+    ElementId _navFocus;
 };
 
 // Shorthands for the engine's clock and input, as behaviours use them.

@@ -93,3 +93,51 @@ TEST(Options, ParsesTheContractAndRejectsTheRest) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+// --help names every key the window takes, the controller's buttons too.
+TEST(Options, HelpListsEveryKey) {
+    const std::string help = UsageText();
+    for (const char* key :
+         {"1 2 3 4", "Space",  "Enter",  " F ",   " G ",   "Escape",    "F11",         "Ctrl+Q",
+          "Left",    "Right",  "Home",   "End",   "Shift", "Backspace", "Delete",      "Ctrl+A",
+          "Ctrl+C",  "Ctrl+V", "Ctrl+X", "D-pad", "stick", "A taps",    "B goes back", "Start"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+}
+
+// --name=value reads as --name value; options that would do nothing are refused with the reason.
+TEST(Options, TakeValuesAfterAnEqualsSignAndRefuseOptionsThatWouldDoNothing) {
+    const char* ok[] = {"dd",       "--headless", "--seed=7",  "--size=390x844",
+                        "--fps=30", "--script=-", "--race=ABC"};
+    std::string error;
+    auto o = ParseOptions(7, ok, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->seed, 7u);
+    EXPECT_EQ(o->width, 390);
+    EXPECT_TRUE(o->sizeAsked);
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->script, "-");
+    EXPECT_EQ(o->race, "ABC");
+    const char* plain[] = {"dd"};
+    EXPECT_FALSE(ParseOptions(1, plain, error)->sizeAsked);
+
+    struct Case {
+        std::vector<const char*> args;
+        std::string message;
+    } cases[] = {
+        {{"dd", "--script", "s.txt"}, "--script works only with --headless"},
+        {{"dd", "--fps", "30"}, "--fps works only with --headless"},
+        {{"dd", "--fps=60", "--trace", "-"}, "--fps works only with --headless"},
+        {{"dd", "--headless", "--race", ""}, "--race needs a race code"},
+        {{"dd", "--race= \t"}, "--race needs a race code"},
+        {{"dd", "--headless", "--script="}, "--script needs a file"},
+        {{"dd", "--data-dir", ""}, "--data-dir needs a folder"},
+        {{"dd", "--headless=1"}, "option --headless takes no value"},
+        {{"dd", "--seed=x"}, "--seed needs a whole number, got 'x'"},
+        {{"dd", "--sed=1"}, "unknown option '--sed=1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_FALSE(ParseOptions(int(c.args.size()), c.args.data(), error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}

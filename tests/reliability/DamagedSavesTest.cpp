@@ -171,7 +171,8 @@ std::vector<Refusal> Refusals() {
              return f == nullptr;
          },
          [] {
-             if (::getuid() == 0) (void)::seteuid(0);
+             // Back to root; a failure would show in the tests that follow.
+             if (::getuid() == 0 && ::seteuid(0) != 0) std::perror("seteuid");
          }},
         {"data folder path is a regular file", false,
          [](const std::filesystem::path&, const std::filesystem::path& data) {

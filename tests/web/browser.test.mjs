@@ -794,7 +794,7 @@ test('a screen where nothing moves paints nothing, and its kept pixels match a f
     await context.close();
   });
 
-test('a touch screen held sideways shows a turn-your-phone screen over the running game; upright or with a mouse, ' +
+test('a touch screen held sideways shows a turn-your-phone screen over the paused game; upright or with a mouse, ' +
   'no such screen', {timeout: 90000}, async () => {
   const shown = (page) => page.locator('#turn').isVisible();
   const sideways = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
@@ -804,14 +804,19 @@ test('a touch screen held sideways shows a turn-your-phone screen over the runni
   assert.match(text, /Turn your phone/);
   const cover = await page.locator('#turn').boundingBox();
   assert.deepEqual([cover.x, cover.y, cover.width, cover.height], [0, 0, 844, 390], 'the screen covers the page');
-  // The game goes on underneath: the menu keeps painting its moving paper.
+  // Under the screen the game is paused: it paints nothing, not even the menu's moving paper.
+  await trace.waitFor(ev('pause', (e) => e.on && e.why === 'sideways'), 5000, 'the pause under the screen');
   const s0 = await stats(page);
   await page.waitForTimeout(1000);
-  assert.ok((await stats(page)).paints > s0.paints, 'the game keeps running under the screen');
-  // Turned upright, the screen goes and the game is there.
+  assert.equal((await stats(page)).paints, s0.paints, 'the game paints nothing under the screen');
+  // Turned upright, the screen goes and the game goes on.
   await page.setViewportSize({width: 390, height: 844});
   await page.waitForTimeout(300);
   assert.equal(await shown(page), false, 'turned upright, the game shows');
+  await trace.waitFor(ev('pause', (e) => !e.on), 5000, 'the game going on');
+  const s1 = await stats(page);
+  await page.waitForTimeout(1000);
+  assert.ok((await stats(page)).paints > s1.paints, 'upright, the game paints again');
   assert.deepEqual(trace.errors, []);
   await context.close();
 
@@ -823,6 +828,44 @@ test('a touch screen held sideways shows a turn-your-phone screen over the runni
     await c.close();
   }
 });
+
+test('a hidden page pauses the game: no frames, the sound held, and it goes on where it stood when shown',
+  {timeout: 90000}, async () => {
+    const {context, page, trace} = await open('?trace=1', {
+      init: () => {
+        // The page's visibility as the test sets it (a headless page is always visible).
+        window.ddHidden = false;
+        Object.defineProperty(Document.prototype, 'visibilityState', {
+          configurable: true,
+          get: () => (window.ddHidden ? 'hidden' : 'visible'),
+        });
+      },
+    });
+    const setHidden = (hidden) => page.evaluate((h) => {
+      window.ddHidden = h;
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    // A question is running: its points fall as the doodle draws.
+    const question = await tapUntil(page, trace, await at(page, 0.5, 0.16), ev('question'), 'question',
+      {everyMs: 1500, ms: 45000});
+    assert.ok(question);
+    await setHidden(true);
+    const paused = await trace.waitFor(ev('pause', (e) => e.on), 5000, 'the pause');
+    assert.equal(paused.why, 'hidden');
+    assert.equal(await page.evaluate(() => Module.dd.audioHeld), true, 'the sound is held');
+    const seen = trace.events.length, s0 = await stats(page);
+    await page.waitForTimeout(5000);  // longer than a point of the timer lasts
+    assert.equal((await stats(page)).paints, s0.paints, 'a hidden page paints nothing');
+    const during = trace.events.slice(seen).filter((e) => ['points', 'pick', 'sound', 'reveal'].includes(e.ev));
+    assert.deepEqual(during, [], 'the clock, the bots and the sounds stood still');
+    await setHidden(false);
+    const resumed = await trace.waitFor(ev('pause', (e) => !e.on), 5000, 'the game going on');
+    assert.ok(resumed.t - paused.t < 0.1, `no game time passed while hidden (${resumed.t - paused.t} s)`);
+    assert.equal(await page.evaluate(() => Module.dd.audioHeld), false);
+    await trace.waitFor((e) => trace.events.indexOf(e) > seen && e.ev === 'points', 15000, 'the points falling again');
+    assert.deepEqual(trace.errors, []);
+    await context.close();
+  });
 
 // Plays a whole race with the keyboard, always right and fast, counting the trace from event `seen` on;
 // returns the race's questions and picks.
@@ -875,7 +918,8 @@ test('after a race the menu shares its link through the clipboard, and the link 
     const shared = await trace.waitFor(ev('share'), 5000, 'the share');
     assert.equal(shared.note, 'LINK COPIED');
     const link = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(link, new URL('?trace=1#race=' + code, env.url).href);
+    // The page's address without its query (the sender's ?trace=1 is not part of the race).
+    assert.equal(link, new URL('#race=' + code, env.url).href);
     assert.deepEqual(trace.errors, []);
     await context.close();
 
@@ -935,7 +979,8 @@ test('a cancelled share sheet says nothing, and a failed one copies the link ins
     assert.equal(cancelled.shared.note, '', 'the control says nothing of its own');
     assert.deepEqual(cancelled.copied, []);
     const failed = await shareOnPhone('NotAllowedError');
-    assert.deepEqual(failed.copied, [new URL('?trace=1#race=AciCrDkCAAEDWmVkAyRcI1wiXKkT', env.url).href]);
+    // The page's address without its query (the sender's ?trace=1 is not part of the race).
+    assert.deepEqual(failed.copied, [new URL('#race=AciCrDkCAAEDWmVkAyRcI1wiXKkT', env.url).href]);
   });
 
 test('a daily race link opens that day\'s race, and a link of no date is refused with its reason',

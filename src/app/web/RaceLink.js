@@ -36,7 +36,8 @@ mergeInto(LibraryManager.library, {
   dd_race_share: function (code, text, daily) {
     const line = UTF8ToString(text);
     const day = UTF8ToString(daily);
-    const page = location.origin + location.pathname + location.search;
+    // The page's own address without its query: ?seed= or ?trace=1 are the sender's, not the race's.
+    const page = location.origin + location.pathname;
     const link = line ? (day ? page + '#daily=' + day : '') : page + '#race=' + UTF8ToString(code);
     const dd = (Module.dd = Module.dd || {});
     dd.lastShared = line ? (link ? line + '\n' + link : line) : link;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "app/ClipboardSharer.h"
 #include "game/core/Constants.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/race/GhostController.h"
@@ -207,7 +208,7 @@ TEST_F(RaceCodeFlowTest, TheShareControlAppearsAfterARaceAndCopiesItsLink) {
     ASSERT_TRUE(runner->TapElement("shareButton"));
     const std::string code = Code();
     EXPECT_EQ(runner->Clipboard().GetText(),
-              "doodle-derby --race " + code + "\n" + "https://doodlederby.example/play/#race=" + code);
+              "doodle-derby --race " + code + "\n" + app::PlayPageUrl() + "#race=" + code);
     auto* label = engine::Engine::Get().FindActive("shareButtonText");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetComponent<engine::Label>()->text, "LINK COPIED");
