@@ -413,7 +413,8 @@ TEST_F(LookTest, ACodeRacesSenderFitsAndStaysApartAtEveryShape) {
          {{"?InGameMenu/Timer", "InGameMenu/RoundTitle", "EndLabel/Ribbon", "CompareLine",
            "ResultRound/RaceBoard", "?ResultRound/TapToNext"}}},
     };
-    for (auto [w, h] : SHAPES) {
+    for (const auto& shape : SHAPES) {
+        const int w = shape.first, h = shape.second;
         WalkTheScreens(
             w, h,
             [&](const std::string& screen) {
