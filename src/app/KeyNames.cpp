@@ -31,7 +31,12 @@ constexpr std::pair<std::string_view, Key> KEYS[] = {{"1", Key::Num1},
                                                      {"Shift+Left", Key::SelectLeft},
                                                      {"Shift+Right", Key::SelectRight},
                                                      {"Shift+Home", Key::SelectHome},
-                                                     {"Shift+End", Key::SelectEnd}};
+                                                     {"Shift+End", Key::SelectEnd},
+                                                     {"D", Key::D},
+                                                     {"S", Key::S},
+                                                     {"N", Key::N},
+                                                     {"Tab", Key::Tab},
+                                                     {"Shift+Tab", Key::BackTab}};
 
 }  // namespace
 

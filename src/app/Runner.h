@@ -16,6 +16,7 @@
 #include "app/ScreenshotWriter.h"
 #include "app/Script.h"
 #include "engine/Math.h"
+#include "platform/Accessibility.h"
 #include "platform/Trace.h"
 #include "platform/headless/RecordingAudioDevice.h"
 #include "platform/headless/RecordingJavaBridge.h"
@@ -82,6 +83,10 @@ class HeadlessRunner {
     const engine::RetainedRenderer& Renderer() const;
     // Calls `hook` after every following frame (after its drawing); an empty function removes it.
     void AfterEachFrame(std::function<void()> hook);
+    // Keeps the accessible layer's view from now on (Session::KeepAccessible); Access() is the view after
+    // the last frame (null while not kept).
+    void KeepAccessible(bool on);
+    const platform::AccessView* Access() const;
     // The screen takes a new size from the next frame on, as a window does when it is resized.
     void Resize(int widthPx, int heightPx);
     int Width() const { return _config.width; }

@@ -264,6 +264,36 @@ void KeyShortcut::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.DrawText(cap, {face.x + face.h * 0.1f, face.y, face.w - face.h * 0.2f, face.h}, style);
 }
 
+void Accessible::ReadName(std::string& out) const {
+    out = name;
+    auto add = [&out](const Label* l) {
+        if (!l || !l->enabled || l->text.empty()) return;
+        if (!out.empty()) out += ' ';
+        out += l->text;
+    };
+    if (labels.empty()) {
+        if (const Element* e = GetElement()) add(e->GetComponent<Label>());
+        return;
+    }
+    for (const Label* l : labels) add(l);
+}
+
+void Accessible::Draw(DrawContext& ctx, const platform::RectF& px) {
+    if (!Focusable() || Engine::Get().FocusedControl() != GetElement()) return;
+    auto& p = ctx.painter;
+    const float o = ringOutset * ctx.unitsToPx;
+    const platform::RectF r{px.x - o, px.y - o, px.w + 2.f * o, px.h + 2.f * o};
+    const float shortSide = std::min(r.w, r.h);
+    const float radius =
+        ringRadius < 0 ? shortSide * 0.5f : std::min(ringRadius * ctx.unitsToPx, shortSide * 0.5f);
+    // A navy ring with a white line inside it: it reads on the paper, on the buttons and on the dimming.
+    const float w = std::max(2.f, 10.f * ctx.unitsToPx), inner = std::max(1.f, 5.f * ctx.unitsToPx);
+    p.StrokeRoundedRect(r, radius, w, color);
+    const float in = 0.5f * (w + inner);
+    p.StrokeRoundedRect({r.x + in, r.y + in, r.w - 2.f * in, r.h - 2.f * in}, std::max(0.f, radius - in),
+                        inner, Color{1.f, 1.f, 1.f, 1.f});
+}
+
 void InputField::SetText(const std::string& text) {
     std::string clean = utf8::Clean(text);
     if (characterLimit > 0 && utf8::Length(clean) > size_t(characterLimit))

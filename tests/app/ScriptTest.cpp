@@ -54,7 +54,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"# c\ntap 0.5\n", "line 2: tap needs X Y"},
         {"tap 2 0.5\n", "line 1: tap coordinates must lie in 0..1"},
         {"tap x y\n", "line 1: tap needs"},
-        {"key Tab\n", "line 1: unknown key 'Tab'"},
+        {"key PageUp\n", "line 1: unknown key 'PageUp'"},
         {"screenshot shot.jpg\n", "line 1: screenshot file must end in .png"},
         {"wait 1\nwait-for\n", "line 2: wait-for needs"},
         {"jump 3\n", "line 1: unknown command 'jump'"},

@@ -14,6 +14,10 @@ inline constexpr engine::Color CLEAR{1.f, 1.f, 1.f, 0.f};
 inline constexpr engine::Color GOLD = engine::Color::FromBytes(0xFF, 0xC8, 0x32);
 inline constexpr engine::Color CORAL = engine::Color::FromBytes(0xFF, 0x6B, 0x5E);
 inline constexpr engine::Color SKY = engine::Color::FromBytes(0x3D, 0x8B, 0xFF);
+// Deeper shades of the accents where they carry white text, or are text on the paper and the panels, so
+// that the text reads (4.5:1 at least).
+inline constexpr engine::Color CORAL_DEEP = engine::Color::FromBytes(0xCC, 0x3B, 0x2F);
+inline constexpr engine::Color SKY_DEEP = engine::Color::FromBytes(0x22, 0x6B, 0xDB);
 inline constexpr engine::Color MINT = engine::Color::FromBytes(0x3C, 0xC4, 0x7C);
 inline constexpr engine::Color SILVER = engine::Color::FromBytes(0xC9, 0xD3, 0xE3);
 inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5C);
