@@ -564,6 +564,8 @@ void Engine::DispatchInput() {
                 const auto* a = e ? e->GetComponent<Accessible>() : nullptr;
                 if (!a || !a->Focusable() || !Shown(a)) break;
                 FocusControl(e);
+                // The keyboard or a screen reader moves there: the key caps show from now on.
+                _keyboardUsed = true;
                 if (kind == Kind::Activate) TapElement(e);
                 break;
             }

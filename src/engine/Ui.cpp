@@ -271,11 +271,15 @@ void Accessible::ReadName(std::string& out) const {
         if (!out.empty()) out += ' ';
         out += l->text;
     };
+    const size_t named = out.size();
     if (labels.empty()) {
         if (const Element* e = GetElement()) add(e->GetComponent<Label>());
-        return;
+    } else {
+        for (const Label* l : labels) add(l);
     }
-    for (const Label* l : labels) add(l);
+    // Labels that show nothing now leave nothing to say, whatever the fixed name before them.
+    const bool reads = labels.empty() ? GetElement() && GetElement()->GetComponent<Label>() : true;
+    if (reads && out.size() == named) out.clear();
 }
 
 void Accessible::Draw(DrawContext& ctx, const platform::RectF& px) {

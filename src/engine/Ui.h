@@ -211,7 +211,8 @@ class Accessible : public Graphic {
     float ringRadius = -1.f;  // layout units; negative: a pill (half the short side)
 
     bool Focusable() const { return role != platform::AccessRole::Text; }
-    // The name as it reads now: `name`, then the labels' texts, joined by spaces.
+    // The name as it reads now: `name`, then the labels' texts, joined by spaces; empty while it has
+    // labels to read and they all show nothing.
     void ReadName(std::string& out) const;
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 };
