@@ -12,9 +12,10 @@ void CommandLine::Value(const char* name, const char* needs, Reader read) {
 }
 
 void CommandLine::Text(const char* name, std::string& out) {
-    Value(name, "", [&out](const std::string& v) {
+    // An empty value would quietly mean the default (a folder, a script not run): it is refused instead.
+    Value(name, "a value that is not empty", [&out](const std::string& v) {
         out = v;
-        return true;
+        return !v.empty();
     });
 }
 

@@ -116,6 +116,10 @@ HeadlessRunner::~HeadlessRunner() {
     }
 }
 
+bool HeadlessRunner::FinishSaves() {
+    return _impl->session.FinishSaves();
+}
+
 platform::PreferenceStore& HeadlessRunner::Prefs() {
     return *_impl->prefs;
 }

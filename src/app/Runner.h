@@ -94,6 +94,8 @@ class HeadlessRunner {
 
     // Runs a parsed script; returns the exit code (0, or 1 on a failed command) and reports to `err`.
     int RunScript(const Script& script, std::ostream& err);
+    // The run's last saves (Session::FinishSaves): false when something could not be saved.
+    bool FinishSaves();
 
     const std::vector<nlohmann::json>& Events() const { return _events; }
     void ClearEvents() { _events.clear(); }

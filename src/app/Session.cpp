@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "game/content/Content.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 
 namespace app {
@@ -51,7 +53,20 @@ void Session::Start(SessionConfig config) {
 platform::FrameOutput Session::Frame(std::span<const platform::InputEvent> events, double dt, int widthPx,
                                      int heightPx, platform::Painter* painter) {
     float step = std::clamp(float(dt), 0.f, _maxStep);
-    return _step.Run(events, step, widthPx, heightPx, painter);
+    platform::FrameOutput out = _step.Run(events, step, widthPx, heightPx, painter);
+    // What a busy lock kept back is tried again now and then; nothing to do when nothing waits.
+    platform::Services& services = platform::GetServices();
+    if (services.prefs) services.prefs->RetrySaves();
+    if (services.notifications) services.notifications->RetrySaves();
+    return out;
+}
+
+bool Session::FinishSaves() {
+    platform::Services& services = platform::GetServices();
+    // Both are finished even when the first loses something.
+    bool prefs = !services.prefs || services.prefs->FinishSaves();
+    bool notifications = !services.notifications || services.notifications->FinishSaves();
+    return prefs && notifications;
 }
 
 void Session::Stop() {

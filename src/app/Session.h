@@ -66,6 +66,10 @@ class Session {
     // the game leaves this call.
     platform::FrameOutput Frame(std::span<const platform::InputEvent> events, double dt, int widthPx,
                                 int heightPx, platform::Painter* painter);
+    // The run's last saves, before Stop: what the stores still keep in memory is written, waiting for
+    // other copies of the game as long as it takes. False when something could not be saved (the
+    // stores logged what).
+    bool FinishSaves();
     // Frees the scene, empties the services and removes the trace's sinks (the stores the services
     // pointed at may go after this). Safe to call twice.
     void Stop();

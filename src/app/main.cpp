@@ -112,6 +112,8 @@ int RunHeadless(const app::Options& o) {
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
+    // A change that could not be saved is an error of the run, never a quiet exit 0.
+    if (!runner.FinishSaves() && rc == 0) rc = 1;
     if (!trace.Close()) return 2;
     return rc;
 }
@@ -150,8 +152,10 @@ int RunWindow(const app::Options& o) {
     run.session.services.clipboard = &clipboard;
     run.session.services.sharer = &sharer;
     int rc = app::RunDesktopLoop(session, std::move(run));
-    // Every save is already on disk (each write is atomic). The game's statics go now, while the stores
-    // they may point at exist; the trace's file stays until `trace` closes.
+    // What a busy lock kept back is saved now, however long the other copy takes; a change that could
+    // not be saved is an error of the run. The game's statics go next, while the stores they may point
+    // at exist; the trace's file stays until `trace` closes.
+    if (!session.FinishSaves() && rc == 0) rc = 1;
     session.Stop();
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;

@@ -1,6 +1,8 @@
 // What the program refuses before or while it runs a script: waits too long to run, scripts that are not
-// text files of a sane size, and a trace it cannot write. Each is one message and exit status 2.
+// text files of a sane size, empty option values, a trace it cannot write and a screenshot it cannot
+// write. Each is one message and exit status 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -34,6 +36,9 @@ TEST(CommandLineRefusals, EachIsOneMessageAndExitStatusTwo) {
         {"--script " + script("nul-word", std::string("bad\x01\0x\n", 7)), "line 1:"},
         {"--script " + script("ok", "wait 0.5\nquit\n") + " --trace /dev/full",
          "cannot write trace file /dev/full"},
+        {"--data-dir ''", "--data-dir needs a value that is not empty"},
+        {"--script ''", "--script needs a value that is not empty"},
+
     };
     const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
     for (const auto& c : cases) {
@@ -48,6 +53,23 @@ TEST(CommandLineRefusals, EachIsOneMessageAndExitStatusTwo) {
         // Bytes of the script are never echoed raw.
         for (char ch : err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << int(ch) << " in " << err;
     }
+}
+
+// A screenshot into a FIFO (or anything but a regular file) fails that script line at once, never blocks.
+TEST(CommandLineRefusals, AScreenshotIntoAFifoFailsItsLineInsteadOfBlocking) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "shot.png").c_str(), 0644), 0);
+    WriteText(dir.path / "script", "wait 0.5\nscreenshot " + (dir.path / "shot.png").string() + "\nquit\n");
+    const std::string command = "env -u DD_QUIET timeout 20 " + std::string(DD_BINARY_DIR) +
+                                "/doodle-derby --headless --seed 1 --size 64x64 --script " +
+                                (dir.path / "script").string() + " </dev/null >/dev/null 2>" +
+                                (dir.path / "err").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124 is the timeout: the screenshot blocked";
+    const std::string err = ReadText(dir.path / "err");
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    EXPECT_NE(err.find("it is a FIFO, not a regular file"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -350,20 +350,22 @@ async function openStopped() {
   return {context, page};
 }
 
-// Paints one frame from painter commands given as [opcode, ...operands] (numbers at `floats` indexes of
-// the operands are floats, the rest words), on a page whose game has stopped asking for frames; returns
-// the frame's red channel at `points`.
+// Paints one frame from painter commands given as [opcode's name, ...operands] (numbers at `floats`
+// indexes of the operands are floats, the rest words; the opcodes are the page's DD_OP, made from the C++
+// list), on a page whose game has stopped asking for frames; returns the frame's red channel at `points`.
 async function paintCommands(page, commands, points) {
   return page.evaluate(([commands, points]) => {
     const dd = Module.dd, {width: w, height: h} = dd.grab();
-    const words = [[0, w, h, 0xffffffff, []], ...commands];
+    const words = [['BEGIN', w, h, 0xffffffff, []], ...commands];
     const n = words.reduce((a, c) => a + c.length - 1, 0);
     const at = Module._malloc(4 * n);
     let i = at >> 2;
     for (const c of words) {
       const floats = c[c.length - 1];
-      c.slice(0, -1).forEach((v, k) => {
-        if (floats.includes(k - 1)) Module.HEAPF32[i++] = v;
+      if (!(c[0] in DD_OP)) throw new Error(`no opcode ${c[0]}`);
+      Module.HEAPU32[i++] = DD_OP[c[0]];
+      c.slice(1, -1).forEach((v, k) => {
+        if (floats.includes(k)) Module.HEAPF32[i++] = v;
         else Module.HEAPU32[i++] = v >>> 0;
       });
     }
@@ -379,9 +381,9 @@ async function paintCommands(page, commands, points) {
 test('translucent circles that overlap darken their overlap; circles apart are each drawn', {timeout: 60000},
   async () => {
     const {context, page} = await openStopped();
-    const CIRCLE = 11, ink = 0x1e2a4480;
+    const ink = 0x1e2a4480;
     const circles = [[300, 700, 60], [380, 700, 60], [300, 1300, 30], [500, 1300, 30], [700, 1300, 30]]
-      .map(([x, y, r]) => [CIRCLE, x, y, r, ink, [0, 1, 2]]);
+      .map(([x, y, r]) => ['CIRCLE', x, y, r, ink, [0, 1, 2]]);
     const [paper, one, both, ...apart] = await paintCommands(page, circles,
       [[600, 700], [260, 700], [340, 700], [300, 1300], [500, 1300], [700, 1300]]);
     assert.equal(paper, 255, 'outside the circles the frame is the clear colour');
@@ -396,8 +398,8 @@ test('translucent circles that overlap darken their overlap; circles apart are e
 test('a round shadow drawn again from its picture is the shadow first blurred in place', {timeout: 60000},
   async () => {
     const {context, page} = await openStopped();
-    const SHADOW = 10, shade = 0x1e2a442e;
-    const ring = [[SHADOW, 400.3, 600.6, 210, 210, 105, 40, shade, [0, 1, 2, 3, 4, 5]]];
+    const shade = 0x1e2a442e;
+    const ring = [['SHADOW', 400.3, 600.6, 210, 210, 105, 40, shade, [0, 1, 2, 3, 4, 5]]];
     const points = [];
     for (let y = 540; y <= 900; y += 6) for (let x = 340; x <= 680; x += 17) points.push([x, y]);
     const first = await paintCommands(page, ring, points);

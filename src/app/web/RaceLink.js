@@ -14,7 +14,12 @@ mergeInto(LibraryManager.library, {
     const m = /^#race=(.*)$/.exec(location.hash);
     if (!m) return 0;
     history.replaceState(null, '', location.pathname + location.search);
-    const v = decodeURIComponent(m[1]);
+    // A damaged escape is no reason not to start: the text goes to the code's reader as it is, which
+    // refuses it with its reason.
+    let v = m[1];
+    try {
+      v = decodeURIComponent(v);
+    } catch (e) {}
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);

@@ -24,6 +24,8 @@ struct GameStatics {
     int32_t currentObstacleIndex = 1;
     // The out-of-range saved question position last reported, so that it is reported once per load.
     std::optional<int32_t> reportedBadPosition;
+    // The preference store whose thrown write error was reported, so that it is reported once per store.
+    const void* reportedThrowingStore = nullptr;
     // LevelHandlers' level in play; created on first use.
     std::unique_ptr<DataLevel> dataLevel;
     // The screens' single registered instances, one slot per type.
