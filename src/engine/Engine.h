@@ -93,6 +93,8 @@ class Engine {
     // The control that has the game's focus ring (Tab moves it, Enter and Space tap it), if it is still
     // shown.
     Element* FocusedControl() const;
+    // The focused control's id, as it was given (drawing asks this, cheaply, for each control it draws).
+    ElementId FocusedControlId() const { return _control; }
     // Gives the focus ring to a control (null: to none).
     void FocusControl(Element* e);
     // Moves the focus ring `step` controls on in the Tab order (negative: back), wrapping around; from

@@ -283,7 +283,7 @@ void Accessible::ReadName(std::string& out) const {
 }
 
 void Accessible::Draw(DrawContext& ctx, const platform::RectF& px) {
-    if (!Focusable() || Engine::Get().FocusedControl() != GetElement()) return;
+    if (!Focusable() || !GetElement() || Engine::Get().FocusedControlId() != GetElement()->Id()) return;
     auto& p = ctx.painter;
     const float o = ringOutset * ctx.unitsToPx;
     const platform::RectF r{px.x - o, px.y - o, px.w + 2.f * o, px.h + 2.f * o};
@@ -449,7 +449,10 @@ void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.FillShadow({px.x, px.y + 5.f * ctx.unitsToPx, px.w, px.h}, radius, 12.f * ctx.unitsToPx,
                  Color{0.12f, 0.16f, 0.27f, 0.18f});
     p.FillRoundedRect(px, radius, color);
-    if (_focused) p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
+    if (_focused)
+        p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
+    else if (outlineColor.a > 0.f && outlineWidth > 0.f)
+        p.StrokeRoundedRect(px, radius, outlineWidth * ctx.unitsToPx, outlineColor);
     const bool empty = _text.empty();
     const std::string& shown = empty ? placeholder : _text;
     const platform::RectF inner{px.x + radius * 0.6f, px.y, px.w - radius * 1.2f, px.h};

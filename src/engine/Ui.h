@@ -228,6 +228,9 @@ class InputField : public Graphic {
     std::string placeholder;
     float fontSize = 48.f;
     Color textColor{0, 0, 0, 1};
+    // The field's edge while it does not have the keyboard (none while its alpha is 0).
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;  // layout units
 
     const std::string& Text() const { return _text; }
     // Replaces the text (cleaned and cut to the limit) with the caret at its end; fires onValueChanged

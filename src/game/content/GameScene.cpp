@@ -276,7 +276,10 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
     for (int i = 0; i < 4; ++i) {
         // Each button holds its image, its word, its burst and nothing else (markers come and go).
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
-        AddImage(b, Theme::ANSWER_DEFAULT, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
+        engine::Image* face = AddImage(b, Theme::ANSWER_DEFAULT, Theme::CARD_RADIUS, true);
+        face->bottomEdge = Theme::BUTTON_EDGE;
+        face->outlineColor = Theme::CONTROL_EDGE;
+        face->outlineWidth = Theme::CONTROL_EDGE_WIDTH;
         *slots[i] = b->AddComponent<engine::Button>();
         b->localScale = {0.f, 0.f, 0.f};
         engine::Label* word = LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});
@@ -616,6 +619,8 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     menu->pseudoField->textColor = Theme::NAVY;
     menu->pseudoField->fontSize = Theme::BODY_SIZE;
     menu->pseudoField->characterLimit = Theme::NAME_CHARACTER_LIMIT;
+    menu->pseudoField->outlineColor = Theme::CONTROL_EDGE;
+    menu->pseudoField->outlineWidth = Theme::CONTROL_EDGE_WIDTH;
     // N puts the caret in the field; its cap waits right of it.
     AddKeyCap(field, platform::Key::N, "N", {1.f, 0.5f}, {0.f, 0.5f}, {16.f, 0.f}, Theme::KEY_CAP_SIZE);
     AddAccess(field, AccessRole::TextBox, 20, {nameTitle})->ringRadius = -1.f;

@@ -25,6 +25,10 @@ inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5
 inline constexpr engine::Color ANSWER_DEFAULT = engine::Color::FromBytes(245, 184, 96, 255);
 inline constexpr engine::Color ANSWER_WRONG = engine::Color::FromBytes(255, 95, 95, 255);
 inline constexpr engine::Color ANSWER_RIGHT = engine::Color::FromBytes(50, 200, 50, 255);
+// The edge of the controls that are pale on the paper (the answers, the name field), so that their shapes
+// stand out from it (3:1).
+inline constexpr engine::Color CONTROL_EDGE = engine::Color::FromBytes(0x78, 0x7C, 0x86);
+inline constexpr float CONTROL_EDGE_WIDTH = 5.f;
 // Panels, bands and the race board.
 inline constexpr engine::Color PANEL = engine::Color::FromBytes(0xFF, 0xFF, 0xFF);
 inline constexpr engine::Color BAND = GOLD;
