@@ -19,7 +19,9 @@ mergeInto(LibraryManager.library, {
     let v = m[1];
     try {
       v = decodeURIComponent(v);
-    } catch (e) {}
+    } catch {
+      // Left as it came: the code's reader names what is wrong with it.
+    }
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);

@@ -58,6 +58,16 @@ mergeInto(LibraryManager.library, {
       el.style.cssText = UNSEEN;
       return el;
     };
+    // Puts an element over its node's rectangle (device pixels of the canvas, `k` CSS pixels each).
+    access.place = function (el, r, k) {
+      if (el === dd.textBox && dd.textOpen) return; // the open box is placed by the input
+      const s = el.style,
+        rect = el.ddRect;
+      s.left = r.left + window.scrollX + rect[0] * k + 'px';
+      s.top = r.top + window.scrollY + rect[1] * k + 'px';
+      s.width = rect[2] * k + 'px';
+      s.height = rect[3] * k + 'px';
+    };
     // The name field's text box stands for its node: focusing it gives the field the keyboard.
     access.boxNode = function () {
       const box = dd.textBox;
@@ -115,12 +125,14 @@ mergeInto(LibraryManager.library, {
       if (node.key && node.role !== 'textbox') el.setAttribute('aria-keyshortcuts', node.key);
       else if (node.role !== 'textbox') el.removeAttribute('aria-keyshortcuts');
       if (node.role === 'switch') el.setAttribute('aria-checked', node.checked ? 'true' : 'false');
-      const s = el.style;
-      s.left = r.left + window.scrollX + node.rect[0] * k + 'px';
-      s.top = r.top + window.scrollY + node.rect[1] * k + 'px';
-      if (node.role !== 'textbox' || !dd.textOpen) {
-        s.width = node.rect[2] * k + 'px';
-        s.height = node.rect[3] * k + 'px';
+      // A new element is placed at once; one that moves (a panel sliding) follows a little later, so that
+      // a slide does not lay out the layer at every frame.
+      el.ddRect = node.rect;
+      if (!el.ddPlaced) {
+        el.ddPlaced = true;
+        access.place(el, r, k);
+      } else {
+        access.moved = true;
       }
       // In the node's order; a node already in place is not moved (moving the focused one would blur
       // it).
@@ -139,6 +151,15 @@ mergeInto(LibraryManager.library, {
       el.remove();
     });
     access.hasBox = hasBox;
+    if (access.moved && !access.placing) {
+      access.placing = setTimeout(function () {
+        access.placing = 0;
+        access.moved = false;
+        const r2 = dd.canvas.getBoundingClientRect(),
+          k2 = r2.width / dd.bw;
+        for (const el of access.layer.children) if (el.ddRect) access.place(el, r2, k2);
+      }, 200);
+    }
     const box = dd.textBox;
     if (hasBox) {
       if (!dd.textOpen) dd.showBox(false);
@@ -147,6 +168,8 @@ mergeInto(LibraryManager.library, {
       box.style.display = 'none';
       document.body.appendChild(box);
       box.ddId = '';
+      box.ddPlaced = false;
+      box.ddRect = null;
     }
   },
 

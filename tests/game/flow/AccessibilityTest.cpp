@@ -1,12 +1,18 @@
-// The accessible layer on the real screens: what it lists on the main menu, in a question and at the
-// results (names read from the screen's own labels, keys, switches), the Tab order and the keys that act
-// on it, the pace of its announcements, and a whole race played by Tab, Enter and the answer keys alone.
+// The accessible layer on the real screens, and reduced motion: what it lists on the main menu, in a question
+// and at the results (names read from the screen's own labels, keys, switches), the Tab order and the keys
+// that act on it, the pace of its announcements, and a whole race played by Tab, Enter and the answer keys
+// alone.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "FlowFixture.h"
+#include "engine/Components.h"
 #include "engine/Ui.h"
+#include "game/content/StrokeDrawing.h"
+#include "game/content/Theme.h"
+#include "game/effects/AnimatedTexture.h"
 #include "game/services/MotionService.h"
 #include "game/services/SoundService.h"
 #include "platform/Accessibility.h"
@@ -243,6 +249,109 @@ TEST_F(AccessibilityTest, AWholeRaceIsPlayedByTabEnterAndTheAnswerKeys) {
             return false;
         },
         5.0));
+}
+
+}  // namespace
+
+namespace {
+
+class ReducedMotionTest : public FlowFixture {
+  protected:
+    // How far the menu's decorations moved over one second: the tap hint's bob and pulse, the paper's
+    // scroll and the spinning rays' turn are summed as one figure; and how far the showcase drew.
+    struct Moved {
+        float decorations = 0, drawing = 0;
+    };
+    Moved OverASecond() {
+        auto& eng = engine::Engine::Get();
+        engine::Element* hint = eng.FindActive("TapToStartHint");
+        auto* scroll = eng.FindActive("MainMenu")->GetComponentInChildren<game::AnimatedTexture>();
+        auto* ink = eng.FindActive("ShowcaseInk")->GetComponent<game::StrokeDrawing>();
+        const engine::Vec3 at = hint->localPosition, size = hint->localScale;
+        const float offset = scroll ? scroll->CurrentX : 0.f, drawn = ink->Progress();
+        runner->RunSeconds(1.0);
+        Moved m;
+        m.decorations = glm::length(hint->localPosition - at) + glm::length(hint->localScale - size) +
+                        (scroll ? std::fabs(scroll->CurrentX - offset) : 0.f);
+        m.drawing = std::fabs(ink->Progress() - drawn);
+        return m;
+    }
+};
+
+// The player's switch decides; without it, the system's setting does.
+TEST_F(ReducedMotionTest, TheSwitchOrElseTheSystemDecides) {
+    Open();
+    struct Case {
+        bool system;
+        int stored;  // -1: never turned
+        bool reduced;
+    } cases[] = {{false, -1, false}, {true, -1, true}, {true, 0, false}, {false, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.system) + " " + std::to_string(c.stored));
+        platform::GetServices().reducedMotion = c.system;
+        if (c.stored < 0)
+            runner->Prefs().DeleteKey(game::MotionService::REDUCED_MOTION_KEY);
+        else
+            game::MotionService::SetReduced(c.stored == 1);
+        EXPECT_EQ(game::MotionService::Reduced(), c.reduced);
+    }
+    platform::GetServices().reducedMotion = false;
+    // The gear's switch flips and stores it under its own key, leaving the others alone.
+    runner->Prefs().DeleteKey(game::MotionService::REDUCED_MOTION_KEY);
+    game::MotionService::Apply();
+    ASSERT_TRUE(runner->Key("G"));
+    ASSERT_TRUE(runner->TapElement("MotionButton"));
+    EXPECT_EQ(StoredInt(game::MotionService::REDUCED_MOTION_KEY, -1), 1);
+    EXPECT_TRUE(engine::Engine::Get().ReducedMotion());
+    EXPECT_EQ(engine::Engine::Get().FindActive("MotionButton")->GetComponent<engine::Image>()->sprite->path,
+              "Images/icon-motion-off");
+}
+
+TEST_F(ReducedMotionTest, DecorationsKeepStillAndTheDrawingStillDraws) {
+    Open();
+    const Moved full = OverASecond();
+    EXPECT_GT(full.decorations, 0.01f);
+    EXPECT_GT(full.drawing, 0.f);
+    game::MotionService::SetReduced(true);
+    runner->Step();
+    const Moved calm = OverASecond();
+    EXPECT_EQ(calm.decorations, 0.f);
+    EXPECT_GT(calm.drawing, 0.f);
+}
+
+// A burst of stars or confetti becomes a glow over its place that fades out: nothing flies.
+TEST_F(ReducedMotionTest, BurstsBecomeAFade) {
+    Open();
+    game::MotionService::SetReduced(true);
+    engine::Element* e = engine::Engine::Get().CurrentScene()->CreateElement("Burst");
+    auto* burst = e->AddComponent<engine::ParticleEffect>();
+    burst->lifetime = 1.f;
+    burst->palette = {game::Theme::GOLD};
+    burst->Play();
+    platform::RecordingPainter painter;
+    engine::DrawContext ctx{painter, 1.f, 100.f, 100.f};
+    auto glows = [&] {
+        painter.BeginFrame(100, 100, {});
+        burst->Draw(ctx, {10, 10, 50, 50});
+        float alpha = -1;
+        int shapes = 0;
+        for (const auto& op : painter.Ops())
+            if (op.kind == platform::OpKind::FillRoundedRect || op.kind == platform::OpKind::FillPolygon ||
+                op.kind == platform::OpKind::FillCircle) {
+                ++shapes;
+                alpha = op.color.a;
+            }
+        EXPECT_LE(shapes, 1);
+        return alpha;
+    };
+    const float first = glows();
+    EXPECT_GT(first, 0.f);
+    burst->Update(0.5f);
+    const float later = glows();
+    EXPECT_GT(later, 0.f);
+    EXPECT_LT(later, first);
+    burst->Update(0.6f);
+    EXPECT_FALSE(burst->IsAlive());
 }
 
 }  // namespace
