@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {Trace, ev, firstFrame, startAll} from './harness.mjs';
+import {Trace, ev, firstFrame, settledCenter, startAll} from './harness.mjs';
 
 let env;
 before(async () => { env = await startAll(); });
@@ -68,6 +68,12 @@ test('the main menu is a layer of named controls, with the canvas hidden from it
   const viewport = await page.getAttribute('meta[name=viewport]', 'content');
   assert.doesNotMatch(viewport, /user-scalable|maximum-scale/);
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('game')).touchAction), 'pinch-zoom');
+  // Each control of the layer lies over the place where the game draws it (for touch exploration).
+  const daily = await settledCenter(page, 'dailyButton');
+  await page.waitForTimeout(500);
+  const box = await page.locator('#a11y button', {hasText: 'DAILY RACE'}).boundingBox();
+  assert.ok(daily.x > box.x && daily.x < box.x + box.width && daily.y > box.y && daily.y < box.y + box.height,
+    `${JSON.stringify(daily)} in ${JSON.stringify(box)}`);
   await context.close();
 });
 

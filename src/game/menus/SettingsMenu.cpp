@@ -41,6 +41,8 @@ void SettingsMenu::ToggleMenu() {
         SoundButton->SetActive(VibrateButton ? VibrateButton->ActiveSelf() : !SoundButton->ActiveSelf());
     if (MotionButton)
         MotionButton->SetActive(VibrateButton ? VibrateButton->ActiveSelf() : !MotionButton->ActiveSelf());
+    // The system's setting may have changed since the icon was put on.
+    RefreshMotion();
 }
 
 void SettingsMenu::RefreshVibrate() {
