@@ -16,7 +16,10 @@ std::string PlayPageUrl() {
 std::string ClipboardSharer::Share(const platform::ShareItem& item) {
     if (!_clipboard) return "";
     if (!item.text.empty()) {
-        _clipboard->SetText(item.text);
+        std::string text = item.text;
+        if (!item.daily.empty())
+            text += "\ndoodle-derby --daily " + item.daily + "\n" + _pageUrl + "#daily=" + item.daily;
+        _clipboard->SetText(text);
         return "COPIED";
     }
     _clipboard->SetText("doodle-derby --race " + item.code + "\n" + _pageUrl + "#race=" + item.code);

@@ -12,7 +12,8 @@ std::string UsageText() {
            "  --trace FILE         write traced events as JSON lines ('-' is standard output)\n"
            "  --fps N              headless frame rate (default 60)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
-           "  --race CODE          race a race someone sent (its code or its link)\n"
+           "  --race CODE          race a race or doodles someone sent (its code or its link)\n"
+           "  --daily DATE         race the daily race of DATE (YYYY-MM-DD, or 'today' in UTC)\n"
            "  --check-assets       validate every resource the game can ask for\n"
            "  --notifications      print the pending reminders in time order and exit\n"
            "  --version, --help\n";
@@ -39,6 +40,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                ParseNumber(std::string_view(v).substr(x + 1), o.height, 16, 8192);
     });
     line.Text("--race", o.race);
+    line.Text("--daily", o.daily);
     line.Flag({"--check-assets"}, o.checkAssets);
     line.Flag({"--notifications"}, o.notifications);
     line.Flag({"--version"}, o.version);

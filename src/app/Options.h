@@ -17,7 +17,8 @@ struct Options {
     std::string trace;    // "-" writes to standard output
     int fps = 60;
     int width = 540, height = 960;
-    std::string race;  // a race code to play (--race CODE)
+    std::string race;   // a race code to play (--race CODE)
+    std::string daily;  // a daily race to play (--daily YYYY-MM-DD or today)
     bool checkAssets = false;
     bool notifications = false;
     bool version = false;

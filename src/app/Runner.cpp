@@ -238,6 +238,12 @@ void HeadlessRunner::Release(engine::Vec2 f) {
     Step();
 }
 
+void HeadlessRunner::Move(engine::Vec2 f) {
+    _impl->events.push_back(platform::InputEvent::Pointer(
+        platform::InputEvent::Kind::PointerMove, f.x * float(_config.width), f.y * float(_config.height)));
+    Step();
+}
+
 void HeadlessRunner::Tap(engine::Vec2 f) {
     Press(f);
     Release(f);
@@ -297,6 +303,9 @@ int HeadlessRunner::RunScript(const Script& script, std::ostream& err) {
                 break;
             case ScriptOp::Release:
                 Release({c.x, c.y});
+                break;
+            case ScriptOp::Move:
+                Move({c.x, c.y});
                 break;
             case ScriptOp::TapElement:
                 if (!TapElement(c.text)) {

@@ -71,6 +71,8 @@ class HeadlessRunner {
     // Input in fractions of the screen from the bottom-left.
     void Press(engine::Vec2 frac);
     void Release(engine::Vec2 frac);
+    // Moves the pointer (a stroke, while it is pressed) and runs one frame.
+    void Move(engine::Vec2 frac);
     void Tap(engine::Vec2 frac);
     // Taps the centre of the first active element with that name; false when there is none.
     bool TapElement(const std::string& name);

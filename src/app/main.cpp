@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/AssetCheckCommand.h"
@@ -16,7 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
+#include "platform/Clock.h"
 #include "platform/store/FileAnalyticsKit.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
@@ -192,12 +195,26 @@ int main(int argc, char** argv) {
     }
     if (!opts->race.empty()) {
         // The first game scene plays the race sent; a code that does not read is refused here.
-        auto code = game::RaceCode::Decode(opts->race, error);
-        if (!code) {
+        if (!game::DoodleRace::PlanText(opts->race, error)) {
             std::cerr << "doodle-derby: --race: " << error << "\n";
             return 2;
         }
-        game::RaceSession::PlanCode(*code);
+    }
+    if (!opts->daily.empty()) {
+        std::optional<game::RaceDate> date;
+        if (opts->daily == "today") {
+            platform::SystemClock clock;
+            platform::LocalDateTime now = clock.UtcNow();
+            date = game::RaceDate{now.year, now.month, now.day};
+        } else {
+            date = game::RaceDate::FromText(opts->daily);
+        }
+        if (!date) {
+            std::cerr << "doodle-derby: --daily: '" << opts->daily
+                      << "' is not a date (YYYY-MM-DD, or 'today')\n";
+            return 2;
+        }
+        game::RaceSession::PlanDaily(*date);
     }
     if (opts->headless) return RunHeadless(*opts);
 #ifdef DD_HAVE_DESKTOP

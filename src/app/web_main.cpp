@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
 #include "platform/web/WebAccess.h"
@@ -138,12 +139,16 @@ int main() {
     }
     session->Start(std::move(cfg));
     if (!demo) {
-        if (auto text = app::web::PageRaceCode()) {
+        if (auto text = app::web::PageRaceLink()) {
             std::string error;
-            if (auto code = game::RaceCode::Decode(*text, error))
-                game::RaceSession::PlanCode(*code);
-            else
+            if (text->rfind("daily=", 0) == 0) {
+                if (auto date = game::RaceDate::FromText(std::string_view(*text).substr(6)))
+                    game::RaceSession::PlanDaily(*date);
+                else
+                    game::RaceSession::Refuse("#daily: '" + text->substr(6, 16) + "' is not a date");
+            } else if (!game::DoodleRace::PlanText(*text, error)) {
                 game::RaceSession::Refuse("#race: " + error);
+            }
         }
         engine::Engine::Get().LoadScene("Loading");
     }

@@ -161,6 +161,7 @@ void Engine::Reset() {
     _frame = 0;
     _input = {};
     _queue.clear();
+    _queuedHeld = false;
     _keyboardUsed = false;
     _pressedTarget = {};
     _focused = {};
@@ -220,17 +221,20 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 void Engine::PointerDown(Vec2 px, int clicks) {
+    _queuedHeld = true;
     _queue.push_back(
         platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerDown, px.x, px.y, clicks));
 }
 
 void Engine::PointerUp(Vec2 px) {
+    _queuedHeld = false;
     _queue.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerUp, px.x, px.y));
 }
 
 void Engine::PointerMove(Vec2 px) {
-    // Moves in a row need not queue up: only where the pointer ends matters between other events.
-    if (!_queue.empty() && _queue.back().kind == platform::InputEvent::Kind::PointerMove) {
+    // Moves in a row of a pointer that is up need not queue up: only where it ends matters between other
+    // events. A held pointer keeps every move (a stroke being drawn).
+    if (!_queuedHeld && !_queue.empty() && _queue.back().kind == platform::InputEvent::Kind::PointerMove) {
         _queue.back().x = px.x;
         _queue.back().y = px.y;
         return;
@@ -424,6 +428,7 @@ void Engine::Press(Vec2 px, int clicks) {
     _input.pointer = px;
     _input.primaryHeld = true;
     _input.primaryPressed = true;
+    _input.samples.push_back({PointerSample::Phase::Down, px});
     Element* target = HitTest(px);
     _pressedTarget = target ? target->Id() : ElementId{};
     InputField* field = target ? target->GetComponent<InputField>() : nullptr;
@@ -452,6 +457,7 @@ void Engine::Press(Vec2 px, int clicks) {
 
 void Engine::Release(Vec2 px) {
     _input.pointer = px;
+    if (_input.primaryHeld) _input.samples.push_back({PointerSample::Phase::Up, px});
     _input.primaryHeld = false;
     _input.primaryReleased = true;
     Element* target = Element::Find(_pressedTarget);
@@ -525,6 +531,7 @@ void Engine::DispatchInput() {
                 break;
             case Kind::PointerMove:
                 _input.pointer = px;
+                if (_input.primaryHeld) _input.samples.push_back({PointerSample::Phase::Move, px});
                 break;
             case Kind::Key: {
                 const Key k = _queue[i].key;
@@ -582,6 +589,7 @@ void Engine::RunFrame(float realDt) {
     _realTime += realDt;
     if (_scene) _scene->SetGameTime(_time);
     _input.primaryPressed = _input.primaryReleased = false;
+    _input.samples.clear();
     if (_scene)
         DispatchInput();
     else

@@ -27,6 +27,14 @@ class Behaviour;
 using platform::Key;
 
 // The primary pointer as the frame's behaviours see it, once the frame's input has been dispatched.
+// One sample of the primary pointer: where it went down, each place it moved to while held, where it
+// came up.
+struct PointerSample {
+    enum class Phase { Down, Move, Up };
+    Phase phase = Phase::Move;
+    Vec2 px{0, 0};
+};
+
 struct InputState {
     bool primaryHeld = false;
     bool primaryPressed = false;   // pressed at least once during this frame (a key's tap included)
@@ -34,6 +42,9 @@ struct InputState {
     // Pixels from the bottom-left corner: where the last event put the pointer (inside a button's click
     // handler, where that click was).
     Vec2 pointer{0, 0};
+    // Every sample of the primary pointer this frame from its press to its release, in order (moves while
+    // held are never merged, so a fast stroke keeps all of its points).
+    std::vector<PointerSample> samples;
 };
 
 class Engine {
@@ -81,6 +92,8 @@ class Engine {
     Element* HitTest(Vec2 px) const;
     // The centre of an element's (scaled) rectangle in pixels from the bottom-left.
     Vec2 ScreenCenter(const Element* e) const;
+    // An element's (scaled) rectangle in pixels from the bottom-left (x, y its lower-left corner).
+    Rect ScreenRect(const Element* e) const;
     // The first active element of the current scene with this name (canvases shown or not).
     Element* FindActive(const std::string& name) const;
     // The input field that takes typed text, if any.
@@ -105,8 +118,6 @@ class Engine {
     // An element's id as the accessible layer names its node, and back.
     static uint64_t NodeId(ElementId id) { return uint64_t(id.index) << 32 | id.generation; }
     static ElementId NodeElement(uint64_t node) { return {uint32_t(node >> 32), uint32_t(node)}; }
-    // The element's (scaled) rectangle in pixels from the bottom-left.
-    Rect ScreenRect(const Element* e) const;
     // Something happened that a screen reader should say ("SunShoot picked Dog"); the frame step takes
     // them and paces them. Kept only while someone listens (SetAnnouncing), so that runs without an
     // accessible layer gather nothing.
@@ -169,6 +180,7 @@ class Engine {
     InputState _input;
     std::vector<platform::InputEvent> _queue;  // input waiting for the next frame, oldest first
     bool _keyboardUsed = false;
+    bool _queuedHeld = false;  // the primary pointer is down as far as the queued events go
     ElementId _pressedTarget;
     ElementId _focused;
     ElementId _control;  // the control with the focus ring

@@ -36,6 +36,8 @@ TEST(CommandLineRefusals, EachIsOneMessageAndExitStatusTwo) {
         {"--script " + script("nul-word", std::string("bad\x01\0x\n", 7)), "line 1:"},
         {"--script " + script("ok", "wait 0.5\nquit\n") + " --trace /dev/full",
          "cannot write trace file /dev/full"},
+        {"--daily 2027-02-30", "--daily: '2027-02-30' is not a date"},
+        {"--daily tomorrow", "--daily: 'tomorrow' is not a date"},
         {"--data-dir ''", "--data-dir needs a value that is not empty"},
         {"--script ''", "--script needs a value that is not empty"},
 

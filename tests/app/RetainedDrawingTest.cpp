@@ -46,7 +46,7 @@ TEST_P(RetainedDrawing, EveryCheckedFrameOfASessionMatchesAFullRepaint) {
     keptframe::Checker check(r, STRIDE);
     if (const char* dir = std::getenv("DD_RETAINED_PNG"))
         check.KeepPicturesIn(std::string(dir) + "/" + std::to_string(width) + "x" + std::to_string(height));
-    auto expectSame = [&](const char* during) {
+    auto expectSame = [&, width = width, height = height](const char* during) {
         EXPECT_EQ(check.First().Describe(), "") << during << " at " << width << "x" << height;
         return check.First().frame < 0;
     };

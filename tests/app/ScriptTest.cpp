@@ -12,7 +12,7 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
         "# demo\n"
         "wait 1.5\n"
         "tap 0.5 0.1   # lower third\n"
-        "press 0 1\nrelease 1 0\n"
+        "press 0 1\nmove 0.5 0.5\nrelease 1 0\n"
         "tap-element answer1\n"
         "type Zoé # not a comment\n"
         "key Space\n"
@@ -23,7 +23,10 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
         "quit\n",
         error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->commands.size(), 11u);
+    ASSERT_EQ(s->commands.size(), 12u);
+    EXPECT_EQ(s->commands[3].op, ScriptOp::Move);
+    EXPECT_FLOAT_EQ(s->commands[3].x, 0.5f);
+    s->commands.erase(s->commands.begin() + 3);
     EXPECT_EQ(s->commands[0].seconds, 1.5);
     EXPECT_EQ(s->commands[1].op, ScriptOp::Tap);
     EXPECT_FLOAT_EQ(s->commands[1].y, 0.1f);
@@ -31,7 +34,7 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
     EXPECT_EQ(s->commands[5].text, "Zoé # not a comment");
     EXPECT_EQ(s->commands[8].seconds, 30);
     EXPECT_EQ(s->commands[9].seconds, 60);  // the default limit
-    EXPECT_EQ(s->commands[10].line, 13);
+    EXPECT_EQ(s->commands[10].line, 14);
 }
 
 TEST(Script, AcceptsTheGearAndTheTextEditingKeys) {
@@ -53,6 +56,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait -1\n", "line 1: wait needs"},
         {"# c\ntap 0.5\n", "line 2: tap needs X Y"},
         {"tap 2 0.5\n", "line 1: tap coordinates must lie in 0..1"},
+        {"move 0.5\n", "line 1: move needs X Y"},
         {"tap x y\n", "line 1: tap needs"},
         {"key PageUp\n", "line 1: unknown key 'PageUp'"},
         {"screenshot shot.jpg\n", "line 1: screenshot file must end in .png"},

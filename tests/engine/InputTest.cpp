@@ -139,6 +139,31 @@ TEST_F(InputTest, AFrameReportsEveryPressAndReleaseAndWhereTheLastEventLeftThePo
     EXPECT_FALSE(eng.Input().primaryReleased);
 }
 
+TEST_F(InputTest, AHeldPointerKeepsEveryMoveOfTheFrameAndAFreeOneOnlyItsLast) {
+    auto& eng = Engine::Get();
+    // Hovering: moves merge, and nothing is a sample of a stroke.
+    eng.PointerMove({10, 10});
+    eng.PointerMove({20, 20});
+    Frame();
+    EXPECT_TRUE(eng.Input().samples.empty());
+    // A stroke within one frame, then its end in the next: every point, in order.
+    eng.PointerDown({100, 100});
+    for (float x = 101; x <= 110; ++x) eng.PointerMove({x, 100});
+    Frame();
+    ASSERT_EQ(eng.Input().samples.size(), 11u);
+    EXPECT_EQ(eng.Input().samples.front().phase, PointerSample::Phase::Down);
+    EXPECT_FLOAT_EQ(eng.Input().samples[5].px.x, 105.f);
+    eng.PointerMove({111, 100});
+    eng.PointerUp({112, 100});
+    eng.PointerMove({300, 300});
+    Frame();
+    ASSERT_EQ(eng.Input().samples.size(), 2u);
+    EXPECT_EQ(eng.Input().samples.back().phase, PointerSample::Phase::Up);
+    EXPECT_FLOAT_EQ(eng.Input().samples.back().px.x, 112.f);
+    Frame();
+    EXPECT_TRUE(eng.Input().samples.empty());
+}
+
 TEST_F(InputTest, InputQueuedByAHandlerWaitsForTheNextFrame) {
     auto& eng = Engine::Get();
     eng.FindActive("a")->GetComponent<Button>()->onClick.AddListener([&] { eng.KeyDown(Key::Num2); });

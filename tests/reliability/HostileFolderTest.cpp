@@ -27,9 +27,10 @@ struct Outcome {
 
 // Runs the program with `args` (and the log on standard error), stopped after 20 s.
 Outcome RunProgram(const std::filesystem::path& work, const std::string& args) {
-    const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
-    const std::string command = "env -u DD_QUIET timeout 20 " + program + " " + args + " </dev/null >" +
-                                (work / "out").string() + " 2>" + (work / "err").string();
+    std::string command = "env -u DD_QUIET timeout 20 ";
+    command += DD_BINARY_DIR;
+    command +=
+        "/doodle-derby " + args + " </dev/null >" + (work / "out").string() + " 2>" + (work / "err").string();
     int status = std::system(command.c_str());
     Outcome o;
     if (WIFEXITED(status) && WEXITSTATUS(status) != 124) o.status = WEXITSTATUS(status);

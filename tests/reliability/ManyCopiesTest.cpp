@@ -4,7 +4,6 @@
 // it at exit, so that no win is lost.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,14 +16,13 @@
 
 #include "../platform/TempDir.h"
 #include "GameRun.h"
+#include "Spawn.h"
 #include "game/core/Constants.h"
 #include "game/core/DrawTypeHelper.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -123,18 +121,9 @@ TEST(ManyCopies, AddsFromManyProcessesAllCountAndSaturateAtTheLargestTotal) {
 class LockHolder {
   public:
     explicit LockHolder(const std::filesystem::path& lock) {
-        std::string file = lock.string();
-        std::vector<std::string> args = {"flock", "-o", file, "sleep", "30"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         // Its output goes nowhere, so that the sleeping child keeps no pipe of the test runner open.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        _started = posix_spawnp(&_pid, "flock", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        _pid = reliability::Spawn({"flock", "-o", lock.string(), "sleep", "30"});
+        _started = _pid > 0;
         // Until the lock is taken (flock creates the file, then locks it).
         for (int i = 0; _started && i < 200 && !Held(lock); ++i) ::usleep(10 * 1000);
     }
@@ -212,22 +201,8 @@ class Program {
     Program(const std::vector<std::string>& options, const std::filesystem::path& err) : _err(err) {
         std::vector<std::string> args = {std::string(DD_BINARY_DIR) + "/doodle-derby"};
         args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("DD_QUIET=", 0) != 0) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        _started = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        _pid = reliability::Spawn(args, "/dev/null", err.string(), true);
+        _started = _pid > 0;
     }
     ~Program() {
         if (_started) ::kill(_pid, SIGKILL), Wait();

@@ -58,7 +58,8 @@ async function tabTo(page, name) {
 test('the main menu is a layer of named controls, with the canvas hidden from it', async () => {
   const {context, page, cdp} = await open('?trace=1&seed=7');
   const nodes = await waitForNode(cdp, 'button', (n) => n.startsWith('DAILY RACE'), 10000, 'menu');
-  assert.deepEqual(named(nodes, 'button'), ['Settings, key G', 'TAP TO START, key Enter', 'DAILY RACE, key D']);
+  assert.deepEqual(named(nodes, 'button'),
+    ['Settings, key G', 'DRAW', 'TAP TO START, key Enter', 'DAILY RACE, key D']);
   assert.deepEqual(named(nodes, 'textbox'), ['YOUR NAME, key N']);
   assert.ok(named(nodes, 'StaticText').includes('Level 1'));
   assert.equal(nodes.filter((n) => n.role === 'status').length, 1, 'one live region');

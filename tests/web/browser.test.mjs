@@ -1,8 +1,9 @@
 // The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
 // of the real game, the name field's text box, a new seed each visit, bad saved data, two tabs on one
 // origin (saving at one moment, waiting for each other's lock, closing), offline start through the
-// service worker, the painter check page, and retained drawing (a still screen paints nothing, a question
-// repaints small rectangles, kept pixels match a full repaint).
+// service worker, the painter check page, retained drawing (a still screen paints nothing, a question
+// repaints small rectangles, kept pixels match a full repaint), and races sent as links (a friend's race
+// played out in a second context, the share sheet cancelled or failing, the daily race's link).
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -13,9 +14,9 @@ let env;
 before(async () => { env = await startAll(); });
 after(async () => { if (env) await env.stop(); });
 
-async function open(query, {init, device = PHONE} = {}) {
+async function open(query, {init, initArg, device = PHONE} = {}) {
   const context = await env.browser.newContext(device);
-  if (init) await context.addInitScript(init);
+  if (init) await context.addInitScript(init, initArg);
   const page = await context.newPage();
   const trace = new Trace(page);
   await page.goto(env.url + query);
@@ -823,9 +824,9 @@ test('a touch screen held sideways shows a turn-your-phone screen over the runni
   }
 });
 
-// Plays a whole race with the keyboard, always right and fast; returns the race's questions and picks.
-async function playRaceByKeys(page, trace) {
-  const seen = trace.events.length;
+// Plays a whole race with the keyboard, always right and fast, counting the trace from event `seen` on;
+// returns the race's questions and picks.
+async function playRaceByKeys(page, trace, seen = trace.events.length) {
   const since = (match) => (e) => trace.events.indexOf(e) >= seen && match(e);
   const questions = [];
   for (let round = 1; round <= 6; round++) {
@@ -885,6 +886,68 @@ test('after a race the menu shares its link through the clipboard, and the link 
     assert.deepEqual([first.draw, first.answers], [questions[0].draw, questions[0].answers]);
     const ghost = await friend.trace.waitFor(ev('ghost'), 10000, 'the ghost');
     assert.equal(ghost.button, senderPick.button);
+
+    // The friend plays the race out: the sender's card moves on the board after each round, and the end
+    // says who reached the finish first, whoever scored more over more rounds.
+    const friendQuestions = await playRaceByKeys(friend.page, friend.trace, 0);
+    assert.ok(friend.trace.has(ev('move', (e) => e.racer === 'ghost')), 'the sender moves on the board');
+    const {line} = await friend.trace.waitFor(ev('friend'), 10000, 'the line on who won');
+    const senderRounds = questions.length, friendRounds = friendQuestions.length;
+    if (senderRounds < friendRounds) assert.match(line, /^Player beat you by /);
+    else if (senderRounds > friendRounds) assert.match(line, /^You beat Player by /);
+    else assert.match(line, /^(You beat Player|Player beat you|You and Player tie)/);
     assert.deepEqual(friend.trace.errors, []);
     await friend.context.close();
+  });
+
+// A phone whose share sheet is cancelled, or fails, after the race kept from an earlier visit.
+async function shareOnPhone(rejectWith) {
+  const {context, page, trace} = await open('?trace=1', {
+    init: (name) => {
+      window.copied = [];
+      Object.defineProperty(navigator, 'share', {
+        value: () => Promise.reject(new DOMException('the sheet went away', name)),
+      });
+      Object.defineProperty(navigator, 'clipboard', {
+        value: {writeText: (t) => { window.copied.push(t); return Promise.resolve(); }},
+      });
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('DoodleDerby.prefs', JSON.stringify({version: 1, entries: {
+        LastRace: {text: JSON.stringify({code: 'AciCrDkCAAEDWmVkAyRcI1wiXKkT', text: '', daily: ''})}}}));
+    },
+    initArg: rejectWith,
+  });
+  const share = await settledCenter(page, 'shareButton');
+  await tap(page, share);
+  const shared = await trace.waitFor(ev('share'), 5000, 'the share');
+  await page.waitForTimeout(500);
+  const copied = await page.evaluate(() => window.copied);
+  assert.deepEqual(trace.errors, []);
+  await context.close();
+  return {shared, copied};
+}
+
+test('a cancelled share sheet says nothing, and a failed one copies the link instead', {timeout: 90000},
+  async () => {
+    const cancelled = await shareOnPhone('AbortError');
+    assert.equal(cancelled.shared.code, 'AciCrDkCAAEDWmVkAyRcI1wiXKkT', 'the race kept from the last visit');
+    assert.equal(cancelled.shared.note, '', 'the control says nothing of its own');
+    assert.deepEqual(cancelled.copied, []);
+    const failed = await shareOnPhone('NotAllowedError');
+    assert.deepEqual(failed.copied, [new URL('?trace=1#race=AciCrDkCAAEDWmVkAyRcI1wiXKkT', env.url).href]);
+  });
+
+test('a daily race link opens that day\'s race, and a link of no date is refused with its reason',
+  {timeout: 60000}, async () => {
+    const day = await open('?trace=1#daily=2026-12-26');
+    await day.trace.waitFor(ev('log', (e) => e.text === 'daily race 2026-12-26'), 10000, 'the day\'s race');
+    assert.equal(await day.page.evaluate(() => location.hash), '', 'the date leaves the address once read');
+    assert.deepEqual(day.trace.errors, []);
+    await day.context.close();
+    const bad = await open('?trace=1#daily=2026-02-30');
+    await bad.trace.waitFor(ev('log', (e) => e.text === "race refused: #daily: '2026-02-30' is not a date"), 10000,
+      'the refusal');
+    assert.deepEqual(bad.trace.errors, []);
+    await bad.context.close();
   });

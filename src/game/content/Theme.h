@@ -18,6 +18,7 @@ inline constexpr engine::Color SKY = engine::Color::FromBytes(0x3D, 0x8B, 0xFF);
 // that the text reads (4.5:1 at least).
 inline constexpr engine::Color CORAL_DEEP = engine::Color::FromBytes(0xCC, 0x3B, 0x2F);
 inline constexpr engine::Color SKY_DEEP = engine::Color::FromBytes(0x22, 0x6B, 0xDB);
+inline constexpr engine::Color MINT_DEEP = engine::Color::FromBytes(0x1E, 0x84, 0x4C);
 inline constexpr engine::Color MINT = engine::Color::FromBytes(0x3C, 0xC4, 0x7C);
 inline constexpr engine::Color SILVER = engine::Color::FromBytes(0xC9, 0xD3, 0xE3);
 inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5C);
@@ -69,5 +70,9 @@ inline constexpr float ROAD_FINISH = 0.945f;
 inline constexpr engine::Vec2 ROAD_CARD_SIZE{220.f, 92.f};
 inline constexpr float LANE_HEIGHT = 128.f;
 inline constexpr float LANE_OFFSETS[3] = {LANE_HEIGHT, 0.f, -LANE_HEIGHT};
+// A code race's road has a fourth lane for the sender's card: narrower lanes and smaller cards, the four
+// lanes no taller than the three (the board's road fits three lanes at a tablet's 3:4).
+inline constexpr float GHOST_LANE_HEIGHT = 87.f;
+inline constexpr float GHOST_LANE_CARD_SCALE = 0.85f;
 
 }  // namespace game::Theme

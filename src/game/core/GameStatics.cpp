@@ -6,8 +6,9 @@
 namespace game {
 
 // Constant-initialised wherever the standard library has constexpr vectors (the browser build's older
-// library does not; there it is built before main like any other static).
-#if defined(__cpp_lib_constexpr_vector)
+// library does not; there it is built before main like any other static). Clang before 15 cannot
+// constant-initialise this library's strings.
+#if defined(__cpp_lib_constexpr_vector) && !(defined(__clang__) && __clang_major__ < 15)
 constinit
 #endif
     GameStatics GameStatics::_current{};

@@ -11,6 +11,7 @@
 #include "game/core/DataLevel.h"
 #include "game/core/DrawType.h"
 #include "game/core/GameState.h"
+#include "game/draw/DoodleState.h"
 #include "game/race/RaceState.h"
 
 namespace game {
@@ -32,6 +33,8 @@ struct GameStatics {
     std::vector<std::pair<const void*, void*>> instances;
     // The race of the game scene, the race planned for the next one and the last finished race.
     RaceState race;
+    // The doodle race of the game scene, the one planned for the next, and the doodles being drawn.
+    DoodleState doodle;
 
     // The one object. Its address never changes, so references to its fields stay valid across Reset.
     static constexpr GameStatics& Get() { return _current; }

@@ -12,6 +12,7 @@
 #include "engine/Ui.h"
 #include "game/content/OutcomeStyle.h"
 #include "game/content/Theme.h"
+#include "game/draw/DrawScreen.h"
 #include "game/results/PlayerContainer.h"
 
 namespace {
@@ -83,11 +84,11 @@ std::string Path(const engine::Element* e) {
 
 class ContrastTest : public FlowFixture {};
 
-TEST_F(ContrastTest, EveryLabelOfTheScreensReadsOnItsGround) {
-    Open();
+// Checks every label and key cap of the current scene.
+void CheckScene() {
     std::vector<engine::Label*> labels =
         engine::Engine::Get().CurrentScene()->Root()->GetComponentsInChildren<engine::Label>(true);
-    ASSERT_GT(labels.size(), 40u);
+    ASSERT_GT(labels.size(), 10u);
     for (engine::Label* label : labels) {
         if (label->color.a <= 0.05f) continue;
         const Color ground = GroundUnder(*label);
@@ -102,6 +103,20 @@ TEST_F(ContrastTest, EveryLabelOfTheScreensReadsOnItsGround) {
         SCOPED_TRACE(Path(cap->GetElement()) + " cap " + cap->cap);
         EXPECT_GE(Ratio(cap->textColor, cap->color), 4.5);
     }
+}
+
+TEST_F(ContrastTest, EveryLabelOfTheScreensReadsOnItsGround) {
+    Open();
+    {
+        SCOPED_TRACE("the game's scene");
+        CheckScene();
+    }
+    // The drawing screen.
+    engine::Engine::Get().LoadScene(game::DrawScreen::SCENE);
+    runner->Step(2);
+    ASSERT_EQ(SceneName(), game::DrawScreen::SCENE);
+    SCOPED_TRACE("the drawing screen");
+    CheckScene();
 }
 
 // The colours a race sets as it goes: the answers' tints at the reveal, the racers' cards, the outcome's

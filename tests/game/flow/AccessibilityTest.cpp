@@ -70,7 +70,7 @@ class AccessibilityTest : public FlowFixture {
 TEST_F(AccessibilityTest, TheMainMenuListsItsControlsWithTheirKeysInTabOrder) {
     Open();
     EXPECT_EQ(Names(AccessRole::Button),
-              (std::vector<std::string>{"Settings", "TAP TO START", "DAILY RACE"}));
+              (std::vector<std::string>{"Settings", "DRAW", "TAP TO START", "DAILY RACE"}));
     EXPECT_EQ(Names(AccessRole::TextBox), (std::vector<std::string>{"YOUR NAME"}));
     ASSERT_NE(Named("Level 1"), nullptr);
     EXPECT_EQ(Named("Level 1")->role, AccessRole::Text);
@@ -109,12 +109,12 @@ TEST_F(AccessibilityTest, TabWalksTheControlsInOrderAndWrapsAround) {
     Open();
     EXPECT_EQ(Focused(), "");
     std::vector<std::string> forward, back;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         runner->Key("Tab");
         forward.push_back(Focused());
     }
-    EXPECT_EQ(forward,
-              (std::vector<std::string>{"Settings", "YOUR NAME", "TAP TO START", "DAILY RACE", "Settings"}));
+    EXPECT_EQ(forward, (std::vector<std::string>{"Settings", "YOUR NAME", "DRAW", "TAP TO START",
+                                                 "DAILY RACE", "Settings"}));
     for (int i = 0; i < 2; ++i) {
         runner->Key("Shift+Tab");
         back.push_back(Focused());
