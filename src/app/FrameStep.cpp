@@ -1,12 +1,14 @@
 // The shared frame step: input, the engine's frame and the retained drawing.
 #include "app/FrameStep.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "platform/Log.h"
+#include "platform/Trace.h"
 
 namespace app {
 namespace {
@@ -67,6 +69,12 @@ void FrameStep::Feed(std::span<const platform::InputEvent> events) {
             case Kind::FieldText:
                 eng.FieldText(ev.text);
                 break;
+            case Kind::Focus:
+                eng.FocusNode(ev.node);
+                break;
+            case Kind::Activate:
+                eng.ActivateNode(ev.node);
+                break;
         }
     }
 }
@@ -105,7 +113,69 @@ FrameStep::Result FrameStep::Run(std::span<const platform::InputEvent> events, f
     if (painter) result.busy = eng.IsAnimating() || eng.PendingDelayCount() > 0;
     ReadFocusedField();
     result.field = &_field;
+    if (_accessOn) {
+        const bool look = !painter || !result.damage->empty() || !events.empty() || _access.version == 0;
+        bool waiting = false;
+        Guarded("reading the accessible layer", [&] { waiting = UpdateAccess(look); });
+        // Something still to say keeps the frames coming until it is said.
+        if (painter && waiting) result.busy = true;
+        result.access = &_access;
+    }
     return result;
+}
+
+void FrameStep::KeepAccessible(bool on) {
+    _accessOn = on;
+    engine::Engine::Get().SetAnnouncing(on);
+}
+
+bool FrameStep::UpdateAccess(bool look) {
+    auto& eng = engine::Engine::Get();
+    for (std::string& text : eng.TakeAnnouncements()) {
+        if (!_waiting.empty()) _waiting += ' ';
+        _waiting += text;
+    }
+    if (!_waiting.empty() && eng.RealTime() - _lastSaid >= ANNOUNCE_SECONDS) {
+        _lastSaid = eng.RealTime();
+        _access.announcement.swap(_waiting);
+        _waiting.clear();
+        ++_access.announcementId;
+        if (platform::Trace::Enabled()) platform::Trace::Emit("announce", {{"text", _access.announcement}});
+    }
+    if (look) {
+        eng.ShownAccessibles(_shown);
+        const engine::Element* focused = eng.FocusedControl();
+        const float screenH = float(eng.ScreenHeight());
+        size_t n = 0;
+        _scratch.resize(_shown.size());
+        for (const engine::Accessible* a : _shown) {
+            platform::AccessNode& node = _scratch[n];
+            a->ReadName(node.name);
+            if (node.name.empty()) continue;  // a text showing nothing now
+            const engine::Element* e = a->GetElement();
+            node.id = engine::Engine::NodeId(e->Id());
+            node.role = a->role;
+            const auto* key = e->GetComponent<engine::KeyShortcut>();
+            node.key = key && !key->cap.empty() ? key->cap : a->key;
+            node.checked = a->checked && a->checked();
+            node.focused = e == focused;
+            // Whole pixels, so that a control at rest does not count as moved.
+            // Where it rests (its own pulse or pop left out, so that a pulsing prompt does not count as
+            // moved).
+            const engine::Rect u = e->WorldRect();
+            const float s = engine::CanvasScale();
+            const engine::Rect r{u.x * s, u.y * s, u.w * s, u.h * s};
+            node.rect = {std::round(r.x), std::round(screenH - (r.y + r.h)), std::round(r.w),
+                         std::round(r.h)};
+            ++n;
+        }
+        _scratch.resize(n);
+        if (_scratch != _access.nodes) {
+            _access.nodes.swap(_scratch);
+            ++_access.version;
+        }
+    }
+    return !_waiting.empty();
 }
 
 }  // namespace app

@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/RetainedRenderer.h"
+#include "engine/Ui.h"
 #include "platform/FrameOutput.h"
 #include "platform/InputEvent.h"
 #include "platform/Painter.h"
@@ -33,16 +35,31 @@ class FrameStep {
     // The next frame drawn repaints everything (the window was exposed, the canvas was reset).
     void Invalidate() { _renderer.Invalidate(); }
     const engine::RetainedRenderer& Renderer() const { return _renderer; }
+    // Keeps the accessible layer's view from now on, handed back with every frame (a backend that shows
+    // one asks; headless runs that test it too). It is read again only on frames where something was
+    // drawn or input came, and its announcements come at most one a second (ANNOUNCE_SECONDS of real
+    // time), those that came meanwhile said together.
+    void KeepAccessible(bool on);
+    static constexpr double ANNOUNCE_SECONDS = 1.0;
 
   private:
     template <class Fn>
     bool Guarded(const char* what, Fn&& fn);
     void ReadFocusedField();
+    // Reads the nodes again when `look`; says what waits to be said when its time has come. True while
+    // something still waits.
+    bool UpdateAccess(bool look);
 
     engine::RetainedRenderer _renderer;
     platform::FocusedField _field;
     std::vector<platform::RectF> _none;
     int _errors = 0;
+    bool _accessOn = false;
+    platform::AccessView _access;
+    std::vector<platform::AccessNode> _scratch;
+    std::vector<engine::Accessible*> _shown;
+    std::string _waiting;  // announcements not said yet
+    double _lastSaid = -1e9;
 };
 
 }  // namespace app

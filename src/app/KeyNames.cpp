@@ -37,7 +37,12 @@ constexpr std::pair<std::string_view, Key> KEYS[] = {{"1", Key::Num1},
                                                      {"Pad-Left", Key::FocusLeft},
                                                      {"Pad-Right", Key::FocusRight},
                                                      {"Pad-A", Key::Activate},
-                                                     {"Pad-B", Key::Escape}};
+                                                     {"Pad-B", Key::Escape},
+                                                     {"D", Key::D},
+                                                     {"S", Key::S},
+                                                     {"N", Key::N},
+                                                     {"Tab", Key::Tab},
+                                                     {"Shift+Tab", Key::BackTab}};
 
 }  // namespace
 

@@ -46,6 +46,7 @@ struct HeadlessRunner::Impl {
     platform::HeadlessClock clock{[] { return engine::Engine::Get().RealTime(); }};
     std::unique_ptr<ScreenshotWriter> screenshots;
     app::Session session;
+    const platform::AccessView* access = nullptr;
     platform::Painter* framePainter = nullptr;
     std::function<void()> afterFrame;
     std::vector<platform::InputEvent> events;
@@ -150,10 +151,21 @@ void HeadlessRunner::Start() {
     engine::Engine::Get().LoadScene(_config.startScene);
 }
 
+void HeadlessRunner::KeepAccessible(bool on) {
+    _impl->session.KeepAccessible(on);
+    if (!on) _impl->access = nullptr;
+}
+
+const platform::AccessView* HeadlessRunner::Access() const {
+    return _impl->access;
+}
+
 void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        _impl->session.Frame(_impl->events, FrameSeconds(), _config.width, _config.height,
-                             _impl->framePainter);
+        _impl->access =
+            _impl->session
+                .Frame(_impl->events, FrameSeconds(), _config.width, _config.height, _impl->framePainter)
+                .access;
         _impl->events.clear();
         if (_impl->afterFrame) _impl->afterFrame();
     }

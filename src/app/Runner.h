@@ -17,6 +17,7 @@
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/Math.h"
+#include "platform/Accessibility.h"
 #include "platform/Trace.h"
 #include "platform/headless/RecordingAudioDevice.h"
 #include "platform/headless/RecordingJavaBridge.h"
@@ -87,6 +88,10 @@ class HeadlessRunner {
     void AfterEachFrame(std::function<void()> hook);
     // Pauses the game for `cause` or ends that cause, as a window or page that is no longer seen does.
     void SetPaused(PauseCause cause, bool on);
+    // Keeps the accessible layer's view from now on (Session::KeepAccessible); Access() is the view after
+    // the last frame (null while not kept).
+    void KeepAccessible(bool on);
+    const platform::AccessView* Access() const;
     // The screen takes a new size from the next frame on, as a window does when it is resized.
     void Resize(int widthPx, int heightPx);
     int Width() const { return _config.width; }

@@ -97,6 +97,8 @@ class Session {
     bool Started() const { return _started; }
     // The next frame drawn repaints everything (the window was exposed, the canvas was reset).
     void Invalidate() { _step.Invalidate(); }
+    // Hands back the accessible layer's view with every frame from now on (FrameStep::KeepAccessible).
+    void KeepAccessible(bool on) { _step.KeepAccessible(on); }
     const engine::RetainedRenderer& Renderer() const { return _step.Renderer(); }
     // The text field under a point in pixels from the bottom-left, if any (nothing when asking failed).
     static std::optional<platform::FocusedField> FieldAt(float x, float y);

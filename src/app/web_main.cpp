@@ -25,6 +25,7 @@
 #include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
+#include "platform/web/WebAccess.h"
 #include "platform/web/WebAnalyticsKit.h"
 #include "platform/web/WebAudioDevice.h"
 #include "platform/web/WebInput.h"
@@ -52,6 +53,7 @@ struct WebApp {
     platform::SystemClock clock;
     app::web::WebSharer sharer;
     std::unique_ptr<platform::WebInput> input;
+    std::unique_ptr<platform::WebAccess> access;
     double lastFrame = -1;
     int stillFrames = 0;
     long long framesRun = 0;
@@ -82,6 +84,7 @@ bool Step() {
     webApp->input->ClearEvents();
     webApp->input->SyncField(result.field);
     ++webApp->framesRun;
+    if (webApp->access) webApp->access->Sync(result.access);
     return !input && !result.busy && result.damage->empty();
 }
 
@@ -161,6 +164,9 @@ int main() {
         engine::Engine::Get().LoadScene("Loading");
     }
     webApp->input = std::make_unique<platform::WebInput>(app::Session::FieldAt, Wake);
+    // The accessible layer beside the canvas, read from the same scene.
+    webApp->access = std::make_unique<platform::WebAccess>();
+    session->KeepAccessible(true);
     if (platform::web::QueryFlag("trace")) app::web::InstallTestProbe(webApp->painter);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;

@@ -1,6 +1,7 @@
 // Particle simulation and drawing, the main camera lookup and one-shot audio.
 #include "engine/Components.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -24,6 +25,11 @@ float Rand(float a, float b) {
 void ParticleEffect::Play() {
     ++_playCount;
     if (Element* e = GetElement(); e && e->GetScene()) e->GetScene()->NoteMoving(this);
+    if (Engine::Get().ReducedMotion()) {
+        _fadeAge = 0;
+        _fadeLife = lifetime;
+        return;
+    }
     for (int i = 0; i < burstCount; ++i) {
         float angle = Rand(0.f, 2.f * float(M_PI));
         float v = speed * Rand(0.45f, 1.f);
@@ -40,6 +46,7 @@ void ParticleEffect::Play() {
 }
 
 void ParticleEffect::Update(float dt) {
+    if (_fadeAge < _fadeLife) _fadeAge = std::min(_fadeLife, _fadeAge + dt);
     for (auto& p : _particles) {
         p.age += dt;
         p.vel.y += gravity * dt;
@@ -52,6 +59,11 @@ void ParticleEffect::Update(float dt) {
 void ParticleEffect::Draw(DrawContext& ctx, const platform::RectF& px) {
     float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
     auto& painter = ctx.painter;
+    if (_fadeAge < _fadeLife) {
+        const Color c = palette.empty() ? color : palette.front();
+        const float left = 1.f - _fadeAge / _fadeLife;
+        painter.FillRoundedRect(px, std::min(px.w, px.h) * 0.2f, c.WithAlpha(c.a * 0.35f * left * left));
+    }
     for (auto& p : _particles) {
         float fade = 1.f - p.age / p.life;
         Color c = p.color.WithAlpha(p.color.a * fade);

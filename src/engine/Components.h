@@ -27,10 +27,11 @@ class ParticleEffect : public Graphic {
     float gravity = -900.f;      // layout units per second squared (negative pulls down)
     std::vector<Color> palette;  // empty: the graphic colour
 
-    // Starts a new burst (the engine's visual generator, not the game's shared one).
+    // Starts a new burst (the engine's visual generator, not the game's shared one). With reduced motion
+    // (Engine::ReducedMotion) nothing flies: the rectangle glows in the first colour and fades out.
     void Play();
     int PlayCount() const { return _playCount; }
-    bool IsAlive() const { return !_particles.empty(); }
+    bool IsAlive() const { return !_particles.empty() || _fadeAge < _fadeLife; }
     bool IsMoving() const override { return IsAlive(); }
 
     bool WantsUpdate() const override { return true; }
@@ -46,6 +47,7 @@ class ParticleEffect : public Graphic {
     };
     std::vector<Particle> _particles;
     int _playCount = 0;
+    float _fadeAge = 0, _fadeLife = 0;  // the fade that stands in for a burst
 };
 
 class LineRenderer : public Component {

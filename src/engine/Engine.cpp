@@ -169,6 +169,14 @@ void Engine::Reset() {
     _pressedTarget = {};
     _focused = {};
     _navFocus = {};
+    _control = {};
+    _announcements.clear();
+    _announcing = false;
+    _motionChoice = -1;
+}
+
+bool Engine::ReducedMotion() const {
+    return _motionChoice < 0 ? platform::GetServices().reducedMotion : _motionChoice > 0;
 }
 
 void Engine::RegisterScene(const std::string& name, std::function<void(Scene&)> build) {
@@ -204,6 +212,7 @@ void Engine::DoLoadScene(const std::string& name) {
     _pressedTarget = {};
     _focused = {};
     _navFocus = {};
+    _control = {};
     _scene = std::make_unique<Scene>(name);
     _scene->SetGameTime(_time);
     if (platform::Trace::Enabled()) platform::Trace::Emit("scene", {{"name", name}});
@@ -270,15 +279,6 @@ Element* Engine::HitTest(Vec2 px) const {
     return hit;
 }
 
-Vec2 Engine::ScreenCenter(const Element* e) const {
-    Rect r;
-    Affine a;
-    if (!e || !Placement(e, r, a)) return {0, 0};
-    Vec2 c = a.Apply(r).Center();
-    float s = CanvasScale();
-    return {c.x * s, c.y * s};
-}
-
 Rect Engine::ScreenRect(const Element* e) const {
     Rect r;
     Affine a;
@@ -286,6 +286,15 @@ Rect Engine::ScreenRect(const Element* e) const {
     Rect on = a.Apply(r);
     float s = CanvasScale();
     return {on.x * s, on.y * s, on.w * s, on.h * s};
+}
+
+Vec2 Engine::ScreenCenter(const Element* e) const {
+    Rect r;
+    Affine a;
+    if (!e || !Placement(e, r, a)) return {0, 0};
+    Vec2 c = a.Apply(r).Center();
+    float s = CanvasScale();
+    return {c.x * s, c.y * s};
 }
 
 Element* Engine::FindActive(const std::string& name) const {
@@ -318,7 +327,105 @@ bool Engine::ShortcutTap(Key k, Vec2& px) const {
     const KeyShortcut* s = FindShortcut(_scene->Root(), k);
     if (!s || !OnShownLayer(s->GetElement())) return false;
     px = s->screenPoint ? Vec2{s->screenPoint->x * float(_screenW), s->screenPoint->y * float(_screenH)}
-                        : ScreenCenter(s->GetElement());
+                        : ScreenCenter(s->target ? s->target : s->GetElement());
+    return true;
+}
+
+void Engine::FocusNode(uint64_t node) {
+    _queue.push_back(platform::InputEvent::OnNode(platform::InputEvent::Kind::Focus, node));
+}
+
+void Engine::ActivateNode(uint64_t node) {
+    _queue.push_back(platform::InputEvent::OnNode(platform::InputEvent::Kind::Activate, node));
+}
+
+void Engine::Announce(std::string text) {
+    if (_announcing && !text.empty()) _announcements.push_back(std::move(text));
+}
+
+namespace {
+
+// True for an accessible component that is on screen now: enabled, active, on a shown layer, not
+// shrunk to nothing and not waiting off screen to slide in.
+bool Shown(const Accessible* a) {
+    const Element* e = a ? a->GetElement() : nullptr;
+    if (!e || !a->enabled || e->IsDestroyed() || !e->ActiveInHierarchy() || !OnShownLayer(e)) return false;
+    for (const Element* up = e; up; up = up->Parent())
+        if (std::fabs(up->localScale.x) < 0.01f || std::fabs(up->localScale.y) < 0.01f) return false;
+    auto& eng = Engine::Get();
+    const Rect r = eng.ScreenRect(e);
+    const float w = float(eng.ScreenWidth()), h = float(eng.ScreenHeight());
+    // At least half of it on screen.
+    const float seenW = std::min(r.x + r.w, w) - std::max(r.x, 0.f);
+    const float seenH = std::min(r.y + r.h, h) - std::max(r.y, 0.f);
+    return r.w > 0 && r.h > 0 && seenW >= 0.5f * std::min(r.w, w) && seenH >= 0.5f * std::min(r.h, h);
+}
+
+}  // namespace
+
+void Engine::ShownAccessibles(std::vector<Accessible*>& out) const {
+    out.clear();
+    if (!_scene) return;
+    for (Accessible* a : _scene->Accessibles())
+        if (Shown(a)) out.push_back(a);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Accessible* x, const Accessible* y) { return x->order < y->order; });
+}
+
+Element* Engine::FocusedControl() const {
+    Element* e = Element::Find(_control);
+    if (!e) return nullptr;
+    const auto* a = e->GetComponent<Accessible>();
+    return a && a->Focusable() && Shown(a) ? e : nullptr;
+}
+
+void Engine::FocusControl(Element* e) {
+    _control = e ? e->Id() : ElementId{};
+}
+
+void Engine::MoveFocus(int step) {
+    std::vector<Accessible*> shown;
+    ShownAccessibles(shown);
+    std::erase_if(shown, [](const Accessible* a) { return !a->Focusable(); });
+    if (shown.empty()) return;
+    const Element* current = FocusedControl();
+    int at = -1;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->GetElement() == current) at = int(i);
+    const int n = int(shown.size());
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    FocusControl(shown[size_t(next)]->GetElement());
+}
+
+void Engine::TapElement(const Element* e) {
+    if (!e) return;
+    // A field takes the keyboard with the caret at the end of its text.
+    if (auto* field = e->GetComponent<InputField>(); field && field->enabled) {
+        if (InputField* old = FocusedField(); old && old != field) old->SetFocused(false);
+        field->SetFocused(true);
+        field->MoveEnd();
+        _focused = e->Id();
+        return;
+    }
+    // A control that a key taps elsewhere (a band whose handler takes taps in part of the screen) is
+    // tapped where its key would tap.
+    Vec2 at = ScreenCenter(e);
+    if (const auto* s = e->GetComponent<KeyShortcut>(); s && s->screenPoint)
+        at = {s->screenPoint->x * float(_screenW), s->screenPoint->y * float(_screenH)};
+    Press(at, 1);
+    Release(at);
+}
+
+bool Engine::FocusKey(Key k) {
+    if (k == Key::Tab || k == Key::BackTab) {
+        MoveFocus(k == Key::Tab ? 1 : -1);
+        return true;
+    }
+    if (k != Key::Enter && k != Key::Space) return false;
+    Element* e = FocusedControl();
+    if (!e) return false;
+    TapElement(e);
+    // A control that went away with its tap (a menu closed, a scene changed) leaves no ring behind.
     return true;
 }
 
@@ -504,6 +611,7 @@ void Engine::DispatchInput() {
         const Vec2 px{_queue[i].x, _queue[i].y};
         switch (kind) {
             case Kind::PointerDown:
+                _control = {};  // the ring shows for the keyboard only
                 Press(px, _queue[i].clicks);
                 break;
             case Kind::PointerUp:
@@ -531,14 +639,27 @@ void Engine::DispatchInput() {
                     _navFocus = keep;
                     break;
                 }
-                if (InputField* f = FocusedField()) {
+                InputField* f = FocusedField();
+                if (f && k != Key::Tab && k != Key::BackTab) {
                     EditField(*f, k);
                     break;
                 }
+                if (f) {  // Tab leaves the field for the next control
+                    f->SetFocused(false);
+                    _focused = {};
+                }
                 if (k == Key::Escape) _navFocus = {};  // going back leaves the focus too
+                if (!_input.primaryHeld && FocusKey(k)) {
+                    _keyboardUsed = true;
+                    break;
+                }
                 Vec2 at;
                 if (_input.primaryHeld || !ShortcutTap(k, at)) break;
                 _keyboardUsed = true;
+                if (Element* hit = HitTest(at); hit && hit->GetComponent<InputField>()) {
+                    TapElement(hit);  // the caret goes to the end of the text
+                    break;
+                }
                 Press(at, 1);
                 Release(at);
                 break;
@@ -549,6 +670,17 @@ void Engine::DispatchInput() {
             case Kind::FieldText:
                 if (InputField* f = FocusedField()) f->SetText(std::string(_queue[i].text));
                 break;
+            case Kind::Focus:
+            case Kind::Activate: {
+                Element* e = Element::Find(NodeElement(_queue[i].node));
+                const auto* a = e ? e->GetComponent<Accessible>() : nullptr;
+                if (!a || !a->Focusable() || !Shown(a)) break;
+                FocusControl(e);
+                // The keyboard or a screen reader moves there: the key caps show from now on.
+                _keyboardUsed = true;
+                if (kind == Kind::Activate) TapElement(e);
+                break;
+            }
         }
     }
     _queue.erase(_queue.begin(), _queue.begin() + std::ptrdiff_t(n));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Element.h"
@@ -101,6 +102,33 @@ class Engine {
     // is drawn around it. A press of the pointer, or Escape, drops it.
     Element* NavigationFocus() const;
 
+    // --- the keyboard's focus and the accessible layer
+    // Assistive technology moved to a node (an AccessNode's id), or asked it to act: queued as input.
+    void FocusNode(uint64_t node);
+    void ActivateNode(uint64_t node);
+    // The control that has the game's focus ring (Tab moves it, Enter and Space tap it), if it is still
+    // shown.
+    Element* FocusedControl() const;
+    // The focused control's id, as it was given (drawing asks this, cheaply, for each control it draws).
+    ElementId FocusedControlId() const { return _control; }
+    // Gives the focus ring to a control (null: to none).
+    void FocusControl(Element* e);
+    // Moves the focus ring `step` controls on in the Tab order (negative: back), wrapping around; from
+    // none, to the first (or the last). Tab and Shift+Tab do this; a controller's pad can too.
+    void MoveFocus(int step);
+    // The accessible components on the shown layers, in Tab order (the current scene's list, filtered).
+    void ShownAccessibles(std::vector<class Accessible*>& out) const;
+    // An element's id as the accessible layer names its node, and back.
+    static uint64_t NodeId(ElementId id) { return uint64_t(id.index) << 32 | id.generation; }
+    static ElementId NodeElement(uint64_t node) { return {uint32_t(node >> 32), uint32_t(node)}; }
+    // Something happened that a screen reader should say ("SunShoot picked Dog"); the frame step takes
+    // them and paces them. Kept only while someone listens (SetAnnouncing), so that runs without an
+    // accessible layer gather nothing.
+    void Announce(std::string text);
+    void SetAnnouncing(bool on) { _announcing = on; }
+    bool Announcing() const { return _announcing; }
+    std::vector<std::string> TakeAnnouncements() { return std::exchange(_announcements, {}); }
+
     // --- time
     double GameTime() const { return _time; }
     double RealTime() const { return _realTime; }
@@ -116,6 +144,12 @@ class Engine {
 
     // True while anything moves on its own (tweens, playing animators, particles).
     bool IsAnimating() const;
+
+    // Reduced motion: decorations keep still, bursts become a fade and punches stay put. `choice` is the
+    // player's switch: -1 follows the system's setting (platform::Services::reducedMotion), 0 is off and
+    // 1 on.
+    void SetMotionChoice(int choice) { _motionChoice = choice < 0 ? -1 : choice > 0 ? 1 : 0; }
+    bool ReducedMotion() const;
 
     std::string productName = "DoodleDerby";
     Color clearColor = Color::FromBytes(0xFF, 0xF6, 0xE9);
@@ -139,6 +173,10 @@ class Engine {
     Vec2 TapPoint(const Element* e) const;
     // Draws the ring around the navigation focus, if any, `unitsToPx` converting layout units to pixels.
     void DrawFocusRing(platform::Painter& painter, float unitsToPx, int heightPx) const;
+    // A key handled by the focus: Tab, Shift+Tab, and Enter or Space on the focused control.
+    bool FocusKey(Key k);
+    // Taps an element as a press and a release at its centre would.
+    void TapElement(const Element* e);
 
     std::vector<std::pair<std::string, std::function<void(Scene&)>>> _sceneBuilders;
     std::unique_ptr<Scene> _scene;
@@ -156,6 +194,10 @@ class Engine {
     ElementId _pressedTarget;
     ElementId _focused;
     ElementId _navFocus;
+    ElementId _control;  // the control with the focus ring
+    int _motionChoice = -1;
+    std::vector<std::string> _announcements;
+    bool _announcing = false;
 };
 
 // Shorthands for the engine's clock and input, as behaviours use them.

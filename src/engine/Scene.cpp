@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/Ui.h"
+
 namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)), _root(std::make_unique<Element>("<root>")) {
@@ -29,6 +31,7 @@ void Scene::Register(Component* c) {
         _ticking.push_back({b, c->GetElement()});
         if (b->WantsPhysicsStep()) _physics.push_back(b);
     }
+    if (auto* a = dynamic_cast<Accessible*>(c)) _accessibles.push_back(a);
     // Set playing before it joined the scene (a template's animator).
     if (c->IsMoving()) NoteMoving(c);
 }
@@ -168,6 +171,7 @@ void Scene::Unregister(Element* e) {
         }
         if (raw->_notedMoving)
             std::replace(_moving.begin(), _moving.end(), raw, static_cast<Component*>(nullptr));
+        if (auto* a = dynamic_cast<Accessible*>(raw)) std::erase(_accessibles, a);
     }
     for (auto& ch : e->_children) Unregister(ch.get());
     _listsDirty = true;

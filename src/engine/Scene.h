@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Accessible;
+
 // Marks `e` destroyed in the scene it is attached to; does nothing for null or an element in no scene.
 void Destroy(Element* e);
 
@@ -66,6 +68,9 @@ class Scene {
     // True while a listed component is moving, enabled and in the active hierarchy. Drops those that
     // stopped, so the list holds only what plays now: no walk of the tree.
     bool AnyMoving() const;
+    // The accessible components of the scene's elements, in the order they joined it (kept as they come
+    // and go, so that reading the accessible layer walks no tree).
+    const std::vector<Accessible*>& Accessibles() const { return _accessibles; }
 
   private:
     void Register(Component* c);
@@ -102,6 +107,7 @@ class Scene {
     // started; animators and particles are advanced from this list, so idle ones cost no frame.
     mutable std::vector<Component*> _moving;
     std::vector<Element*> _toFree;
+    std::vector<Accessible*> _accessibles;
     bool _listsDirty = false;
 };
 

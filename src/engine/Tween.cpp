@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 
@@ -239,6 +240,8 @@ Tween& Alpha(Element* e, float to, float d) {
     return ManagerOf(e).Create(TweenProperty::Alpha, e, {0, 0, 0, to}, d);
 }
 Tween& PunchScale(Element* e, Vec3 punch, float d, int vibrato, float elasticity) {
+    // With reduced motion a punch keeps its time and its callbacks but does not shake.
+    if (Engine::Get().ReducedMotion()) punch = Vec3{0.f};
     return ManagerOf(e).CreatePunch(e, punch, d, vibrato, elasticity);
 }
 Tween& Sequence(Scene& scene) {

@@ -264,6 +264,40 @@ void KeyShortcut::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.DrawText(cap, {face.x + face.h * 0.1f, face.y, face.w - face.h * 0.2f, face.h}, style);
 }
 
+void Accessible::ReadName(std::string& out) const {
+    out = name;
+    auto add = [&out](const Label* l) {
+        if (!l || !l->enabled || l->text.empty()) return;
+        if (!out.empty()) out += ' ';
+        out += l->text;
+    };
+    const size_t named = out.size();
+    if (labels.empty()) {
+        if (const Element* e = GetElement()) add(e->GetComponent<Label>());
+    } else {
+        for (const Label* l : labels) add(l);
+    }
+    // Labels that show nothing now leave nothing to say, whatever the fixed name before them.
+    const bool reads = labels.empty() ? GetElement() && GetElement()->GetComponent<Label>() : true;
+    if (reads && out.size() == named) out.clear();
+}
+
+void Accessible::Draw(DrawContext& ctx, const platform::RectF& px) {
+    if (!Focusable() || !GetElement() || Engine::Get().FocusedControlId() != GetElement()->Id()) return;
+    auto& p = ctx.painter;
+    const float o = ringOutset * ctx.unitsToPx;
+    const platform::RectF r{px.x - o, px.y - o, px.w + 2.f * o, px.h + 2.f * o};
+    const float shortSide = std::min(r.w, r.h);
+    const float radius =
+        ringRadius < 0 ? shortSide * 0.5f : std::min(ringRadius * ctx.unitsToPx, shortSide * 0.5f);
+    // A navy ring with a white line inside it: it reads on the paper, on the buttons and on the dimming.
+    const float w = std::max(2.f, 10.f * ctx.unitsToPx), inner = std::max(1.f, 5.f * ctx.unitsToPx);
+    p.StrokeRoundedRect(r, radius, w, color);
+    const float in = 0.5f * (w + inner);
+    p.StrokeRoundedRect({r.x + in, r.y + in, r.w - 2.f * in, r.h - 2.f * in}, std::max(0.f, radius - in),
+                        inner, Color{1.f, 1.f, 1.f, 1.f});
+}
+
 void InputField::SetText(const std::string& text) {
     std::string clean = utf8::Clean(text);
     if (characterLimit > 0 && utf8::Length(clean) > size_t(characterLimit))
@@ -415,7 +449,10 @@ void InputField::Draw(DrawContext& ctx, const platform::RectF& px) {
     p.FillShadow({px.x, px.y + 5.f * ctx.unitsToPx, px.w, px.h}, radius, 12.f * ctx.unitsToPx,
                  Color{0.12f, 0.16f, 0.27f, 0.18f});
     p.FillRoundedRect(px, radius, color);
-    if (_focused) p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
+    if (_focused)
+        p.StrokeRoundedRect(px, radius, 5.f * ctx.unitsToPx, Color::FromBytes(0x3D, 0x8B, 0xFF));
+    else if (outlineColor.a > 0.f && outlineWidth > 0.f)
+        p.StrokeRoundedRect(px, radius, outlineWidth * ctx.unitsToPx, outlineColor);
     const bool empty = _text.empty();
     const std::string& shown = empty ? placeholder : _text;
     const platform::RectF inner{px.x + radius * 0.6f, px.y, px.w - radius * 1.2f, px.h};

@@ -1,6 +1,7 @@
 // User-interface components: canvases (screen layers), graphics (images, labels), buttons, input fields.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/Element.h"
 #include "engine/Event.h"
+#include "platform/Accessibility.h"
 #include "platform/InputEvent.h"
 #include "platform/Painter.h"
 
@@ -173,6 +175,8 @@ class KeyShortcut : public Graphic {
     platform::Key key = platform::Key::None;
     platform::Key alternate = platform::Key::None;
     std::optional<Vec2> screenPoint;
+    // Taps this element instead of its own (wired by the scene's builder; lives as long as the scene).
+    Element* target = nullptr;
     std::string cap;
     RectTransform capRect;
     Color textColor{0.118f, 0.165f, 0.267f, 1.f};
@@ -181,6 +185,35 @@ class KeyShortcut : public Graphic {
     bool Answers(platform::Key k) const { return k != platform::Key::None && (k == key || k == alternate); }
     // The cap's rectangle in pixels (top-left origin) for the element drawn at `px`.
     platform::RectF CapRect(const DrawContext& ctx, const platform::RectF& px) const;
+    void Draw(DrawContext& ctx, const platform::RectF& px) override;
+};
+
+// Puts its element in the accessible layer beside the picture (a control or a text, in the Tab order of
+// the screen) and draws the game's focus ring around it while it has the focus. Its name is what its
+// labels show, so it says what the screen says; its key is the cap of the element's KeyShortcut.
+class Accessible : public Graphic {
+  public:
+    Accessible() { color = {0.118f, 0.165f, 0.267f, 1.f}; }  // the ring's colour
+
+    platform::AccessRole role = platform::AccessRole::Button;
+    // The labels it reads, in order (wired by the scene's builder; they live as long as the scene). None:
+    // the labels on its own element. Disabled and empty labels are left out.
+    std::vector<const Label*> labels;
+    // A fixed name, used when it has no label to read (an icon button), or said before the labels' text.
+    std::string name;
+    // Lower first in the Tab order; ties in the order the elements joined the scene.
+    int order = 0;
+    // For a switch: whether it is on.
+    std::function<bool()> checked;
+    // The key that acts on it, when no KeyShortcut on its element says (a prompt that Enter taps).
+    std::string key;
+    float ringOutset = 14.f;  // layout units around the element's rectangle
+    float ringRadius = -1.f;  // layout units; negative: a pill (half the short side)
+
+    bool Focusable() const { return role != platform::AccessRole::Text; }
+    // The name as it reads now: `name`, then the labels' texts, joined by spaces; empty while it has
+    // labels to read and they all show nothing.
+    void ReadName(std::string& out) const;
     void Draw(DrawContext& ctx, const platform::RectF& px) override;
 };
 
@@ -195,6 +228,9 @@ class InputField : public Graphic {
     std::string placeholder;
     float fontSize = 48.f;
     Color textColor{0, 0, 0, 1};
+    // The field's edge while it does not have the keyboard (none while its alpha is 0).
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;  // layout units
 
     const std::string& Text() const { return _text; }
     // Replaces the text (cleaned and cut to the limit) with the caret at its end; fires onValueChanged

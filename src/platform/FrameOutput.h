@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Accessibility.h"
 #include "platform/Color.h"
 #include "platform/InputEvent.h"
 
@@ -16,6 +17,8 @@ struct FrameOutput {
     bool busy = false;
     // The text field that has the keyboard (inactive when none).
     const FocusedField* field = nullptr;
+    // The accessible layer's view, when the frame step keeps one (FrameStep::KeepAccessible).
+    const AccessView* access = nullptr;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Plain input events, as every backend turns its device's events into them for the frame step.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Color.h"
@@ -42,7 +43,16 @@ enum class Key {
     FocusDown,
     FocusLeft,
     FocusRight,
-    Activate
+    Activate,
+    // The keys of the race controls and of the name field on the main menu.
+    D,
+    S,
+    N,
+    // Tab and Shift+Tab move the game's focus between the controls on screen.
+    Tab,
+    BackTab,
+    // The last key: a backend's key numbers run up to it.
+    Last = BackTab
 };
 
 struct InputEvent {
@@ -53,18 +63,22 @@ struct InputEvent {
         Key,        // a key went down
         Text,       // text typed into the focused field
         FieldText,  // the platform's own text box replaced the focused field's whole text
+        Focus,      // assistive technology moved to the control `node` (an AccessNode's id)
+        Activate,   // ... and asked it to act, as a tap on it would
     };
     Kind kind = Kind::PointerMove;
     float x = 0, y = 0;  // pixels of the game's screen from its bottom-left corner
     Key key = Key::None;
-    std::string text;  // UTF-8, for Text and FieldText
-    int clicks = 1;    // for PointerDown: 2 for the second press of a double click, 3 for a triple
+    std::string text;   // UTF-8, for Text and FieldText
+    int clicks = 1;     // for PointerDown: 2 for the second press of a double click, 3 for a triple
+    uint64_t node = 0;  // for Focus and Activate
 
     static InputEvent Pointer(Kind k, float x, float y, int clicks = 1) {
         return {k, x, y, Key::None, {}, clicks};
     }
     static InputEvent KeyDown(Key k) { return {Kind::Key, 0, 0, k, {}, 1}; }
     static InputEvent Typed(Kind k, std::string utf8) { return {k, 0, 0, Key::None, std::move(utf8), 1}; }
+    static InputEvent OnNode(Kind k, uint64_t node) { return {k, 0, 0, Key::None, {}, 1, node}; }
 };
 
 // The text field that has the keyboard, as a backend needs it to place a text box or an input method.

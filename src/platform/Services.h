@@ -24,6 +24,9 @@ struct Services {
     Clipboard* clipboard = nullptr;
     // Sends a finished race to someone; null where the game cannot (the share control stays hidden).
     Sharer* sharer = nullptr;
+    // The system asks for less motion (the browser's prefers-reduced-motion); the front end keeps it
+    // current. The player's own switch, when set, decides instead.
+    bool reducedMotion = false;
 };
 
 // The process-wide services; every pointer but the clipboard must be set before the first scene loads.

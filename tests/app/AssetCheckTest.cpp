@@ -57,7 +57,7 @@ class BrokenAssetsTest : public FlowFixture {
 TEST_F(BrokenAssetsTest, EachBrokenResourceIsReportedByPathFileAndReason) {
     const game::AssetReport report = game::CheckAssets(app::SvgRenderCheck(), app::ClipDecodeCheck());
     EXPECT_EQ(report.drawings, 25);
-    EXPECT_EQ(report.sprites, 13);
+    EXPECT_EQ(report.sprites, 15);
     EXPECT_EQ(report.sounds, 7);
     EXPECT_EQ(report.controllers, 25);
     EXPECT_EQ(report.templates, 29);  // 25 drawings, 3 answer markers, the tutorial hand
@@ -86,7 +86,7 @@ TEST_F(BrokenAssetsTest, EachBrokenResourceIsReportedByPathFileAndReason) {
     std::ostringstream out;
     EXPECT_EQ(app::RunAssetCheck(out), 1);
     EXPECT_NE(out.str().find("Drawings/Bear: " + File("Drawings/Bear.json")), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("5 problems in 99 resources"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("5 problems in 101 resources"), std::string::npos) << out.str();
 }
 
 TEST_F(BrokenAssetsTest, TheGamePlaysOnWithAnEmptyCardAndABlankIcon) {

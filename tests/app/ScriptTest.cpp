@@ -58,7 +58,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"tap 2 0.5\n", "line 1: tap coordinates must lie in 0..1"},
         {"move 0.5\n", "line 1: move needs X Y"},
         {"tap x y\n", "line 1: tap needs"},
-        {"key Tab\n", "line 1: unknown key 'Tab'"},
+        {"key PageUp\n", "line 1: unknown key 'PageUp'"},
         {"screenshot shot.jpg\n", "line 1: screenshot file must end in .png"},
         {"wait 1\nwait-for\n", "line 2: wait-for needs"},
         {"jump 3\n", "line 1: unknown command 'jump'"},

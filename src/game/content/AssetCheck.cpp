@@ -137,7 +137,8 @@ std::vector<std::string> GameSpritePaths() {
     for (FlagType flag :
          {FlagType::FRANCE, FlagType::UNITED_STATE, FlagType::UNITED_KINGDOM, FlagType::GERMANY})
         paths.push_back("Images/Flags/" + PlayerContainer::FlagName(flag));
-    for (const char* icon : {"fast-play", "play", "vibrate-on", "vibrate-off", "sound-on", "sound-off"})
+    for (const char* icon : {"fast-play", "play", "vibrate-on", "vibrate-off", "sound-on", "sound-off",
+                             "motion-on", "motion-off"})
         paths.push_back(std::string("Images/icon-") + icon);
     for (const char* picture : {"diamond", "hand", "gear"}) paths.push_back(std::string("Images/") + picture);
     return paths;

@@ -19,6 +19,11 @@ void ConfettiShower::Tick() {
         _untilNext = interval;
     }
     if (_pending <= 0) return;
+    // With reduced motion the first burst's fade stands for the whole shower.
+    if (engine::Engine::Get().ReducedMotion()) {
+        _pending = 0;
+        return;
+    }
     _untilNext -= engine::Time::DeltaTime();
     if (_untilNext > 0.f) return;
     _untilNext += interval;

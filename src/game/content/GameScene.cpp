@@ -11,6 +11,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Components.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -48,6 +49,8 @@
 #include "game/round/FastButtonController.h"
 #include "game/round/TimerController.h"
 #include "game/round/TutorialController.h"
+#include "game/services/MotionService.h"
+#include "game/services/SoundService.h"
 
 namespace game::content {
 namespace {
@@ -56,6 +59,7 @@ using engine::Element;
 using engine::Vec2;
 
 using game::DrawType;
+using platform::AccessRole;
 
 // The round banner's alpha above a question.
 constexpr float ROUND_BANNER_REST_ALPHA = 0.29f;
@@ -77,7 +81,7 @@ std::shared_ptr<engine::AnimatorController> IdlePulseController() {
     idle.length = 1.6f;
     idle.loop = true;
     idle.sample = [](Element& e, float t) {
-        float s = 1.f + 0.03f * std::sin(t * 2.f * float(M_PI));
+        float s = engine::Engine::Get().ReducedMotion() ? 1.f : 1.f + 0.03f * std::sin(t * 2.f * float(M_PI));
         e.localScale = {s, s, s};
     };
     c->clips.push_back(std::move(idle));
@@ -116,6 +120,8 @@ engine::Label* AddPrompt(Element* parent, const std::string& name, const std::st
     auto* label = AddLabel(e, text, Theme::BODY_SIZE, Theme::WHITE);
     label->enabled = false;
     AddPulse(e, 1.06f);
+    // In the accessible layer while it shows, as the control that Enter and Space tap.
+    AddAccess(e, AccessRole::Button, 30, {label})->key = "Enter";
     return label;
 }
 
@@ -228,6 +234,7 @@ TimerController* BuildTimer(Element* layer) {
     controller->fillTimer->fillMethod = engine::FillMethod::Radial360;
     controller->fillTimer->SetFillAmount(0.f);
     controller->pointsTimer = LabelPanel(timer, "PointsTimer", "4 PTS", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
+    AddAccess(timer, AccessRole::Text, 1, {controller->pointsTimer}, "Points left:");
     return controller;
 }
 
@@ -255,6 +262,7 @@ FastButtonController* BuildFastButton(Element* layer, DrawingController* drawing
         LabelPanel(button, "Text", "FAST", Theme::SMALL_SIZE, {0.29f, 0.1f}, {0.93f, 0.96f}, Theme::WHITE);
     // Its key cap waits beside the pill, on its left.
     AddKeyCap(button, platform::Key::F, "F", {0.f, 0.5f}, {1.f, 0.5f}, {-16.f, 0.f}, Theme::KEY_CAP_SIZE);
+    AddAccess(button, AccessRole::Button, 14, {controller->buttonText});
     return controller;
 }
 
@@ -274,7 +282,10 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
     for (int i = 0; i < 4; ++i) {
         // Each button holds its image, its word, its burst and nothing else (markers come and go).
         Element* b = Panel(panel, "answer" + std::to_string(i + 1), cells[i][0], cells[i][1]);
-        AddImage(b, Theme::ANSWER_DEFAULT, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
+        engine::Image* face = AddImage(b, Theme::ANSWER_DEFAULT, Theme::CARD_RADIUS, true);
+        face->bottomEdge = Theme::BUTTON_EDGE;
+        face->outlineColor = Theme::CONTROL_EDGE;
+        face->outlineWidth = Theme::CONTROL_EDGE_WIDTH;
         *slots[i] = b->AddComponent<engine::Button>();
         b->localScale = {0.f, 0.f, 0.f};
         engine::Label* word = LabelPanel(b, "Label", "", Theme::BODY_SIZE, {0.05f, 0.5f}, {0.95f, 0.95f});
@@ -284,6 +295,7 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
         AddKeyCap(b, KEYS[i], std::to_string(i + 1), {0.f, 1.f}, {0.f, 1.f}, {16.f, -14.f},
                   Theme::KEY_CAP_SIZE);
         word->keyCapRoom = Theme::KEY_CAP_SIZE + 8.f;
+        AddAccess(b, AccessRole::Button, 10 + i, {word})->ringRadius = Theme::CARD_RADIUS + 14.f;
     }
     return answers;
 }
@@ -363,6 +375,7 @@ void BuildRecap(Element* overlay, ResultRoundController* rr) {
              true);
     // Rank medals beside the rows: row i always shows the racer of rank i.
     const engine::Color medals[4] = {Theme::GOLD, Theme::SILVER, Theme::BRONZE, Theme::WHITE};
+    engine::Label* rankTexts[4] = {};
     for (int i = 0; i < 4; ++i) {
         // Level with row i, whose middle lies at (i + 0.5) / 3 from the top of the rows' box below.
         float middle = 0.04f + (1.f - (float(i) + 0.5f) / 3.f) * 0.92f;
@@ -370,7 +383,8 @@ void BuildRecap(Element* overlay, ResultRoundController* rr) {
         Element* medal =
             Panel(recap, "Rank" + std::to_string(i + 1), {0.07f, middle - 0.1f}, {0.185f, middle + 0.1f});
         AddImage(medal, medals[i], Theme::PILL, true)->shape = engine::ImageShape::Circle;
-        LabelPanel(medal, "RankText", std::to_string(i + 1), Theme::HEADING_SIZE, {0.f, 0.f}, {1.f, 1.f});
+        rankTexts[i] =
+            LabelPanel(medal, "RankText", std::to_string(i + 1), Theme::HEADING_SIZE, {0.f, 0.f}, {1.f, 1.f});
         // The fourth rank is the sender's of a code race, shown only then.
         if (i == 3) medal->SetActive(false);
     }
@@ -381,8 +395,10 @@ void BuildRecap(Element* overlay, ResultRoundController* rr) {
         float top = 1.f - float(i) / 3.f;
         row->rect.Stretch({0.f, top - 1.f / 3.f + 0.05f}, {1.f, top - 0.05f});
         Element* e = rows->AddChild(std::move(row));
-        if (auto* card = e->GetComponent<PlayerContainer>(); card && card->pointsContainer)
-            card->pointsContainer->GetElement()->SetActive(true);
+        auto* card = e->GetComponent<PlayerContainer>();
+        if (card && card->pointsContainer) card->pointsContainer->GetElement()->SetActive(true);
+        // Each row reads as one standing: its rank, the racer and the round's points.
+        if (card) AddAccess(e, AccessRole::Text, 20 + i, {rankTexts[i], card->pseudo, card->points});
         if (i == 3) e->SetActive(false);
     }
     rr->layOutForGhost = [rr, recap](bool withGhost) { LayOutForGhost(rr, recap, withGhost); };
@@ -398,6 +414,7 @@ void BuildEndLabel(Element* overlay, ResultRoundController* rr) {
     style->ribbon = AddImage(ribbon, Theme::GOLD, Theme::PILL, true);
     style->ribbon->bottomEdge = Theme::BUTTON_EDGE;
     style->text = LabelPanel(ribbon, "EndText", "YOU WIN !", 104.f, {0.07f, 0.1f}, {0.93f, 0.92f});
+    AddAccess(ribbon, AccessRole::Text, 25, {style->text});
     engine::ParticleEffect* confetti = AddBurst(end, "EndBurst", BurstKind::Confetti);
     // More confetti rains over the label once the burst above goes off.
     auto* shower = ScreenPanel(end, "Shower")->AddComponent<ConfettiShower>();
@@ -451,7 +468,9 @@ ResultsOverlay BuildResultsOverlay(Element* layer) {
     Element* title = Panel(overlay, "RoundTitle", {0.3f, 0.88f}, {0.7f, 0.95f});
     auto* banner = AddImage(title, Theme::GOLD, Theme::PILL, true);
     banner->color.a = ROUND_BANNER_REST_ALPHA;
-    LabelPanel(title, "RoundText", "ROUND 1", Theme::HEADING_SIZE, {0.08f, 0.12f}, {0.92f, 0.88f});
+    engine::Label* roundText =
+        LabelPanel(title, "RoundText", "ROUND 1", Theme::HEADING_SIZE, {0.08f, 0.12f}, {0.92f, 0.88f});
+    AddAccess(title, AccessRole::Text, 0, {roundText});
     rr->roundTitle = title;
 
     BuildRecap(overlay, rr);
@@ -473,6 +492,7 @@ TutorialController* BuildTutorial(Element* layer) {
     auto* controller = tutorial->AddComponent<TutorialController>();
     controller->tutorialDisclaimer = Panel(tutorial, "TutorialDisclaimer", {0.1f, 0.36f}, {0.9f, 0.4f});
     AddLabel(controller->tutorialDisclaimer, "", Theme::SMALL_SIZE);
+    AddAccess(controller->tutorialDisclaimer, AccessRole::Text, 2);
     controller->tutorialDisclaimer->SetActive(false);
     Element* hand1 = Panel(tutorial, "HandStep1", {0.2f, 0.14f}, {0.32f, 0.21f});
     AddSprite(hand1, "Images/hand", Theme::WHITE)->color.a = 0.f;
@@ -491,6 +511,7 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     inGame.round = BuildRoundPlay(layer);
     inGame.counterStart =
         LabelPanel(layer, "CounterStart", "", Theme::TITLE_SIZE, {0.3f, 0.5f}, {0.7f, 0.6f});
+    AddAccess(inGame.counterStart->GetElement(), AccessRole::Text, 3);
     BuildTutorial(layer);
     // Over the answer buttons, under the results overlay.
     GhostController* ghost = BuildGhost(layer);
@@ -506,6 +527,7 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
         Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.06f, 0.16f}, {0.94f, 0.3f});
     AddBackdrop(compare, Theme::NAVY.WithAlpha(0.9f))->hugText = true;
     ghost->compareLine = AddLabel(compare, "", Theme::BODY_SIZE, Theme::WHITE);
+    AddAccess(compare, AccessRole::Text, 26);
     AnswersController* answers = inGame.round.answers;
     ghost->layOutButtons = [answers] {
         for (engine::Button* button :
@@ -531,14 +553,20 @@ Element* AddIconButton(Element* parent, const std::string& name, Vec2 min, Vec2 
     return e;
 }
 
+// A switch of the gear's column, named for the screen reader, that reads its state from `on`.
+void AddSwitchAccess(Element* e, int order, const std::string& name, std::function<bool()> on) {
+    AddAccess(e, AccessRole::Switch, order, {}, name)->checked = std::move(on);
+}
+
 // The two lines of the logo, centred, keep clear of the settings column at the left on every width: on a
 // narrow phone they shrink rather than run under its buttons.
 void BuildLogo(Element* player) {
     engine::Label* lines[2] = {
         LabelPanel(player, "Logo", "Doodle", Theme::LOGO_SIZE, {0.f, 0.735f}, {1.f, 0.825f}),
         LabelPanel(player, "LogoDerby", "Derby", Theme::LOGO_SIZE, {0.f, 0.645f}, {1.f, 0.735f},
-                   Theme::CORAL)};
+                   Theme::CORAL_DEEP)};
     for (engine::Label* line : lines) line->GetElement()->rect.sizeDelta.x = -2.f * SETTINGS_COLUMN_CLEARANCE;
+    AddAccess(lines[0]->GetElement(), AccessRole::Text, 1, {lines[0], lines[1]});
 }
 
 void BuildShowcase(Element* player) {
@@ -552,7 +580,7 @@ void BuildShowcase(Element* player) {
                         DrawType::HOUSE, DrawType::AIRPLANE, DrawType::BEAR};
     // A tag on the card's top edge asks the game's question.
     Element* tag = Panel(card, "ShowcaseTag", {0.22f, 0.9f}, {0.78f, 1.07f});
-    AddImage(tag, Theme::CORAL, Theme::PILL, true);
+    AddImage(tag, Theme::CORAL_DEEP, Theme::PILL, true);
     LabelPanel(tag, "ShowcaseTagText", "WHAT IS IT?", Theme::SMALL_SIZE, {0.08f, 0.12f}, {0.92f, 0.9f},
                Theme::WHITE);
     AddDrawButton(card);
@@ -585,25 +613,36 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
     bob->endScale = {1.08f, 1.08f, 1.f};
     bob->scaleSpeed = 3.f;
     bob->scaleRate = 0.45f;
-    LabelPanel(hint, "TapToStartText", "TAP TO START", Theme::HEADING_SIZE, {0.23f, 0.1f}, {0.92f, 0.9f});
+    engine::Label* text =
+        LabelPanel(hint, "TapToStartText", "TAP TO START", Theme::HEADING_SIZE, {0.23f, 0.1f}, {0.92f, 0.9f});
     AddSprite(Panel(hint, "TapToStartHand", {0.1f, 0.05f}, {0.21f, 0.95f}), "Images/hand", Theme::WHITE);
+    // Tapped where Space and Enter tap it, in the band that the menu's handler takes.
+    auto* start = AddAccess(band, AccessRole::Button, 30, {text});
+    start->key = "Enter";
+    start->ringRadius = 0.f;
+    start->ringOutset = -12.f;
 }
 
 // Under the tap-to-start band, sliding with it: the daily race and, after a race, the share control.
 RaceMenu* BuildRaceControls(Element* band) {
     auto* controls = band->AddComponent<RaceMenu>();
     auto pill = [band](const std::string& name, float left, float right, engine::Color color,
-                       const std::string& text) {
+                       const std::string& text, platform::Key key, const std::string& cap, int order) {
         Element* e = Panel(band, name, {left, -0.75f}, {right, -0.15f});
         AddImage(e, color, Theme::PILL, true)->bottomEdge = 8.f;
         auto* button = e->AddComponent<engine::Button>();
         engine::Label* label = LabelPanel(e, name + "Text", text, Theme::SMALL_SIZE, {0.06f, 0.1f},
                                           {0.94f, 0.92f}, Theme::WHITE);
+        // The key cap sits at the pill's left end; the text keeps clear of it once it shows.
+        AddKeyCap(e, key, cap, {0.f, 0.5f}, {0.f, 0.5f}, {14.f, 3.f}, Theme::KEY_CAP_SIZE);
+        label->keyCapRoom = Theme::KEY_CAP_SIZE + 10.f;
+        AddAccess(e, AccessRole::Button, order, {label});
         return std::pair{button, label};
     };
     std::tie(controls->dailyButton, controls->dailyLabel) =
-        pill("dailyButton", 0.06f, 0.47f, Theme::CORAL, RaceMenu::DAILY_TEXT);
-    auto [share, shareLabel] = pill("shareButton", 0.53f, 0.94f, Theme::NAVY, RaceMenu::SHARE_TEXT);
+        pill("dailyButton", 0.06f, 0.47f, Theme::CORAL_DEEP, RaceMenu::DAILY_TEXT, platform::Key::D, "D", 31);
+    auto [share, shareLabel] =
+        pill("shareButton", 0.53f, 0.94f, Theme::NAVY, RaceMenu::SHARE_TEXT, platform::Key::S, "S", 32);
     controls->shareButton = share;
     controls->shareLabel = shareLabel;
     share->GetElement()->SetActive(false);
@@ -626,21 +665,28 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
 
     // Every panel starts where the hide animation leaves it, so the show animation slides it in.
     Element* level = Panel(layer, "LevelContainer", {-0.8f, 0.85f}, {-0.2f, 0.925f});
-    AddImage(level, Theme::SKY, Theme::PILL, true)->bottomEdge = 10.f;
+    AddImage(level, Theme::SKY_DEEP, Theme::PILL, true)->bottomEdge = 10.f;
     menu->levelContainer = level;
     menu->LevelText = LabelPanel(level, "LevelText", "Level 1", Theme::HEADING_SIZE, {0.08f, 0.14f},
                                  {0.92f, 0.92f}, Theme::WHITE);
+    AddAccess(level, AccessRole::Text, 0, {menu->LevelText});
 
     Element* player = Panel(layer, "PlayerContainer", {-1.f, 0.f}, {0.f, 1.f});
     menu->playerContainer = player;
     BuildLogo(player);
-    LabelPanel(player, "NameTitle", "YOUR NAME", Theme::SMALL_SIZE, {0.2f, 0.585f}, {0.8f, 0.62f});
+    engine::Label* nameTitle =
+        LabelPanel(player, "NameTitle", "YOUR NAME", Theme::SMALL_SIZE, {0.2f, 0.585f}, {0.8f, 0.62f});
     Element* field = Panel(player, "pseudoField", {0.15f, 0.5f}, {0.85f, 0.575f});
     menu->pseudoField = field->AddComponent<engine::InputField>();
     menu->pseudoField->color = Theme::WHITE;
     menu->pseudoField->textColor = Theme::NAVY;
     menu->pseudoField->fontSize = Theme::BODY_SIZE;
     menu->pseudoField->characterLimit = Theme::NAME_CHARACTER_LIMIT;
+    menu->pseudoField->outlineColor = Theme::CONTROL_EDGE;
+    menu->pseudoField->outlineWidth = Theme::CONTROL_EDGE_WIDTH;
+    // N puts the caret in the field; its cap waits right of it.
+    AddKeyCap(field, platform::Key::N, "N", {1.f, 0.5f}, {0.f, 0.5f}, {16.f, 0.f}, Theme::KEY_CAP_SIZE);
+    AddAccess(field, AccessRole::TextBox, 20, {nameTitle})->ringRadius = -1.f;
     BuildShowcase(player);
 
     // The settings column hangs from the top-left corner: the gear level with the level pill, then the
@@ -649,23 +695,40 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     Element* settings = layer->CreateChild("SettingsContainer");
     settings->rect.anchorMin = settings->rect.anchorMax = {0.f, 2.f};
     settings->rect.pivot = {0.f, 1.f};
-    settings->rect.sizeDelta = {SETTINGS_BUTTON, 435.f};
+    settings->rect.sizeDelta = {SETTINGS_BUTTON, 565.f};
     settings->rect.anchoredPosition = {SETTINGS_LEFT, -95.f};
     menu->settingsContainer = settings;
     auto* settingsMenu = settings->AddComponent<SettingsMenu>();
-    // From the top of the column: the gear 55 to 175 units down, the switches 185 to 305 and 315 to 435.
+    // From the top of the column (565 units): the gear 55 to 175 units down, the switches 185 to 305, 315
+    // to 435 and 445 to 565.
+    auto band = [](float top, float bottom) { return std::pair{1.f - bottom / 565.f, 1.f - top / 565.f}; };
+    auto [gearLow, gearHigh] = band(55.f, 175.f);
     menu->SettingsButton =
-        AddIconButton(settings, "SettingsButton", {0.f, 0.598f}, {1.f, 0.874f}, "Images/gear");
+        AddIconButton(settings, "SettingsButton", {0.f, gearLow}, {1.f, gearHigh}, "Images/gear");
     AddKeyCap(menu->SettingsButton, platform::Key::G, "G", {0.85f, 0.15f}, {0.5f, 0.5f}, {0.f, 0.f},
               Theme::KEY_CAP_SIZE);
-    Element* vibrate =
-        AddIconButton(settings, "VibrateButton", {0.f, 0.299f}, {1.f, 0.575f}, "Images/icon-vibrate-on");
+    AddAccess(menu->SettingsButton, AccessRole::Button, 10, {}, "Settings");
+    auto [vibrateLow, vibrateHigh] = band(185.f, 305.f);
+    Element* vibrate = AddIconButton(settings, "VibrateButton", {0.f, vibrateLow}, {1.f, vibrateHigh},
+                                     "Images/icon-vibrate-on");
     vibrate->SetActive(false);
     settingsMenu->VibrateButton = vibrate;
+    AddSwitchAccess(vibrate, 11, "Vibration",
+                    [] { return Kestrune::Sound::SoundService::GetStateVibrate(); });
+    // Escape closes the open column, as a tap on the gear does.
+    vibrate->AddComponent<engine::KeyShortcut>(platform::Key::Escape)->target = menu->SettingsButton;
+    auto [soundLow, soundHigh] = band(315.f, 435.f);
     Element* sound =
-        AddIconButton(settings, "SoundButton", {0.f, 0.f}, {1.f, 0.276f}, "Images/icon-sound-on");
+        AddIconButton(settings, "SoundButton", {0.f, soundLow}, {1.f, soundHigh}, "Images/icon-sound-on");
     sound->SetActive(false);
     settingsMenu->SoundButton = sound;
+    AddSwitchAccess(sound, 12, "Sound", [] { return Kestrune::Sound::SoundService::GetStateSound(); });
+    auto [motionLow, motionHigh] = band(445.f, 565.f);
+    Element* motion =
+        AddIconButton(settings, "MotionButton", {0.f, motionLow}, {1.f, motionHigh}, "Images/icon-motion-on");
+    motion->SetActive(false);
+    settingsMenu->MotionButton = motion;
+    AddSwitchAccess(motion, 13, "Reduced motion", [] { return MotionService::Reduced(); });
 
     BuildTapToStartBand(layer, menu);
     RaceMenu* raceControls = BuildRaceControls(menu->tapToStartContainer);
@@ -685,6 +748,7 @@ engine::Canvas* BuildResultsMenu(engine::Scene& s) {
     AddImage(Panel(layer, "ResultsPanel", {0.06f, 0.2f}, {0.94f, 0.8f}), Theme::WHITE, Theme::CARD_RADIUS,
              true);
     menu->title = LabelPanel(layer, "Title", "RESULTS", Theme::TITLE_SIZE, {0.1f, 0.68f}, {0.9f, 0.77f});
+    AddAccess(menu->title->GetElement(), AccessRole::Text, 0);
     menu->rowResultsParent = Panel(layer, "RowResults", {0.1f, 0.3f}, {0.9f, 0.66f});
     menu->winConfetti = AddBurst(layer, "Confetti", BurstKind::Confetti);
     menu->tapToNext = AddPrompt(layer, "TapToNext", "TAP TO CONTINUE", {0.1f, 0.22f}, {0.9f, 0.28f});
@@ -701,13 +765,15 @@ engine::Canvas* BuildWinMenu(engine::Scene& s) {
     AddSunburst(layer, "Sunburst", Theme::GOLD.WithAlpha(0.45f), 12.f, {0.f, 0.02f}, {1.f, 1.f}, 760.f);
     Element* panel = Panel(layer, "WinPanel", {0.1f, 0.33f}, {0.9f, 0.69f});
     AddImage(panel, Theme::WHITE, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
-    LabelPanel(panel, "Title", "YOU WIN !", Theme::TITLE_SIZE, {0.06f, 0.68f}, {0.94f, 0.92f});
+    engine::Label* winTitle =
+        LabelPanel(panel, "Title", "YOU WIN !", Theme::TITLE_SIZE, {0.06f, 0.68f}, {0.94f, 0.92f});
     menu->Multiplicator = LabelPanel(panel, "Multiplicator", "x1", Theme::BODY_SIZE, {0.3f, 0.52f},
-                                     {0.7f, 0.65f}, Theme::CORAL);
+                                     {0.7f, 0.65f}, Theme::CORAL_DEEP);
     Element* diamond = Panel(panel, "DiamondImage", {0.26f, 0.14f}, {0.44f, 0.46f});
     AddSprite(diamond, "Images/diamond", Theme::WHITE);
     menu->countGift = LabelPanel(panel, "CountGift", "0", Theme::TITLE_SIZE, {0.46f, 0.16f}, {0.78f, 0.44f});
     menu->countGift->align = platform::TextAlign::Left;
+    AddAccess(panel, AccessRole::Text, 0, {winTitle, menu->Multiplicator, menu->countGift});
     menu->winConfetti = AddBurst(layer, "WinConfetti", BurstKind::Confetti);
     Element* source = Panel(layer, "DiamondsReward", {0.45f, 0.45f}, {0.55f, 0.55f});
     auto* reward = source->AddComponent<DiamondsReward>();
@@ -725,10 +791,12 @@ engine::Canvas* BuildLoseMenu(engine::Scene& s) {
     AddPaper(layer, false);
     AddImage(ScreenPanel(layer, "Dim"), Theme::DIM, 0.f)->color.a = 0.8f;
     Element* panel = Panel(layer, "LosePanel", {0.1f, 0.4f}, {0.9f, 0.62f});
-    AddImage(panel, Theme::CORAL, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
-    LabelPanel(panel, "Title", "YOU LOSE !", Theme::TITLE_SIZE, {0.06f, 0.42f}, {0.94f, 0.86f}, Theme::WHITE);
-    LabelPanel(panel, "Subtitle", "So close! Try the level again", Theme::SMALL_SIZE, {0.08f, 0.14f},
-               {0.92f, 0.36f}, Theme::WHITE);
+    AddImage(panel, Theme::CORAL_DEEP, Theme::CARD_RADIUS, true)->bottomEdge = Theme::BUTTON_EDGE;
+    engine::Label* loseTitle = LabelPanel(panel, "Title", "YOU LOSE !", Theme::TITLE_SIZE, {0.06f, 0.42f},
+                                          {0.94f, 0.86f}, Theme::WHITE);
+    engine::Label* loseLine = LabelPanel(panel, "Subtitle", "So close! Try the level again",
+                                         Theme::SMALL_SIZE, {0.08f, 0.14f}, {0.92f, 0.36f}, Theme::WHITE);
+    AddAccess(panel, AccessRole::Text, 0, {loseTitle, loseLine});
     menu->TapToRetry = AddPrompt(layer, "TapToRetry", "TAP TO RETRY", {0.1f, 0.3f}, {0.9f, 0.36f});
     return canvas;
 }

@@ -11,7 +11,8 @@ void BuildLoadingScene(engine::Scene& s) {
     AddCanvas(layer, 0, true);
     AddPaper(layer, false);
     LabelPanel(layer, "Title", "Doodle", Theme::LOGO_SIZE, {0.06f, 0.5f}, {0.94f, 0.59f});
-    LabelPanel(layer, "TitleDerby", "Derby", Theme::LOGO_SIZE, {0.06f, 0.41f}, {0.94f, 0.5f}, Theme::CORAL);
+    LabelPanel(layer, "TitleDerby", "Derby", Theme::LOGO_SIZE, {0.06f, 0.41f}, {0.94f, 0.5f},
+               Theme::CORAL_DEEP);
     s.CreateElement("LoadingManager")->AddComponent<LoadingManager>();
 }
 

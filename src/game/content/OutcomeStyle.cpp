@@ -19,8 +19,8 @@ void OutcomeStyle::Apply() {
     _styled = text->text;
     _applied = true;
     const bool loss = ShowsLoss();
-    if (ribbon) ribbon->color = loss ? Theme::CORAL : Theme::GOLD;
-    text->color = loss ? Theme::WHITE : Theme::NAVY;
+    if (ribbon) ribbon->color = loss ? LOSS_RIBBON : WIN_RIBBON;
+    text->color = loss ? LOSS_TEXT : WIN_TEXT;
     if (rays) {
         rays->color = (loss ? Theme::SKY : Theme::GOLD).WithAlpha(0.5f);
         rays->glow = (loss ? Theme::SKY : Theme::GOLD).WithAlpha(0.5f);

@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ui.h"
+#include "game/content/Theme.h"
 
 namespace game {
 
@@ -14,6 +15,10 @@ class OutcomeStyle : public engine::Behaviour {
     engine::Label* text = nullptr;
     engine::Image* ribbon = nullptr;
     engine::Sunburst* rays = nullptr;
+
+    // The ribbon and its text for a won race and for a lost one.
+    static constexpr engine::Color WIN_RIBBON = Theme::GOLD, WIN_TEXT = Theme::NAVY;
+    static constexpr engine::Color LOSS_RIBBON = Theme::CORAL_DEEP, LOSS_TEXT = Theme::WHITE;
 
     void Start() override { Apply(); }
     void Tick() override;

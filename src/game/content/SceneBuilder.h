@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Element.h"
 #include "engine/Ui.h"
@@ -81,6 +82,20 @@ inline engine::KeyShortcut* AddKeyCap(engine::Element* e, platform::Key key, con
     shortcut->color = Theme::WHITE;
     shortcut->textColor = Theme::NAVY;
     return shortcut;
+}
+
+// Puts `e` in the accessible layer as `role`, at `order` in its screen's Tab order, reading `labels` (none:
+// the label on `e` itself) after `name`. Added after the element's other graphics, so that its focus
+// ring draws over them.
+inline engine::Accessible* AddAccess(engine::Element* e, platform::AccessRole role, int order,
+                                     std::vector<const engine::Label*> labels = {}, std::string name = {}) {
+    auto* access = e->AddComponent<engine::Accessible>();
+    access->role = role;
+    access->order = order;
+    access->labels = std::move(labels);
+    access->name = std::move(name);
+    access->color = Theme::NAVY;
+    return access;
 }
 
 // A top-level screen layer.

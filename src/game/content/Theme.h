@@ -14,6 +14,11 @@ inline constexpr engine::Color CLEAR{1.f, 1.f, 1.f, 0.f};
 inline constexpr engine::Color GOLD = engine::Color::FromBytes(0xFF, 0xC8, 0x32);
 inline constexpr engine::Color CORAL = engine::Color::FromBytes(0xFF, 0x6B, 0x5E);
 inline constexpr engine::Color SKY = engine::Color::FromBytes(0x3D, 0x8B, 0xFF);
+// Deeper shades of the accents where they carry white text, or are text on the paper and the panels, so
+// that the text reads (4.5:1 at least).
+inline constexpr engine::Color CORAL_DEEP = engine::Color::FromBytes(0xCC, 0x3B, 0x2F);
+inline constexpr engine::Color SKY_DEEP = engine::Color::FromBytes(0x22, 0x6B, 0xDB);
+inline constexpr engine::Color MINT_DEEP = engine::Color::FromBytes(0x1E, 0x84, 0x4C);
 inline constexpr engine::Color MINT = engine::Color::FromBytes(0x3C, 0xC4, 0x7C);
 inline constexpr engine::Color SILVER = engine::Color::FromBytes(0xC9, 0xD3, 0xE3);
 inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5C);
@@ -21,6 +26,10 @@ inline constexpr engine::Color BRONZE = engine::Color::FromBytes(0xE0, 0x9A, 0x5
 inline constexpr engine::Color ANSWER_DEFAULT = engine::Color::FromBytes(245, 184, 96, 255);
 inline constexpr engine::Color ANSWER_WRONG = engine::Color::FromBytes(255, 95, 95, 255);
 inline constexpr engine::Color ANSWER_RIGHT = engine::Color::FromBytes(50, 200, 50, 255);
+// The edge of the controls that are pale on the paper (the answers, the name field), so that their shapes
+// stand out from it (3:1).
+inline constexpr engine::Color CONTROL_EDGE = engine::Color::FromBytes(0x78, 0x7C, 0x86);
+inline constexpr float CONTROL_EDGE_WIDTH = 5.f;
 // Panels, bands and the race board.
 inline constexpr engine::Color PANEL = engine::Color::FromBytes(0xFF, 0xFF, 0xFF);
 inline constexpr engine::Color BAND = GOLD;

@@ -20,6 +20,7 @@
 #include "game/round/AIController.h"
 #include "game/round/AnswersController.h"
 #include "game/round/DrawingController.h"
+#include "game/services/Announcer.h"
 #include "game/services/NotificationService.h"
 #include "game/services/PreferenceService.h"
 #include "platform/AnalyticsKit.h"
@@ -130,6 +131,12 @@ void GameManager::StartGame(int indexRound) {
     if (drawingController) drawingController->SetDraw(*_dataLevel);
     if (answersController) answersController->DisplayAnswers(*_dataLevel);
     if (raceBoardController) raceBoardController->DisplayPlayers(*_dataLevel);
+    if (engine::Engine::Get().Announcing()) {
+        std::vector<std::string> words;
+        for (DrawType t : _dataLevel->GetQuestion().GetAnswers())
+            words.push_back(DrawTypeHelper::GetLabelByDrawType(t));
+        Announcer::Question(words);
+    }
     if (platform::Trace::Enabled()) {
         Question question = _dataLevel->GetQuestion();
         nlohmann::json answers = nlohmann::json::array();

@@ -9,6 +9,7 @@
 namespace game {
 namespace {
 
+using content::AddAccess;
 using content::AddBackdrop;
 using content::AddCanvas;
 using content::AddImage;
@@ -27,12 +28,14 @@ constexpr engine::Color RING_FILL = engine::Color::FromBytes(101, 150, 204, 255)
 std::pair<engine::Button*, engine::Label*> AddPillButton(Element* parent, const std::string& name, Vec2 min,
                                                          Vec2 max, engine::Color color,
                                                          const std::string& text,
-                                                         float size = Theme::BODY_SIZE) {
+                                                         float size = Theme::BODY_SIZE, int order = 0) {
     Element* e = Panel(parent, name, min, max);
     AddImage(e, color, Theme::PILL, true)->bottomEdge = 8.f;
     auto* button = e->AddComponent<engine::Button>();
     engine::Label* label =
         LabelPanel(e, name + "Text", text, size, {0.06f, 0.1f}, {0.94f, 0.92f}, Theme::WHITE);
+    // In the accessible layer, named by its text, in the order the screen is built.
+    AddAccess(e, platform::AccessRole::Button, order, {label});
     return {button, label};
 }
 
@@ -55,20 +58,22 @@ void BuildDrawScene(engine::Scene& s) {
         float top = 0.8f - 0.11f * float(i);
         auto [button, label] =
             AddPillButton(words, "wordButton" + std::to_string(i + 1), {0.15f, top - 0.08f}, {0.85f, top},
-                          i == 0   ? Theme::CORAL
-                          : i == 1 ? Theme::SKY
-                                   : Theme::MINT,
+                          i == 0   ? Theme::CORAL_DEEP
+                          : i == 1 ? Theme::SKY_DEEP
+                                   : Theme::MINT_DEEP,
                           "");
         screen->wordButtons[i] = button;
         screen->wordLabels[i] = label;
     }
-    LabelPanel(words, "TypeTitle", "OR TYPE YOUR OWN", Theme::SMALL_SIZE, {0.1f, 0.4f}, {0.9f, 0.44f});
+    engine::Label* typeTitle =
+        LabelPanel(words, "TypeTitle", "OR TYPE YOUR OWN", Theme::SMALL_SIZE, {0.1f, 0.4f}, {0.9f, 0.44f});
     Element* field = Panel(words, "wordField", {0.08f, 0.31f}, {0.62f, 0.38f});
     screen->wordField = field->AddComponent<engine::InputField>();
     screen->wordField->color = Theme::WHITE;
     screen->wordField->textColor = Theme::NAVY;
     screen->wordField->fontSize = Theme::BODY_SIZE;
     screen->wordField->placeholder = "your word";
+    AddAccess(field, platform::AccessRole::TextBox, 0, {typeTitle});
     screen->typedButton = AddPillButton(words, "typedButton", {0.65f, 0.31f}, {0.92f, 0.38f}, Theme::NAVY,
                                         "DRAW IT", Theme::SMALL_SIZE)
                               .first;
@@ -97,23 +102,24 @@ void BuildDrawScene(engine::Scene& s) {
     screen->timerFill->fillMethod = engine::FillMethod::Radial360;
     screen->timerFill->SetFillAmount(0.f);
     screen->timerLabel = LabelPanel(timer, "TimerText", "20 S", 38.f, {0.13f, 0.3f}, {0.87f, 0.7f});
-    screen->undoButton = AddPillButton(drawing, "undoButton", {0.05f, 0.27f}, {0.33f, 0.35f}, Theme::SKY,
+    screen->undoButton = AddPillButton(drawing, "undoButton", {0.05f, 0.27f}, {0.33f, 0.35f}, Theme::SKY_DEEP,
                                        "UNDO", Theme::SMALL_SIZE)
                              .first;
-    screen->clearButton = AddPillButton(drawing, "clearButton", {0.36f, 0.27f}, {0.64f, 0.35f}, Theme::CORAL,
-                                        "CLEAR", Theme::SMALL_SIZE)
+    screen->clearButton = AddPillButton(drawing, "clearButton", {0.36f, 0.27f}, {0.64f, 0.35f},
+                                        Theme::CORAL_DEEP, "CLEAR", Theme::SMALL_SIZE)
                               .first;
-    screen->doneButton = AddPillButton(drawing, "doneButton", {0.67f, 0.27f}, {0.95f, 0.35f}, Theme::MINT,
-                                       "DONE", Theme::SMALL_SIZE)
+    screen->doneButton = AddPillButton(drawing, "doneButton", {0.67f, 0.27f}, {0.95f, 0.35f},
+                                       Theme::MINT_DEEP, "DONE", Theme::SMALL_SIZE)
                              .first;
 
     // After a doodle: another one, or the race sent.
     Element* next = Panel(layer, "NextPanel", {0.f, 0.f}, {1.f, 1.f});
     screen->nextPanel = next;
     screen->anotherButton =
-        AddPillButton(next, "anotherButton", {0.1f, 0.29f}, {0.9f, 0.36f}, Theme::SKY, "DRAW ANOTHER").first;
+        AddPillButton(next, "anotherButton", {0.1f, 0.29f}, {0.9f, 0.36f}, Theme::SKY_DEEP, "DRAW ANOTHER")
+            .first;
     screen->sendButton =
-        AddPillButton(next, "sendButton", {0.1f, 0.2f}, {0.9f, 0.27f}, Theme::CORAL, "SEND").first;
+        AddPillButton(next, "sendButton", {0.1f, 0.2f}, {0.9f, 0.27f}, Theme::CORAL_DEEP, "SEND").first;
 }
 
 }  // namespace
@@ -121,8 +127,9 @@ void BuildDrawScene(engine::Scene& s) {
 engine::Button* AddDrawButton(engine::Element* card) {
     // Low enough on the card to stay clear of its doodle, high enough that its shadow keeps off the
     // tap-to-start band on a tall phone.
+    // After the name field and before the start in the menu's Tab order.
     auto [button, label] = AddPillButton(card, "drawButton", {0.3f, -0.03f}, {0.7f, 0.12f}, Theme::NAVY,
-                                         "DRAW", Theme::SMALL_SIZE);
+                                         "DRAW", Theme::SMALL_SIZE, 25);
     button->onClick.AddListener([] { engine::Engine::Get().LoadScene(DrawScreen::SCENE); });
     return button;
 }

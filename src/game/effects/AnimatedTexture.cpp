@@ -19,7 +19,7 @@ void AnimatedTexture::Start() {
 
 // The offset is never wrapped: it keeps growing while the speeds are not zero.
 void AnimatedTexture::Tick() {
-    if (!_offset) return;
+    if (!_offset || engine::Engine::Get().ReducedMotion()) return;
     float dt = engine::Time::DeltaTime();
     CurrentX += dt * SpeedX;
     CurrentY += dt * SpeedY;

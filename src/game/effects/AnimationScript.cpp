@@ -7,6 +7,11 @@ namespace game {
 
 void AnimationScript::Tick() {
     if (!isAnimated) return;
+    // Decorations keep still with reduced motion, at their resting size.
+    if (engine::Engine::Get().ReducedMotion()) {
+        if (isScaling && GetElement()->localScale != startScale) GetElement()->localScale = startScale;
+        return;
+    }
     float dt = engine::Time::DeltaTime();
     if (isRotating) GetElement()->RotateSelf(_spin.For(rotationAngle * rotationSpeed * dt));
     if (isFloating) Float(dt);

@@ -6,6 +6,7 @@
 namespace game {
 
 void Rotate::Tick() {
+    if (engine::Engine::Get().ReducedMotion()) return;
     GetElement()->RotateSelf(_step.For(eulerAngles * speed * engine::Time::DeltaTime()));
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/Resources.h"
 #include "engine/Ui.h"
+#include "game/services/MotionService.h"
 #include "game/services/SoundService.h"
 
 namespace game {
@@ -26,14 +27,22 @@ void SettingsMenu::Start() {
                 SoundClicked();
                 RefreshSound();
             });
+    if (MotionButton)
+        if (auto* button = MotionButton->GetComponent<engine::Button>())
+            button->onClick.AddListener([this] { MotionClicked(); });
     RefreshVibrate();
     RefreshSound();
+    RefreshMotion();
 }
 
 void SettingsMenu::ToggleMenu() {
     if (VibrateButton) VibrateButton->SetActive(!VibrateButton->ActiveSelf());
     if (SoundButton)
         SoundButton->SetActive(VibrateButton ? VibrateButton->ActiveSelf() : !SoundButton->ActiveSelf());
+    if (MotionButton)
+        MotionButton->SetActive(VibrateButton ? VibrateButton->ActiveSelf() : !MotionButton->ActiveSelf());
+    // The system's setting may have changed since the icon was put on.
+    RefreshMotion();
 }
 
 void SettingsMenu::RefreshVibrate() {
@@ -59,6 +68,22 @@ void SettingsMenu::RefreshSound() {
     if (!image) return;
     image->sprite =
         engine::Resources::LoadSprite(SoundService::GetStateSound() ? SOUND_ON_ICON : SOUND_OFF_ICON);
+}
+
+void SettingsMenu::MotionClicked() {
+    MotionService::Toggle();
+    RefreshMotion();
+}
+
+void SettingsMenu::RefreshMotion() {
+    if (!MotionButton) {
+        MotionService::Apply();
+        return;
+    }
+    auto* image = MotionButton->GetComponent<engine::Image>();
+    if (!image) return;
+    image->sprite =
+        engine::Resources::LoadSprite(MotionService::Reduced() ? MOTION_OFF_ICON : MOTION_ON_ICON);
 }
 
 }  // namespace game

@@ -16,17 +16,21 @@ class SettingsMenu : public engine::Behaviour, public SingleInstance<SettingsMen
     static inline const std::string VIBRATE_OFF_ICON = "Images/icon-vibrate-off";
     static inline const std::string SOUND_ON_ICON = "Images/icon-sound-on";
     static inline const std::string SOUND_OFF_ICON = "Images/icon-sound-off";
+    static inline const std::string MOTION_ON_ICON = "Images/icon-motion-on";
+    static inline const std::string MOTION_OFF_ICON = "Images/icon-motion-off";
 
     // Carries a button and the image that shows the switch.
     engine::Element* VibrateButton = nullptr;
     // Carries a button whose tap calls SoundClicked, and the image that shows the sound switch.
     engine::Element* SoundButton = nullptr;
+    // Carries a button that flips the reduced-motion switch, and the image that shows it (optional).
+    engine::Element* MotionButton = nullptr;
 
     void Setup() override;
     void Start() override;
 
     // Shows the vibration button if it is hidden, hides it if it is shown (its own active flag); the
-    // sound button follows it.
+    // sound and motion buttons follow it.
     void ToggleMenu();
     // Puts the icon of the stored vibration switch on the button.
     void RefreshVibrate();
@@ -36,6 +40,9 @@ class SettingsMenu : public engine::Behaviour, public SingleInstance<SettingsMen
     void SoundClicked();
     // Puts the icon of the stored sound switch on the sound button.
     void RefreshSound();
+    // Flips the reduced-motion switch and shows it.
+    void MotionClicked();
+    void RefreshMotion();
 };
 
 }  // namespace game

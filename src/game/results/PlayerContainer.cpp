@@ -40,7 +40,8 @@ engine::Color PlayerContainer::ColorForIndex(int indexPlayer) {
         case 0:
             return engine::Color::FromBytes(50, 150, 255, 255);
         case 1:
-            return engine::Color::FromBytes(255, 50, 50, 255);
+            // A lighter red than the game's first one, so that the navy name on it reads (4.5:1).
+            return engine::Color::FromBytes(255, 92, 92, 255);
         case 2:
             return engine::Color::FromBytes(255, 200, 50, 255);
         default:

@@ -8,6 +8,7 @@
 #include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
+#include "game/services/Announcer.h"
 #include "platform/Trace.h"
 
 namespace game {
@@ -64,14 +65,16 @@ void RaceBoardController::Forward(Player& player, std::function<void()> onWin, s
     float delay = float(order) * ORDER_DELAY;
     engine::Tweens::AnchorMin(road, {x, LANE_Y}, MOVE_SECONDS).SetDelay(delay);
     int index = player.index;
+    std::string name = Announcer::RacerName(player);
     engine::Tweens::AnchorMax(road, {x, LANE_Y}, MOVE_SECONDS)
         .SetDelay(delay)
-        .OnComplete([this, road, x, index, order, onWin = std::move(onWin), onLose = std::move(onLose),
-                     onNextRound = std::move(onNextRound)] {
+        .OnComplete([this, road, x, index, order, name = std::move(name), onWin = std::move(onWin),
+                     onLose = std::move(onLose), onNextRound = std::move(onNextRound)] {
             if (x >= 1.f) {
                 if (isEnd) return;
                 if (platform::Trace::Enabled())
                     platform::Trace::Emit("outcome", {{"win", index == 0}, {"racer", index}});
+                Announcer::Outcome(name);
                 if (index == 0) {
                     if (onWin) onWin();
                 } else if (onLose) {

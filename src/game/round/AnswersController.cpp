@@ -14,6 +14,7 @@
 #include "game/results/PlayerContainer.h"
 #include "game/round/FastButtonController.h"
 #include "game/round/TimerController.h"
+#include "game/services/Announcer.h"
 #include "game/services/VibrateHelper.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
@@ -141,6 +142,7 @@ void AnswersController::SelectAnswer(engine::Button* answer, int index, DataLeve
         });
     }
 
+    if (engine::Label* word = ButtonLabel(button)) Announcer::Pick(player, word->text);
     if (platform::Trace::Enabled()) {
         engine::Label* label = ButtonLabel(button);
         platform::Trace::Emit("pick", {{"racer", index},
@@ -234,6 +236,7 @@ void AnswersController::DisplayResults(DataLevel& dataLevel) {
         }
     }
     if (fastButtonController) fastButtonController->Hide();
+    Announcer::Reveal(right, dataLevel);
 
     if (platform::Trace::Enabled()) {
         nlohmann::json scores = nlohmann::json::array();

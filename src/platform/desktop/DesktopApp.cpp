@@ -138,6 +138,14 @@ std::optional<Key> KeyFor(const SDL_Keysym& k) {
             return Key::F;
         case SDLK_g:
             return Key::G;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_n:
+            return Key::N;
+        case SDLK_TAB:
+            return Key::Tab;
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_RETURN:
@@ -191,6 +199,8 @@ std::optional<Key> ShiftKeyFor(const SDL_Keysym& k) {
             return Key::SelectHome;
         case SDLK_END:
             return Key::SelectEnd;
+        case SDLK_TAB:
+            return Key::BackTab;
         default:
             return std::nullopt;
     }

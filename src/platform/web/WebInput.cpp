@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,9 @@ const std::pair<const char*, platform::Key> KEY_NAMES[] = {
     {"g", platform::Key::G},           {"G", platform::Key::G},
     {" ", platform::Key::Space},       {"Enter", platform::Key::Enter},
     {"Escape", platform::Key::Escape}, {"Backspace", platform::Key::Backspace},
+    {"d", platform::Key::D},           {"D", platform::Key::D},
+    {"s", platform::Key::S},           {"S", platform::Key::S},
+    {"n", platform::Key::N},           {"N", platform::Key::N},
 };
 
 // Pointer kinds as the listeners pass them.
@@ -53,8 +57,18 @@ EMSCRIPTEN_KEEPALIVE void dd_input_pointer(int kind, float x, float y) {
 }
 
 EMSCRIPTEN_KEEPALIVE void dd_input_key(int key) {
-    if (current && key > int(platform::Key::None) && key <= int(platform::Key::F11))
+    if (current && key > int(platform::Key::None) && key <= int(platform::Key::Last))
         current->OnKey(platform::Key(key));
+}
+
+// The accessible layer's node `id` (decimal) got the focus, or was asked to act (`activate`).
+EMSCRIPTEN_KEEPALIVE void dd_input_node(int activate, const char* id) {
+    if (!current || !id) return;
+    char* end = nullptr;
+    const unsigned long long node = std::strtoull(id, &end, 10);
+    if (end == id || *end) return;
+    current->OnNode(activate ? platform::InputEvent::Kind::Activate : platform::InputEvent::Kind::Focus,
+                    uint64_t(node));
 }
 
 EMSCRIPTEN_KEEPALIVE void dd_input_box_text(const char* text) {
@@ -167,7 +181,11 @@ void WebInput::Place(const FocusedField& f, bool open) {
 }
 
 void WebInput::SyncField(const FocusedField* field) {
-    if (!_open) return;
+    // The game gave the field the keyboard by a key or from the accessible layer: the box opens.
+    if (!_open) {
+        if (field && field->active) Place(*field, true);
+        return;
+    }
     // The press that opened the box has been through a frame by now, so the field has the keyboard
     // unless the player tapped elsewhere, the scene changed or Enter was pressed.
     if (!field || !field->active) {

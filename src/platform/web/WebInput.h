@@ -39,6 +39,10 @@ class WebInput {
         _events.push_back(InputEvent::KeyDown(key));
         Queued();
     }
+    void OnNode(InputEvent::Kind kind, uint64_t node) {
+        _events.push_back(InputEvent::OnNode(kind, node));
+        Queued();
+    }
     void OnBoxText(const char* utf8);
     void OnBoxClosed();
     // Something else changed that the next frame should see soon.

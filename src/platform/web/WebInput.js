@@ -63,19 +63,9 @@ mergeInto(LibraryManager.library, {
       primary = null;
       _dd_input_pointer(cancel, -1, -1);
     });
-    // No scrolling, pinching, double-tap zoom, long-press menu or mouse events made up from touches.
-    for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
-      canvas.addEventListener(
-        type,
-        function (e) {
-          if (e.cancelable) e.preventDefault();
-        },
-        {passive: false},
-      );
+    // No scrolling or double-tap zoom (the canvas's touch-action lets only a pinch through, so that the
+    // page can be zoomed), and no long-press menu.
     canvas.addEventListener('contextmenu', function (e) {
-      e.preventDefault();
-    });
-    document.addEventListener('gesturestart', function (e) {
       e.preventDefault();
     });
     document.addEventListener('dblclick', function (e) {
@@ -105,6 +95,25 @@ mergeInto(LibraryManager.library, {
       'touch-action:manipulation;';
     document.body.appendChild(box);
     dd.textOpen = false;
+    // Open, the box edits the field over it. Closed, it is gone, or (while the accessible layer lists the
+    // field) stays in place unseen, letting the pointer through, for the keyboard and screen readers.
+    dd.showBox = function (open) {
+      const st = box.style;
+      if (open) {
+        st.display = 'block';
+        st.opacity = '';
+        st.pointerEvents = '';
+        return;
+      }
+      if (dd.access && dd.access.hasBox) {
+        st.display = 'block';
+        st.opacity = '0';
+        st.pointerEvents = 'none';
+        st.transform = '';
+      } else {
+        st.display = 'none';
+      }
+    };
     // Sizes the box to the field with the field's type, shrunk until the text fits as the field's own
     // does. A phone zooms the page into a text box whose type is under 16 px, so a smaller one is laid
     // out at 16 px and scaled down to the field.
@@ -146,7 +155,7 @@ mergeInto(LibraryManager.library, {
     box.addEventListener('blur', function () {
       if (!dd.textOpen) return;
       dd.textOpen = false;
-      box.style.display = 'none';
+      dd.showBox(false);
       _dd_input_box_closed();
     });
   },
@@ -168,8 +177,8 @@ mergeInto(LibraryManager.library, {
     if (!open) return;
     box.value = UTF8ToString(text);
     dd.fitTextBox();
-    s.display = 'block';
     dd.textOpen = true;
+    dd.showBox(true);
     box.focus();
     const n = box.value.length;
     try {
@@ -192,7 +201,7 @@ mergeInto(LibraryManager.library, {
     const dd = Module.dd;
     if (!dd.textOpen) return;
     dd.textOpen = false;
-    dd.textBox.style.display = 'none';
+    dd.showBox(false);
     dd.textBox.blur();
   },
 });

@@ -449,6 +449,7 @@ mergeInto(LibraryManager.library, {
       while (strips.list.length < n) {
         const c = document.createElement('canvas');
         c.className = 'strip';
+        c.setAttribute('aria-hidden', 'true');
         c.style.cssText = 'position:absolute;pointer-events:none';
         c.addEventListener('contextlost', markStale);
         c.addEventListener('contextrestored', markStale);
@@ -706,6 +707,7 @@ mergeInto(LibraryManager.library, {
       if (!b) {
         const el = document.createElement('div');
         el.id = 'backdrop';
+        el.setAttribute('aria-hidden', 'true');
         el.style.cssText = 'position:absolute;pointer-events:none;overflow:hidden';
         const clip = document.createElement('div');
         clip.style.cssText = 'position:absolute;overflow:hidden';

@@ -25,7 +25,7 @@ TEST_F(PlayerCardTest, ShowsTheRacer) {
     card->CreatePlayer(bot);
     EXPECT_EQ(card->GetPlayer(), &bot);
     EXPECT_EQ(card->pseudo->text, "ZeroN...");
-    EXPECT_EQ(card->pseudoContainer->color, engine::Color::FromBytes(255, 50, 50));
+    EXPECT_EQ(card->pseudoContainer->color, engine::Color::FromBytes(255, 92, 92));
     ASSERT_NE(card->flag->sprite, nullptr);
     EXPECT_EQ(card->flag->sprite->path, "Images/Flags/germany");
     EXPECT_FALSE(card->pointsContainer->GetElement()->ActiveSelf()) << "CreatePlayer leaves the badge hidden";
@@ -54,7 +54,7 @@ TEST_F(PlayerCardTest, ShowsTheRacer) {
 
 TEST_F(PlayerCardTest, ColoursAndFlagNames) {
     const std::pair<int, engine::Color> colours[] = {
-        {0, engine::Color::FromBytes(50, 150, 255)},   {1, engine::Color::FromBytes(255, 50, 50)},
+        {0, engine::Color::FromBytes(50, 150, 255)},   {1, engine::Color::FromBytes(255, 92, 92)},
         {2, engine::Color::FromBytes(255, 200, 50)},   {3, engine::Color::FromBytes(255, 255, 255)},
         {-1, engine::Color::FromBytes(255, 255, 255)},
     };
