@@ -68,10 +68,12 @@ add_custom_target(web-icons DEPENDS ${DD_WEB_ICONS}/icon-192.png ${DD_WEB_ICONS}
 
 # Copies the page's files and icons next to the program, puts the game's version in the manifest and
 # stamps the service worker with a hash of what it caches, so that a new build replaces the old
-# offline copy. Runs on every build (it is cheap).
+# offline copy; then writes the brotli and gzip copies a static host serves (web/precompress.mjs). Runs
+# on every build (it takes about a second).
 add_custom_target(web-dist ALL
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DICONS=${DD_WEB_ICONS} -DDIST=${DD_WEB_DIST}
           -DSTREAMED=${DD_WEB_PACKED}/streamed -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
+  COMMAND ${DD_NODE} ${CMAKE_SOURCE_DIR}/web/precompress.mjs ${DD_WEB_DIST}
   DEPENDS doodle-derby web-icons
   SOURCES ${DD_WEB_STATIC}
   VERBATIM)

@@ -1,4 +1,4 @@
-// Measures the browser build: the gzip size of every served file, the bytes a first visit moves over
+// Measures the browser build: the gzip and brotli size of every served file, the bytes a first visit moves over
 // the wire, the time from navigation to the first frame drawn in headless Chromium on localhost (on a
 // first visit and on later ones served from the service worker's copy), and what drawing costs: the CPU
 // of all of Chromium's processes on the game's screens and the frame intervals with the CPU slowed 4x,
@@ -9,7 +9,7 @@ import {copyFileSync, mkdtempSync, readdirSync, readFileSync, statSync} from 'no
 import {tmpdir} from 'node:os';
 import {dirname, join, relative, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {gzipSync} from 'node:zlib';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
@@ -31,15 +31,18 @@ function files(dir) {
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-console.log('file                         raw        gzip');
-let raw = 0, gz = 0;
-for (const f of files(DIST).sort()) {
+// The files as built; the compressed copies beside them (FILE.br, FILE.gz) are what the server sends.
+console.log('file                         raw        gzip      brotli');
+let raw = 0, gz = 0, br = 0;
+for (const f of files(DIST).filter((f) => !/\.(br|gz)$/.test(f)).sort()) {
   const bytes = readFileSync(f), z = gzipSync(bytes, {level: 9}).length;
+  const b = brotliCompressSync(bytes, {params: {[constants.BROTLI_PARAM_QUALITY]: 11}}).length;
   raw += bytes.length;
   gz += z;
-  console.log(relative(DIST, f).padEnd(26), kb(bytes.length).padStart(10), kb(z).padStart(10));
+  br += b;
+  console.log(relative(DIST, f).padEnd(26), kb(bytes.length).padStart(10), kb(z).padStart(10), kb(b).padStart(10));
 }
-console.log('total'.padEnd(26), kb(raw).padStart(10), kb(gz).padStart(10));
+console.log('total'.padEnd(26), kb(raw).padStart(10), kb(gz).padStart(10), kb(br).padStart(10));
 
 const env = await startAll();
 const times = [], wire = [];
