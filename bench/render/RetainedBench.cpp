@@ -155,30 +155,38 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Whole races won by a perfect player (one, or ten in a row), drawn at every frame into a kept frame as
+// Whole races won by a perfect player (one, or ten in a row; the last case with its saves and analytics
+// in files, as a window keeps them), drawn at every frame into a kept frame as
 // a window draws them, up to 4 s into the last one's win screen: the race's end (the last reveal, the race
 // board, the win screen's entrance and confetti) is where single frames used to take hundreds of
-// milliseconds. Reports the slowest frame (its thread's CPU time), the frames over 50 ms, the win
-// screen's mean frame and the bytes the painter's caches hold at the end (which ten races should not
-// take past what one does by more than the budgets allow).
+// milliseconds. Reports the slowest frame (its thread's CPU time, and its wall-clock time, which counts waits
+// on the disk and the machine's load), the frames over 50 ms, the win screen's mean frame and the bytes the
+// painter's caches hold at the end (which ten races should not take past what one does by more than the
+// budgets allow).
 void BM_RetainedRaceToTheWinScreen(benchmark::State& state) {
     platform::Log::SetQuietStderr(true);
     const int width = int(state.range(0)), height = width * 16 / 9, races = int(state.range(1));
-    double slowest = 0, winSlowest = 0, winMs = 0;
+    const bool files = state.range(2) != 0;
+    double slowest = 0, winSlowest = 0, winMs = 0, slowestWall = 0;
     long long over50 = 0, frames = 0, winFrames = 0;
     std::size_t cacheBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        app::Simulator sim(7, app::PolicyKind::Perfect);
+        app::Simulator sim(7, app::PolicyKind::Perfect, files);
         auto& runner = sim.Runner();
         runner.Resize(width, height);
         platform::CairoPainter painter;
         runner.DrawEveryFrame(&painter);
         double last = ThreadCpuMs();
+        auto lastWall = std::chrono::steady_clock::now();
         bool won = false;
         runner.AfterEachFrame([&] {
             const double now = ThreadCpuMs(), ms = now - last;
             last = now;
+            const auto wall = std::chrono::steady_clock::now();
+            slowestWall =
+                std::max(slowestWall, std::chrono::duration<double, std::milli>(wall - lastWall).count());
+            lastWall = wall;
             slowest = std::max(slowest, ms);
             if (won) {
                 winSlowest = std::max(winSlowest, ms);
@@ -193,6 +201,7 @@ void BM_RetainedRaceToTheWinScreen(benchmark::State& state) {
             [&](std::string_view ev, const nlohmann::json&) { decided += ev == "outcome"; });
         state.ResumeTiming();
         last = ThreadCpuMs();
+        lastWall = std::chrono::steady_clock::now();
         if (!sim.PlayUntil([&] { return decided == races; }, 1200.0 * races))
             state.SkipWithError("the races were not decided");
         won = true;
@@ -205,15 +214,17 @@ void BM_RetainedRaceToTheWinScreen(benchmark::State& state) {
     }
     state.counters["slowest_frame_ms"] = slowest;
     state.counters["slowest_win_frame_ms"] = winSlowest;
+    state.counters["slowest_wall_ms"] = slowestWall;
     state.counters["win_frame_ms"] = winFrames ? winMs / double(winFrames) : 0.0;
     state.counters["frames_over_50ms"] = double(over50);
     state.counters["frames"] = double(frames);
     state.counters["cache_MiB"] = double(cacheBytes) / (1 << 20);
 }
 BENCHMARK(BM_RetainedRaceToTheWinScreen)
-    ->Args({540, 1})
-    ->Args({1080, 1})
-    ->Args({1080, 10})
+    ->Args({540, 1, 0})
+    ->Args({1080, 1, 0})
+    ->Args({1080, 10, 0})
+    ->Args({1080, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
