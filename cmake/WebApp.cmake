@@ -53,6 +53,13 @@ target_link_options(doodle-derby PRIVATE
   -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXIT_RUNTIME=0
+  # The runtime without what the page does not use: no eval'd code, the browser's own UTF-8 decoder,
+  # no setjmp/longjmp (the code has none), and only the settings of Module that index.html gives.
+  -sDYNAMIC_EXECUTION=0
+  -sTEXTDECODER=2
+  -sSUPPORT_LONGJMP=0
+  "-sINCOMING_MODULE_JS_API=[onAbort,wasmBinary,canvas,print,printErr,preRun,postRun,onRuntimeInitialized]"
+  "-sBINARYEN_EXTRA_PASSES=--converge"
   "SHELL:--preload-file ${DD_WEB_PACKED}/Resources@/assets/Resources")
 
 # The page's icons, made from the game's one SVG icon like the desktop's.
