@@ -53,6 +53,13 @@ target_link_options(doodle-derby PRIVATE
   -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXIT_RUNTIME=0
+  # The runtime without what the page does not use: no eval'd code, the browser's own UTF-8 decoder,
+  # no setjmp/longjmp (the code has none), and only the settings of Module that index.html gives.
+  -sDYNAMIC_EXECUTION=0
+  -sTEXTDECODER=2
+  -sSUPPORT_LONGJMP=0
+  "-sINCOMING_MODULE_JS_API=[onAbort,wasmBinary,canvas,print,printErr,preRun,postRun,onRuntimeInitialized]"
+  "-sBINARYEN_EXTRA_PASSES=--converge"
   "SHELL:--preload-file ${DD_WEB_PACKED}/Resources@/assets/Resources")
 
 # The page's icons, made from the game's one SVG icon like the desktop's.
@@ -68,10 +75,12 @@ add_custom_target(web-icons DEPENDS ${DD_WEB_ICONS}/icon-192.png ${DD_WEB_ICONS}
 
 # Copies the page's files and icons next to the program, puts the game's version in the manifest and
 # stamps the service worker with a hash of what it caches, so that a new build replaces the old
-# offline copy. Runs on every build (it is cheap).
+# offline copy; then writes the brotli and gzip copies a static host serves (web/precompress.mjs). Runs
+# on every build (it takes about a second).
 add_custom_target(web-dist ALL
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DICONS=${DD_WEB_ICONS} -DDIST=${DD_WEB_DIST}
           -DSTREAMED=${DD_WEB_PACKED}/streamed -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebStage.cmake
+  COMMAND ${DD_NODE} ${CMAKE_SOURCE_DIR}/web/precompress.mjs ${DD_WEB_DIST}
   DEPENDS doodle-derby web-icons
   SOURCES ${DD_WEB_STATIC}
   VERBATIM)

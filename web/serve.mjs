@@ -1,6 +1,8 @@
 // A small static file server for the browser build (no dependencies): node web/serve.mjs [DIR] [--port N]
-// Serves DIR (default build/web/dist) on 127.0.0.1, gzip-compressed when the browser accepts it, and prints
-// the address on its first line of output. --port 0 picks a free port.
+// Serves DIR (default build/web/dist) on 127.0.0.1, compressed when the browser accepts it, and prints the
+// address on its first line of output. --port 0 picks a free port. As a static host does, it serves the
+// brotli or gzip copy written beside a file (FILE.br, FILE.gz: web/precompress.mjs) when there is one no
+// older than the file, else gzips the file itself.
 import {createServer} from 'node:http';
 import {readFile, stat} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -36,7 +38,13 @@ export function startServer({root, port = 8000, host = '127.0.0.1'}) {
         return res.end();
       }
       let body;
-      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const accepts = req.headers['accept-encoding'] || '';
+      const copy = COMPRESSIBLE.has(ext) ? await precompressed(file, info, accepts) : null;
+      if (copy) {
+        body = copy.body;
+        headers['Content-Encoding'] = copy.encoding;
+        headers['Vary'] = 'Accept-Encoding';
+      } else if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(accepts)) {
         let entry = gzipped.get(file);
         if (!entry || entry.mtime !== info.mtimeMs) {
           entry = {mtime: info.mtimeMs, body: gzipSync(await readFile(file), {level: 9})};
@@ -59,6 +67,19 @@ export function startServer({root, port = 8000, host = '127.0.0.1'}) {
     server.once('error', fail);
     server.listen(port, host, () => ok({server, url: `http://${host}:${server.address().port}/`}));
   });
+}
+
+// The brotli or gzip copy of `file` the request accepts ({encoding, body}), or null when there is none
+// up to date.
+async function precompressed(file, info, accepts) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!new RegExp(`\\b${encoding}\\b`).test(accepts)) continue;
+    const copy = await stat(file + suffix).catch(() => null);
+    if (copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs) {
+      return {encoding, body: await readFile(file + suffix)};
+    }
+  }
+  return null;
 }
 
 function send(res, status, text) {

@@ -3,13 +3,19 @@
 // full-size window); and the same for the main menu, whose paper drifts and whose hint bobs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <span>
 #include <thread>
 
 #include "app/FrameStep.h"
+#include "app/Runner.h"
 #include "app/Simulator.h"
 #include "engine/Engine.h"
+#include "game/core/DataState.h"
 #include "game/core/GameManager.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/round/AnswersController.h"
@@ -137,5 +143,89 @@ BENCHMARK(BM_RetainedRaceStartResting)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
+
+}  // namespace
+
+namespace {
+
+// CPU time of the calling thread: frames are timed by the work they do, not by the machine's load.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Whole races won by a perfect player (one, or ten in a row; the last case with its saves and analytics
+// in files, as a window keeps them), drawn at every frame into a kept frame as
+// a window draws them, up to 4 s into the last one's win screen: the race's end (the last reveal, the race
+// board, the win screen's entrance and confetti) is where single frames used to take hundreds of
+// milliseconds. Reports the slowest frame (its thread's CPU time, and its wall-clock time, which counts waits
+// on the disk and the machine's load), the frames over 50 ms, the win screen's mean frame and the bytes the
+// painter's caches hold at the end (which ten races should not take past what one does by more than the
+// budgets allow).
+void BM_RetainedRaceToTheWinScreen(benchmark::State& state) {
+    platform::Log::SetQuietStderr(true);
+    const int width = int(state.range(0)), height = width * 16 / 9, races = int(state.range(1));
+    const bool files = state.range(2) != 0;
+    double slowest = 0, winSlowest = 0, winMs = 0, slowestWall = 0;
+    long long over50 = 0, frames = 0, winFrames = 0;
+    std::size_t cacheBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app::Simulator sim(7, app::PolicyKind::Perfect, files);
+        auto& runner = sim.Runner();
+        runner.Resize(width, height);
+        platform::CairoPainter painter;
+        runner.DrawEveryFrame(&painter);
+        double last = ThreadCpuMs();
+        auto lastWall = std::chrono::steady_clock::now();
+        bool won = false;
+        runner.AfterEachFrame([&] {
+            const double now = ThreadCpuMs(), ms = now - last;
+            last = now;
+            const auto wall = std::chrono::steady_clock::now();
+            slowestWall =
+                std::max(slowestWall, std::chrono::duration<double, std::milli>(wall - lastWall).count());
+            lastWall = wall;
+            slowest = std::max(slowest, ms);
+            if (won) {
+                winSlowest = std::max(winSlowest, ms);
+                winMs += ms;
+                ++winFrames;
+            }
+            over50 += ms > 50;
+            ++frames;
+        });
+        int decided = 0;
+        runner.AddTraceEventSink(
+            [&](std::string_view ev, const nlohmann::json&) { decided += ev == "outcome"; });
+        state.ResumeTiming();
+        last = ThreadCpuMs();
+        lastWall = std::chrono::steady_clock::now();
+        if (!sim.PlayUntil([&] { return decided == races; }, 1200.0 * races))
+            state.SkipWithError("the races were not decided");
+        won = true;
+        runner.RunSeconds(4.0);
+        state.PauseTiming();
+        cacheBytes = painter.CacheBytes();
+        runner.AfterEachFrame({});
+        runner.DrawEveryFrame(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+    state.counters["slowest_win_frame_ms"] = winSlowest;
+    state.counters["slowest_wall_ms"] = slowestWall;
+    state.counters["win_frame_ms"] = winFrames ? winMs / double(winFrames) : 0.0;
+    state.counters["frames_over_50ms"] = double(over50);
+    state.counters["frames"] = double(frames);
+    state.counters["cache_MiB"] = double(cacheBytes) / (1 << 20);
+}
+BENCHMARK(BM_RetainedRaceToTheWinScreen)
+    ->Args({540, 1, 0})
+    ->Args({1080, 1, 0})
+    ->Args({1080, 10, 0})
+    ->Args({1080, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

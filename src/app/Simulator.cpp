@@ -125,14 +125,14 @@ struct RaceState {
 };
 
 struct Simulator::Impl {
-    Impl(uint64_t seed, PolicyKind kind) {
+    Impl(uint64_t seed, PolicyKind kind, bool fileStores) {
         // A fresh process state for every simulator; listeners of the caller's stay.
         engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
         RunnerConfig config;
         config.width = 1080;
         config.height = 1920;
         config.seed = seed;
-        config.memoryStores = true;
+        config.memoryStores = !fileStores;
         config.keepEvents = false;
         runner = std::make_unique<HeadlessRunner>(config);
         platform::GetServices().clock = &clock;
@@ -367,7 +367,8 @@ void Simulator::Impl::Race() {
     while (phase != Phase::Decided) Frame();
 }
 
-Simulator::Simulator(uint64_t seed, PolicyKind policy) : _impl(std::make_unique<Impl>(seed, policy)) {}
+Simulator::Simulator(uint64_t seed, PolicyKind policy, bool fileStores)
+    : _impl(std::make_unique<Impl>(seed, policy, fileStores)) {}
 Simulator::~Simulator() = default;
 
 RaceRecord Simulator::PlayRace(int level) {

@@ -68,7 +68,9 @@ struct SimReport {
 // loaded game scene and ends when the outcome is shown and the result screen takes the tap that leaves.
 class Simulator {
   public:
-    Simulator(uint64_t seed, PolicyKind policy);
+    // `fileStores`: the preferences, notifications and analytics are files in a temporary folder, as a
+    // window keeps them (off: in memory, for speed).
+    Simulator(uint64_t seed, PolicyKind policy, bool fileStores = false);
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;

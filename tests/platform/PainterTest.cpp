@@ -569,6 +569,23 @@ TEST(SvgCache, RendersOncePerSizeAndTint) {
     EXPECT_EQ(cache.BitmapCount(), 3u);
 }
 
+// Past its budget the cache lets the least recently used bitmaps go, one by one as needed, never all at
+// once: the sprite a screen keeps drawing stays rendered while an animation passes through new sizes.
+TEST(SvgCache, PastItsBudgetTheLeastRecentlyUsedBitmapsGo) {
+    SvgCache cache;
+    const int side = 1024;  // 4 MiB a bitmap
+    cairo_surface_t* kept = cache.Get("sq", WHITE_SQUARE, side, side, RED);
+    ASSERT_NE(kept, nullptr);
+    const std::size_t perBitmap = std::size_t(side) * side * 4;
+    for (int i = 1; i <= 3 * int(SvgCache::MAX_BITMAP_BYTES / perBitmap); ++i) {
+        ASSERT_NE(cache.Get("sq", WHITE_SQUARE, side + i, side, RED), nullptr);
+        ASSERT_EQ(cache.Get("sq", WHITE_SQUARE, side, side, RED), kept)
+            << "the bitmap in use was let go at " << i;
+        EXPECT_LE(cache.BitmapBytes(), SvgCache::MAX_BITMAP_BYTES);
+    }
+    EXPECT_GE(cache.BitmapBytes(), SvgCache::MAX_BITMAP_BYTES / 2) << "more went than the room needed";
+}
+
 // A few hundred bytes whose <use> elements each use the one before twice would draw 2^15 rectangles: the
 // sprite is refused at once, while the game's own nesting of uses still draws.
 TEST(SvgCache, ASpriteThatExpandsWithoutBoundIsRefusedBeforeItIsDrawn) {

@@ -1,15 +1,16 @@
-// Measures the browser build: the gzip size of every served file, the bytes a first visit moves over
+// Measures the browser build: the gzip and brotli size of every served file, the bytes a first visit moves over
 // the wire, the time from navigation to the first frame drawn in headless Chromium on localhost (on a
 // first visit and on later ones served from the service worker's copy), and what drawing costs: the CPU
 // of all of Chromium's processes on the game's screens and the frame intervals with the CPU slowed 4x,
 // each beside the same figure for a minimal reference page (reference.html) measured in the same run.
-// Usage: node tests/web/measure.mjs [RUNS] [--before DIST]   (after cmake --build --preset web)
+// Usage: node tests/web/measure.mjs [RUNS] [--before DIST] [--dpr N]   (after cmake --build --preset web)
 //   --before DIST   also measures another build (say, of an earlier commit) side by side
+//   --dpr N         the drawing figures at N device pixels a CSS pixel (default 3)
 import {copyFileSync, mkdtempSync, readdirSync, readFileSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join, relative, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {gzipSync} from 'node:zlib';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
@@ -19,6 +20,8 @@ import {CHROMIUM, DIST, PHONE, Trace, ev, firstFrame, startAll} from './harness.
 const args = process.argv.slice(2);
 const beforeAt = args.indexOf('--before');
 const beforeDist = beforeAt >= 0 ? resolve(args.splice(beforeAt, 2)[1]) : null;
+const dprAt = args.indexOf('--dpr');
+const dpr = dprAt >= 0 ? Number(args.splice(dprAt, 2)[1]) : 3;
 const runs = Number(args[0] || 7);
 
 function files(dir) {
@@ -31,15 +34,18 @@ function files(dir) {
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-console.log('file                         raw        gzip');
-let raw = 0, gz = 0;
-for (const f of files(DIST).sort()) {
+// The files as built; the compressed copies beside them (FILE.br, FILE.gz) are what the server sends.
+console.log('file                         raw        gzip      brotli');
+let raw = 0, gz = 0, br = 0;
+for (const f of files(DIST).filter((f) => !/\.(br|gz)$/.test(f)).sort()) {
   const bytes = readFileSync(f), z = gzipSync(bytes, {level: 9}).length;
+  const b = brotliCompressSync(bytes, {params: {[constants.BROTLI_PARAM_QUALITY]: 11}}).length;
   raw += bytes.length;
   gz += z;
-  console.log(relative(DIST, f).padEnd(26), kb(bytes.length).padStart(10), kb(z).padStart(10));
+  br += b;
+  console.log(relative(DIST, f).padEnd(26), kb(bytes.length).padStart(10), kb(z).padStart(10), kb(b).padStart(10));
 }
-console.log('total'.padEnd(26), kb(raw).padStart(10), kb(gz).padStart(10));
+console.log('total'.padEnd(26), kb(raw).padStart(10), kb(gz).padStart(10), kb(br).padStart(10));
 
 const env = await startAll();
 const times = [], wire = [];
@@ -78,8 +84,8 @@ console.log(`later visit (offline copy) to first frame: median ${median(warm).to
 
 // --- what drawing costs
 
-// The phone page the drawing figures are taken on: 390 x 844 CSS pixels at 3x.
-const PHONE3 = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+// The phone page the drawing figures are taken on: 390 x 844 CSS pixels at 3x (or --dpr).
+const PHONE3 = {viewport: {width: 390, height: 844}, deviceScaleFactor: dpr, hasTouch: true, isMobile: true};
 const SETTLE_MS = 2000, CPU_MS = 8000, FRAMES_MS = 5000, SLIDE_MS = 4000;
 const TICKS = 100;  // clock ticks a second in /proc/<pid>/stat (getconf CLK_TCK)
 
@@ -173,6 +179,16 @@ async function toQuestion(page, trace) {
   // The drawing starts half a second after the question; measure while it draws (20 s in all).
   await page.waitForTimeout(1000);
 }
+// The question's answer shown and the round's results after it: the player does not answer, so the
+// question runs out (about 20 s) and the reveal and the race board follow.
+async function toResults(page, trace) {
+  await toQuestion(page, trace);
+  const end = Date.now() + 60000;
+  while (!trace.has(ev('reveal'))) {
+    if (Date.now() > end) throw new Error('no reveal within 60 s');
+    await page.waitForTimeout(200);
+  }
+}
 async function toCheckPageAtRest(page) {
   await firstFrame(page, 30000);
   await page.waitForTimeout(6000 + SETTLE_MS);
@@ -197,6 +213,7 @@ for (const b of builds) {
   figures[b.name] = {
     menu: await withPage(b.url + '?trace=1', async (p) => (await toMenu(p), cpuPercent(p))),
     question: await withPage(b.url + '?trace=1', async (p, t) => (await toQuestion(p, t), cpuPercent(p))),
+    results: await withPage(b.url + '?trace=1', async (p, t) => (await toResults(p, t), cpuPercent(p))),
     rest: await withPage(b.url + '?trace=1&demo=1', async (p) => (await toCheckPageAtRest(p), cpuPercent(p))),
     slowQuestion: await withPage(b.url + '?trace=1', async (p, t) => (await toQuestion(p, t), frameIntervals(p)),
       {throttle: 4}),
@@ -216,6 +233,8 @@ const table = [
     '<= 1.25 x'],
   ['CPU, a question while it draws', (f) => pc(f.question), pc(refMoving),
     (f) => (f.question / refMoving).toFixed(2) + ' x', '<= 1.25 x'],
+  ['CPU, the reveal and the round\'s results', (f) => pc(f.results), pc(refMoving),
+    (f) => (f.results / refMoving).toFixed(2) + ' x', '<= 1.25 x'],
   ['CPU, check page at rest (?demo=1)', (f) => pc(f.rest), pc(refStill), () => '', '<= 3 %'],
   ['frames at 4x slower CPU, a question (median / p95)', (f) => ms(f.slowQuestion), ms(refSlow),
     (f) => (f.slowQuestion.median / refSlow.median).toFixed(2) + ' x', '16.7 / <= 20 ms'],

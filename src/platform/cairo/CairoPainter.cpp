@@ -117,6 +117,15 @@ CairoPainter::~CairoPainter() {
     pango_font_description_free(_font);
 }
 
+std::size_t CairoPainter::CacheBytes() const {
+    std::size_t bytes = _svg->BitmapBytes() + _shadows->Bytes() + _textBytes + _scaledTextBytes + _discBytes;
+    for (const Brick& b : _bricks)
+        if (b.surface)
+            bytes += std::size_t(cairo_image_surface_get_stride(b.surface)) *
+                     std::size_t(cairo_image_surface_get_height(b.surface));
+    return bytes;
+}
+
 void CairoPainter::BeginFrame(int widthPx, int heightPx, Color clear) {
     widthPx = std::max(widthPx, 0);
     heightPx = std::max(heightPx, 0);

@@ -94,6 +94,9 @@ class CairoPainter final : public Painter {
     // The most recent sprite problem (a document that does not parse or render), empty if none.
     const std::string& LastSvgError() const;
 
+    // The bytes of pixels kept by the painter's caches (lines of text, sprites, shadows, discs, tiles).
+    std::size_t CacheBytes() const;
+
     // True when cairo refused part of the frame being drawn (its context or surface is in an error
     // state).
     bool FrameFailed() const;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -22,9 +24,25 @@ CairoShadowCache::~CairoShadowCache() {
 }
 
 void CairoShadowCache::Clear() {
-    for (auto& [key, mask] : _masks) cairo_surface_destroy(mask);
+    for (auto& [key, mask] : _masks) cairo_surface_destroy(mask.surface);
     _masks.clear();
     _bytes = 0;
+}
+
+void CairoShadowCache::MakeRoom(std::size_t room) {
+    if (_bytes + room <= MAX_BYTES) return;
+    const std::size_t target = MAX_BYTES - std::min(MAX_BYTES, std::max(room, MAX_BYTES / 4));
+    std::vector<std::pair<std::uint64_t, Key>> ages;
+    ages.reserve(_masks.size());
+    for (auto& [key, m] : _masks) ages.emplace_back(m.used, key);
+    std::sort(ages.begin(), ages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [used, key] : ages) {
+        if (_bytes <= target) break;
+        auto it = _masks.find(key);
+        cairo_surface_destroy(it->second.surface);
+        _bytes -= it->second.bytes;
+        _masks.erase(it);
+    }
 }
 
 // Coverage falls from 1 to 0 across a band `blur` wide on either side of the outline, along a smoothstep
@@ -83,13 +101,16 @@ cairo_surface_t* CairoShadowCache::Make(const Key& key) {
 cairo_surface_t* CairoShadowCache::Get(int widthPx, int heightPx, int radiusPx, int blurPx) {
     const Key key{std::clamp(widthPx, 1, MAX_SIDE), std::clamp(heightPx, 1, MAX_SIDE), std::max(radiusPx, 0),
                   std::clamp(blurPx, 1, MAX_SIDE / 4)};
-    if (auto it = _masks.find(key); it != _masks.end()) return it->second;
+    if (auto it = _masks.find(key); it != _masks.end()) {
+        it->second.used = ++_clock;
+        return it->second.surface;
+    }
     const int pad = Padding(key.blur);
     const std::size_t bytes = static_cast<std::size_t>(key.w + 2 * pad) * (key.h + 2 * pad);
-    if (_bytes + bytes > MAX_BYTES) Clear();
+    MakeRoom(bytes);
     cairo_surface_t* mask = Make(key);
     if (!mask) return nullptr;
-    _masks.emplace(key, mask);
+    _masks.emplace(key, Mask{mask, bytes, ++_clock});
     _bytes += bytes;
     return mask;
 }

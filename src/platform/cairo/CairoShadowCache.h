@@ -1,9 +1,10 @@
 // Alpha masks of blurred rounded rectangles, kept by pixel size, corner radius and blur, so that a card's
-// shadow is computed once and then blitted every frame.
+// shadow is computed once and then blitted every frame. Past the budget the least recently used go first.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -12,8 +13,9 @@ namespace platform {
 
 class CairoShadowCache {
   public:
-    // Masks beyond this many bytes are dropped all together before the next one is made.
-    static constexpr std::size_t MAX_BYTES = 16u << 20;
+    // The bytes of masks kept (one byte a pixel): a screen's cards and buttons take about 2 MiB at
+    // 1080 x 1920. Past it, the least recently used masks go until a quarter is free.
+    static constexpr std::size_t MAX_BYTES = 8u << 20;
     static constexpr int MAX_SIDE = 4096;
 
     CairoShadowCache() = default;
@@ -30,6 +32,7 @@ class CairoShadowCache {
         return std::min(std::max(radiusPx, blurPx), std::min(widthPx, heightPx) / 2);
     }
     std::size_t Count() const { return _masks.size(); }
+    std::size_t Bytes() const { return _bytes; }
     void Clear();
 
   private:
@@ -40,10 +43,18 @@ class CairoShadowCache {
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
+    struct Mask {
+        cairo_surface_t* surface = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t used = 0;
+    };
     static cairo_surface_t* Make(const Key& key);
+    // Lets the least recently used masks go until `room` more bytes fit in the budget.
+    void MakeRoom(std::size_t room);
 
-    std::unordered_map<Key, cairo_surface_t*, KeyHash> _masks;
+    std::unordered_map<Key, Mask, KeyHash> _masks;
     std::size_t _bytes = 0;
+    std::uint64_t _clock = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/cairo/SvgExpansion.h"
 
@@ -65,9 +67,26 @@ void SvgCache::Clear() {
 }
 
 void SvgCache::DropBitmaps() {
-    for (auto& [key, surface] : _bitmaps) cairo_surface_destroy(surface);
+    for (auto& [key, b] : _bitmaps) cairo_surface_destroy(b.surface);
     _bitmaps.clear();
     _bitmapBytes = 0;
+}
+
+void SvgCache::MakeRoom(std::size_t room) {
+    if (_bitmapBytes + room <= MAX_BITMAP_BYTES) return;
+    const std::size_t target =
+        MAX_BITMAP_BYTES - std::min(MAX_BITMAP_BYTES, std::max(room, MAX_BITMAP_BYTES / 4));
+    std::vector<std::pair<std::uint64_t, BitmapKey>> ages;
+    ages.reserve(_bitmaps.size());
+    for (auto& [key, b] : _bitmaps) ages.emplace_back(b.used, key);
+    std::sort(ages.begin(), ages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [used, key] : ages) {
+        if (_bitmapBytes <= target) break;
+        auto it = _bitmaps.find(key);
+        cairo_surface_destroy(it->second.surface);
+        _bitmapBytes -= it->second.bytes;
+        _bitmaps.erase(it);
+    }
 }
 
 SvgCache::Document& SvgCache::Load(std::string_view key, std::string_view svgText) {
@@ -147,13 +166,16 @@ cairo_surface_t* SvgCache::Get(std::string_view key, std::string_view svgText, i
     if (!doc.handle) return nullptr;
     const int w = std::min(widthPx, MAX_SIDE), h = std::min(heightPx, MAX_SIDE);
     const BitmapKey bitmapKey{doc.id, w, h, PackRgb(tint)};
-    if (auto it = _bitmaps.find(bitmapKey); it != _bitmaps.end()) return it->second;
+    if (auto it = _bitmaps.find(bitmapKey); it != _bitmaps.end()) {
+        it->second.used = ++_clock;
+        return it->second.surface;
+    }
 
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-    if (_bitmapBytes + bytes > MAX_BITMAP_BYTES) DropBitmaps();
+    MakeRoom(bytes);
     cairo_surface_t* surface = Render(doc, key, w, h, bitmapKey.rgb);
     if (!surface) return nullptr;
-    _bitmaps.emplace(bitmapKey, surface);
+    _bitmaps.emplace(bitmapKey, Bitmap{surface, bytes, ++_clock});
     _bitmapBytes += bytes;
     return surface;
 }

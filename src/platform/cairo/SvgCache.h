@@ -1,5 +1,6 @@
 // Parsed SVG documents by key and their rendered, tinted bitmaps by (key, pixel size, tint), so that a
-// sprite drawn every frame is parsed once and rendered once per size and colour.
+// sprite drawn every frame is parsed once and rendered once per size and colour. The bitmaps are held to
+// a budget: past it, the least recently used go first, so what the screen shows stays rendered.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,10 @@ namespace platform {
 
 class SvgCache {
   public:
-    // Rendered bitmaps beyond this many bytes are dropped all together before the next one is made.
-    static constexpr std::size_t MAX_BITMAP_BYTES = 64u << 20;
+    // The bytes of rendered bitmaps kept. A screen's sprites take 2-9 MiB at 1080 x 1920 (the paper's
+    // tiles, the flags, the race board's cars, the win screen's rays); the rest is room for the sizes
+    // an animation passes through. Past it, the least recently used bitmaps go until a quarter is free.
+    static constexpr std::size_t MAX_BITMAP_BYTES = 24u << 20;
     // Largest bitmap side rendered; bigger requests are clamped.
     static constexpr int MAX_SIDE = 4096;
 
@@ -63,8 +66,17 @@ class SvgCache {
     void DropBitmaps();
 
     std::unordered_map<std::string, Document, StringHash, std::equal_to<>> _documents;
-    std::unordered_map<BitmapKey, cairo_surface_t*, BitmapKeyHash> _bitmaps;
+    struct Bitmap {
+        cairo_surface_t* surface = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t used = 0;
+    };
+    // Lets the least recently used bitmaps go until `room` more bytes fit in the budget.
+    void MakeRoom(std::size_t room);
+
+    std::unordered_map<BitmapKey, Bitmap, BitmapKeyHash> _bitmaps;
     std::size_t _bitmapBytes = 0;
+    std::uint64_t _clock = 0;
     int _nextId = 1;
     std::string _lastError;
 };
