@@ -5,7 +5,7 @@ import js from './tests/web/node_modules/@eslint/js/src/index.js';
 import globals from './tests/web/node_modules/globals/index.js';
 
 const runtime = Object.fromEntries(
-  ['Module', 'mergeInto', 'LibraryManager', 'HEAPU8', 'HEAP32', 'HEAPU32', 'HEAPF32', 'UTF8ToString',
+  ['Module', 'DD_OP', 'mergeInto', 'LibraryManager', 'HEAPU8', 'HEAP32', 'HEAPU32', 'HEAPF32', 'UTF8ToString',
     'lengthBytesUTF8', 'stringToUTF8', '_malloc', '_free', '_dd_input_box_closed', '_dd_input_box_text',
     '_dd_input_key', '_dd_input_pointer', '_dd_input_wake', '_dd_probe_element_center',
     '_dd_probe_repaint_whole', '_dd_probe_repaint_flat', '_dd_probe_set_pref', '_dd_probe_add_pref', '_dd_probe_get_pref',

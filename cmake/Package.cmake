@@ -4,11 +4,12 @@
 # and the licence and changelog in share/doc/doodle-derby/.
 include(${CMAKE_SOURCE_DIR}/cmake/Icons.cmake)
 
-# The application's id names its desktop entry, metadata and icon. The addresses go into the
-# metadata only; the screenshots are the README's docs/screenshot-*.png as published there.
+# The application's id names its desktop entry, metadata and icon. The addresses come from DD_SITE_URL
+# and go into the metadata and the package's home page; the screenshots are the README's
+# docs/screenshot-*.png as published there.
 set(DD_APP_ID org.doodlederby.DoodleDerby)
-set(DD_HOMEPAGE_URL "https://doodlederby.example" CACHE STRING "Home page named by the AppStream metadata")
-set(DD_SCREENSHOTS_URL "${DD_HOMEPAGE_URL}/docs" CACHE STRING "Where docs/screenshot-*.png are published")
+set(DD_HOMEPAGE_URL "${DD_SITE_URL_TRIMMED}")
+set(DD_SCREENSHOTS_URL "${DD_SITE_URL_TRIMMED}/docs")
 set(DD_PACKAGE_MAINTAINER "Doodle Derby maintainers <maintainers@doodlederby.example>"
     CACHE STRING "Maintainer field of the Debian package")
 

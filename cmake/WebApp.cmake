@@ -30,12 +30,17 @@ add_custom_command(OUTPUT ${DD_WEB_PACKED}/stamp
   VERBATIM)
 add_custom_target(web-assets DEPENDS ${DD_WEB_PACKED}/stamp)
 
+# The page's constants of the drawing vocabulary, made from the list the C++ is built from.
+set(DD_DRAW_OPS_JS ${CMAKE_BINARY_DIR}/DrawOps.js)
+dd_draw_ops_js(web-draw-ops)
+
 add_executable(doodle-derby src/app/web_main.cpp ${DD_WEB_SRC})
 dd_layer_headers(doodle-derby PRIVATE "app/*.h" "app/web/*.h")
 target_link_libraries(doodle-derby PRIVATE dd_session dd_web)
-add_dependencies(doodle-derby web-assets)
+add_dependencies(doodle-derby web-assets web-draw-ops)
 set_target_properties(doodle-derby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DD_WEB_DIST} SUFFIX ".js"
-                      LINK_DEPENDS "${DD_WEB_PACKED}/stamp;${DD_WEB_JS}")
+                      LINK_DEPENDS "${DD_WEB_PACKED}/stamp;${DD_WEB_JS};${DD_DRAW_OPS_JS}")
+target_link_options(doodle-derby PRIVATE "SHELL:--pre-js ${DD_DRAW_OPS_JS}")
 foreach(js ${DD_WEB_JS})
   target_link_options(doodle-derby PRIVATE "SHELL:--js-library ${js}")
 endforeach()

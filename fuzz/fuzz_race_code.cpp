@@ -1,8 +1,9 @@
 // Fuzzes the race code reader: any text is refused with a reason or read into a code whose fields are in
-// range, and a code read writes back to a text that reads as the same code.
+// range, and a code read writes back to the very text it was read from (one race, one text).
 #include <string>
 
 #include "game/race/RaceCode.h"
+#include "game/race/RaceCodeText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             r.frame > game::RaceCode::MAX_FRAME)
             __builtin_trap();
     std::string again = code->Encode();
+    if (again != game::RaceCodeText::CodePart(text)) __builtin_trap();
     auto back = game::RaceCode::Decode(again, error);
     if (!back || !(*back == *code)) __builtin_trap();
     return 0;

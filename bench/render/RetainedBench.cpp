@@ -35,8 +35,7 @@ bool MenuShown() {
 
 // Frames of the shared frame step drawn into a kept frame, from the moment `ready` holds (the main menu
 // before the simulated player's first tap, or the middle of its first question).
-void RetainedFrames(benchmark::State& state, bool (*ready)()) {
-    const int width = int(state.range(0)), height = width * 16 / 9;
+void RetainedFrames(benchmark::State& state, bool (*ready)(), int width, int height) {
     platform::Log::SetQuietStderr(true);
     app::Simulator sim(7, app::PolicyKind::Perfect);
     if (!sim.PlayUntil(ready, 600.0)) state.SkipWithError("the game never reached the screen");
@@ -53,14 +52,32 @@ void RetainedFrames(benchmark::State& state, bool (*ready)()) {
 }
 
 void BM_RetainedFrameMidQuestion(benchmark::State& state) {
-    RetainedFrames(state, MidQuestion);
+    RetainedFrames(state, MidQuestion, int(state.range(0)), int(state.range(0)) * 16 / 9);
 }
 BENCHMARK(BM_RetainedFrameMidQuestion)->Arg(540)->Arg(1080)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_RetainedFrameMainMenu(benchmark::State& state) {
-    RetainedFrames(state, MenuShown);
+    RetainedFrames(state, MenuShown, int(state.range(0)), int(state.range(0)) * 16 / 9);
 }
 BENCHMARK(BM_RetainedFrameMainMenu)->Arg(540)->Arg(1080)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The main menu at phone sizes where the paper's tile at its layout size (320 units) is not a whole, even
+// number of pixels (360 x 640, 1170 x 2532, 1440 x 2560), beside sizes where it is (540 x 960, 1080 x 1920,
+// 1296 x 2304): the paper should cost about the same per pixel at all of them.
+void BM_RetainedFrameMainMenuAtSize(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    RetainedFrames(state, MenuShown, width, height);
+    state.counters["megapixels"] = double(width) * height / 1e6;
+}
+BENCHMARK(BM_RetainedFrameMainMenuAtSize)
+    ->Args({360, 640})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1296, 2304})
+    ->Args({1170, 2532})
+    ->Args({1440, 2560})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 // A race as a window shows it, from the tap on the main menu: `frames` frames, each run by `frame`
 // (given the frame step, the painter and the frame's input: the tap, then nothing) once the game has

@@ -1,5 +1,6 @@
 // Sharing a race on the desktop (and headless): the clipboard gets the command that races it and the
-// link that opens it in the browser, or the daily race's line as it is.
+// link that opens it in the browser, or the daily race's line with the command and the link of that day's
+// race.
 #pragma once
 
 #include <string>

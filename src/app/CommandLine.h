@@ -1,5 +1,6 @@
 // The command-line parser of doodle-derby and doodle-derby-sim: each option is a flag or takes the next
-// argument as its value, and a value that does not read is reported as "OPTION needs WHAT, got 'VALUE'".
+// argument as its value (or the text after `=`: --seed=7), and a value that does not read is reported as
+// "OPTION needs WHAT, got 'VALUE'".
 #pragma once
 
 #include <charconv>
@@ -33,8 +34,8 @@ class CommandLine {
     void Flag(std::initializer_list<const char*> names, bool& on);
     // An option with a value; `needs` says what a bad value should have been ("a whole number").
     void Value(const char* name, const char* needs, Reader read);
-    // An option whose value is any text, kept in `out`.
-    void Text(const char* name, std::string& out);
+    // An option whose value is any text but none, kept in `out`; `needs` says what it names.
+    void Text(const char* name, std::string& out, const char* needs = "some text");
 
     // Parses argv[1] onwards; stops at the first bad option with the reason in `error`.
     bool Parse(int argc, const char* const* argv, std::string& error) const;

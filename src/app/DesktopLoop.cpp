@@ -1,4 +1,5 @@
-// The desktop loop: poll the window, run the session's frame, present, wait out the refresh period.
+// The desktop loop: poll the window, run the session's frame, present, wait out the refresh period; while
+// the window is minimised or another window has the keyboard, the game is paused and the loop sleeps.
 #include "app/DesktopLoop.h"
 
 #include <cstdio>
@@ -36,9 +37,18 @@ int RunDesktopLoop(Session& session, DesktopRun run) {
         }
         bool devicesOpen = false;
         while (rc == 0 && window.Poll()) {
+            // Unseen, the game stands still: the session runs and draws nothing, and the loop sleeps until
+            // the window's next event.
+            session.SetPaused(PauseCause::Unfocused, !window.Focused());
+            session.SetPaused(PauseCause::Minimised, window.Minimised());
             platform::FrameOutput out = session.Frame(window.Events(), window.FrameSeconds(), window.Width(),
                                                       window.Height(), &window.FramePainter());
             if (run.afterFrame) run.afterFrame(window.Events(), out);
+            if (session.Paused()) {
+                window.Present(out);  // an exposed window shows its picture again, as it was
+                window.Wait();
+                continue;
+            }
             if (ownAudio) audio.Update();
             // Sound and controllers start after the first frame is up, so that they never delay it.
             if (window.Present(out) && !devicesOpen) {

@@ -19,9 +19,10 @@ struct DesktopRun {
         afterFrame;
 };
 
-// Runs the window with `session` (traced already, if at all) until it is closed (or
-// platform::RequestDesktopQuit). Returns 0 after a clean quit, 1 when the game failed to start; without a
-// display prints one line on standard error suggesting the other ways to play and returns 2.
+// Runs the window with `session` (traced already, if at all) until it is closed (Ctrl+Q, or
+// platform::RequestDesktopQuit), pausing the session while the window is minimised or unfocused. Returns 0
+// after a clean quit, 1 when the game failed to start; without a display prints one line on standard error
+// suggesting the other ways to play and returns 2.
 int RunDesktopLoop(Session& session, DesktopRun run);
 
 }  // namespace app

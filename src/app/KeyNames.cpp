@@ -31,7 +31,13 @@ constexpr std::pair<std::string_view, Key> KEYS[] = {{"1", Key::Num1},
                                                      {"Shift+Left", Key::SelectLeft},
                                                      {"Shift+Right", Key::SelectRight},
                                                      {"Shift+Home", Key::SelectHome},
-                                                     {"Shift+End", Key::SelectEnd}};
+                                                     {"Shift+End", Key::SelectEnd},
+                                                     {"Pad-Up", Key::FocusUp},
+                                                     {"Pad-Down", Key::FocusDown},
+                                                     {"Pad-Left", Key::FocusLeft},
+                                                     {"Pad-Right", Key::FocusRight},
+                                                     {"Pad-A", Key::Activate},
+                                                     {"Pad-B", Key::Escape}};
 
 }  // namespace
 

@@ -17,14 +17,17 @@ struct Options {
     std::string trace;    // "-" writes to standard output
     int fps = 60;
     int width = 540, height = 960;
-    std::string race;  // a race code to play (--race CODE)
+    bool sizeAsked = false;  // --size was given
+    std::string race;        // a race code to play (--race CODE)
+    std::string daily;       // a daily race to play (--daily YYYY-MM-DD or today)
     bool checkAssets = false;
     bool notifications = false;
     bool version = false;
     bool help = false;
 };
 
-// Parses argv; on a bad option returns nullopt and puts the reason in `error`.
+// Parses argv; on a bad option, or one that would do nothing (--script or --fps without --headless, an
+// empty --race), returns nullopt and puts the reason in `error`.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
 // The usage text printed by --help and after a bad option.
 std::string UsageText();

@@ -115,6 +115,10 @@ HeadlessRunner::~HeadlessRunner() {
     }
 }
 
+bool HeadlessRunner::FinishSaves() {
+    return _impl->session.FinishSaves();
+}
+
 platform::PreferenceStore& HeadlessRunner::Prefs() {
     return *_impl->prefs;
 }
@@ -153,6 +157,10 @@ void HeadlessRunner::Step(int frames) {
         _impl->events.clear();
         if (_impl->afterFrame) _impl->afterFrame();
     }
+}
+
+void HeadlessRunner::SetPaused(PauseCause cause, bool on) {
+    _impl->session.SetPaused(cause, on);
 }
 
 void HeadlessRunner::AfterEachFrame(std::function<void()> hook) {
@@ -222,6 +230,12 @@ void HeadlessRunner::Release(engine::Vec2 f) {
     Step();
 }
 
+void HeadlessRunner::Move(engine::Vec2 f) {
+    _impl->events.push_back(platform::InputEvent::Pointer(
+        platform::InputEvent::Kind::PointerMove, f.x * float(_config.width), f.y * float(_config.height)));
+    Step();
+}
+
 void HeadlessRunner::Tap(engine::Vec2 f) {
     Press(f);
     Release(f);
@@ -281,6 +295,9 @@ int HeadlessRunner::RunScript(const Script& script, std::ostream& err) {
                 break;
             case ScriptOp::Release:
                 Release({c.x, c.y});
+                break;
+            case ScriptOp::Move:
+                Move({c.x, c.y});
                 break;
             case ScriptOp::TapElement:
                 if (!TapElement(c.text)) {

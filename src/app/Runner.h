@@ -15,6 +15,7 @@
 
 #include "app/ScreenshotWriter.h"
 #include "app/Script.h"
+#include "app/Session.h"
 #include "engine/Math.h"
 #include "platform/Trace.h"
 #include "platform/headless/RecordingAudioDevice.h"
@@ -70,6 +71,8 @@ class HeadlessRunner {
     // Input in fractions of the screen from the bottom-left.
     void Press(engine::Vec2 frac);
     void Release(engine::Vec2 frac);
+    // Moves the pointer (a stroke, while it is pressed) and runs one frame.
+    void Move(engine::Vec2 frac);
     void Tap(engine::Vec2 frac);
     // Taps the centre of the first active element with that name; false when there is none.
     bool TapElement(const std::string& name);
@@ -82,6 +85,8 @@ class HeadlessRunner {
     const engine::RetainedRenderer& Renderer() const;
     // Calls `hook` after every following frame (after its drawing); an empty function removes it.
     void AfterEachFrame(std::function<void()> hook);
+    // Pauses the game for `cause` or ends that cause, as a window or page that is no longer seen does.
+    void SetPaused(PauseCause cause, bool on);
     // The screen takes a new size from the next frame on, as a window does when it is resized.
     void Resize(int widthPx, int heightPx);
     int Width() const { return _config.width; }
@@ -89,6 +94,8 @@ class HeadlessRunner {
 
     // Runs a parsed script; returns the exit code (0, or 1 on a failed command) and reports to `err`.
     int RunScript(const Script& script, std::ostream& err);
+    // The run's last saves (Session::FinishSaves): false when something could not be saved.
+    bool FinishSaves();
 
     const std::vector<nlohmann::json>& Events() const { return _events; }
     void ClearEvents() { _events.clear(); }

@@ -85,8 +85,11 @@ std::optional<Script> ParseScript(const std::string& source, std::string& error)
             if (args != 1 || !ParseDouble(words[1], c.seconds) || c.seconds < 0)
                 return fail("wait needs a number of seconds (0 or more)");
             if (c.seconds > MAX_WAIT_SECONDS) return fail("wait is longer than one day (86400 s)");
-        } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
-            c.op = cmd == "tap" ? ScriptOp::Tap : cmd == "press" ? ScriptOp::Press : ScriptOp::Release;
+        } else if (cmd == "tap" || cmd == "press" || cmd == "release" || cmd == "move") {
+            c.op = cmd == "tap"     ? ScriptOp::Tap
+                   : cmd == "press" ? ScriptOp::Press
+                   : cmd == "move"  ? ScriptOp::Move
+                                    : ScriptOp::Release;
             double x, y;
             if (args != 2 || !ParseDouble(words[1], x) || !ParseDouble(words[2], y))
                 return fail(cmd + " needs X Y, fractions of the screen from the bottom-left");

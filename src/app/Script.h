@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class ScriptOp { Wait, Tap, Press, Release, TapElement, Type, Key, Screenshot, WaitFor, Quit };
+enum class ScriptOp { Wait, Tap, Press, Release, Move, TapElement, Type, Key, Screenshot, WaitFor, Quit };
 
 struct ScriptCommand {
     ScriptOp op;

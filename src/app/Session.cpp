@@ -6,7 +6,10 @@
 #include "app/Seed.h"
 #include "engine/Engine.h"
 #include "game/content/Content.h"
+#include "platform/AudioDevice.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 
 namespace app {
@@ -21,6 +24,33 @@ void StampWithTheEngine() {
 }
 
 }  // namespace
+
+const char* PauseCauseName(PauseCause cause) {
+    switch (cause) {
+        case PauseCause::Unfocused:
+            return "unfocused";
+        case PauseCause::Minimised:
+            return "minimised";
+        case PauseCause::Hidden:
+            return "hidden";
+        case PauseCause::Sideways:
+            return "sideways";
+    }
+    return "?";
+}
+
+void Session::SetPaused(PauseCause cause, bool on) {
+    const unsigned before = _pauses;
+    if (on)
+        _pauses |= unsigned(cause);
+    else
+        _pauses &= ~unsigned(cause);
+    if (bool(before) == bool(_pauses)) return;
+    if (!_pauses) _resumed = true;
+    if (platform::AudioDevice* audio = platform::GetServices().audio) audio->SetPaused(_pauses != 0);
+    if (platform::Trace::Enabled())
+        platform::Trace::Emit("pause", {{"on", _pauses != 0}, {"why", PauseCauseName(cause)}});
+}
 
 void Session::Trace(std::function<void(const std::string&)> sink) {
     StampWithTheEngine();
@@ -40,6 +70,8 @@ void Session::Start(SessionConfig config) {
     platform::GetServices() = config.services;
     _maxStep = std::max(MAX_FRAME_SECONDS, config.fixedStep);
     _started = true;
+    _pauses = 0;
+    _resumed = false;
     if (config.prepare) config.prepare();
     if (config.seedRandom) SeedSharedRandom(config.seed, config.replayOption);
     auto& eng = engine::Engine::Get();
@@ -50,8 +82,39 @@ void Session::Start(SessionConfig config) {
 
 platform::FrameOutput Session::Frame(std::span<const platform::InputEvent> events, double dt, int widthPx,
                                      int heightPx, platform::Painter* painter) {
+    if (_pauses) {
+        // A press cut short by the pause is let go off screen; nothing else reaches the game.
+        _releases.clear();
+        for (const auto& ev : events)
+            if (ev.kind == platform::InputEvent::Kind::PointerUp)
+                _releases.push_back(platform::InputEvent::Pointer(ev.kind, -1.f, -1.f));
+        FrameStep::Feed(_releases);
+        static const std::vector<platform::RectF> none;
+        platform::FrameOutput out;
+        out.damage = &none;
+        return out;
+    }
     float step = std::clamp(float(dt), 0.f, _maxStep);
-    return _step.Run(events, step, widthPx, heightPx, painter);
+    if (_resumed) {
+        // The time since the last frame was spent paused; a window also wants its picture whole again.
+        _resumed = false;
+        step = 0;
+        _step.Invalidate();
+    }
+    platform::FrameOutput out = _step.Run(events, step, widthPx, heightPx, painter);
+    // What a busy lock kept back is tried again now and then; nothing to do when nothing waits.
+    platform::Services& services = platform::GetServices();
+    if (services.prefs) services.prefs->RetrySaves();
+    if (services.notifications) services.notifications->RetrySaves();
+    return out;
+}
+
+bool Session::FinishSaves() {
+    platform::Services& services = platform::GetServices();
+    // Both are finished even when the first loses something.
+    bool prefs = !services.prefs || services.prefs->FinishSaves();
+    bool notifications = !services.notifications || services.notifications->FinishSaves();
+    return prefs && notifications;
 }
 
 void Session::Stop() {

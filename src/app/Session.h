@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/FrameStep.h"
 #include "platform/FrameOutput.h"
@@ -44,6 +45,17 @@ struct SessionConfig {
     float fixedStep = 0;
 };
 
+// Why the game is paused: it is while any of these holds.
+enum class PauseCause : unsigned {
+    Unfocused = 1u << 0,  // the desktop window lost the keyboard to another window
+    Minimised = 1u << 1,  // the desktop window is minimised or hidden
+    Hidden = 1u << 2,     // the browser's page is hidden (another tab, a locked phone)
+    Sideways = 1u << 3,   // a phone held sideways, with the page's cover over the game
+};
+
+// The cause's name as the trace writes it ("unfocused", "minimised", "hidden", "sideways").
+const char* PauseCauseName(PauseCause cause);
+
 class Session {
   public:
     // After a stall (a hidden tab, a debugger, a slow disk) one frame advances the game by at most this.
@@ -66,6 +78,18 @@ class Session {
     // the game leaves this call.
     platform::FrameOutput Frame(std::span<const platform::InputEvent> events, double dt, int widthPx,
                                 int heightPx, platform::Painter* painter);
+    // Pauses the game for `cause` (on) or ends that cause (off); traced as `pause` (`on`, `why`) when the
+    // game as a whole stops or goes on. While paused, Frame runs and draws nothing: the round's clock, the
+    // bots and every delayed action and animation stand still, the sounds are held (the audio device's
+    // SetPaused), and input is dropped, but for releases, which end a press off screen so that it clicks
+    // nothing. The first frame after the last cause ends takes no time: the game goes on where it stood.
+    void SetPaused(PauseCause cause, bool on);
+    bool Paused() const { return _pauses != 0; }
+
+    // The run's last saves, before Stop: what the stores still keep in memory is written, waiting for
+    // other copies of the game as long as it takes. False when something could not be saved (the
+    // stores logged what).
+    bool FinishSaves();
     // Frees the scene, empties the services and removes the trace's sinks (the stores the services
     // pointed at may go after this). Safe to call twice.
     void Stop();
@@ -82,6 +106,9 @@ class Session {
     float _maxStep = MAX_FRAME_SECONDS;
     int _traceSink = -1, _logSink = -1;
     bool _started = false;
+    unsigned _pauses = 0;   // PauseCause bits
+    bool _resumed = false;  // the next frame is the first after a pause
+    std::vector<platform::InputEvent> _releases;
 };
 
 }  // namespace app

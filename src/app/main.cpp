@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/AssetCheckCommand.h"
@@ -16,7 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "game/content/Content.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
+#include "platform/Clock.h"
 #include "platform/store/FileAnalyticsKit.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
@@ -112,6 +115,8 @@ int RunHeadless(const app::Options& o) {
     runner.Start();
     int rc = script ? runner.RunScript(*script, std::cerr) : 0;
     if (!script) runner.RunSeconds(1.0);
+    // A change that could not be saved is an error of the run, never a quiet exit 0.
+    if (!runner.FinishSaves() && rc == 0) rc = 1;
     if (!trace.Close()) return 2;
     return rc;
 }
@@ -143,6 +148,8 @@ int RunWindow(const app::Options& o) {
     run.session.seed = o.seed;
     run.window.width = o.width;
     run.window.height = o.height;
+    run.window.sizeAsked = o.sizeAsked;
+    run.window.placeFile = dir / "window.json";
     run.session.services.prefs = &prefs;
     run.session.services.notifications = &notifications;
     run.session.services.analytics = &analytics;
@@ -150,8 +157,10 @@ int RunWindow(const app::Options& o) {
     run.session.services.clipboard = &clipboard;
     run.session.services.sharer = &sharer;
     int rc = app::RunDesktopLoop(session, std::move(run));
-    // Every save is already on disk (each write is atomic). The game's statics go now, while the stores
-    // they may point at exist; the trace's file stays until `trace` closes.
+    // What a busy lock kept back is saved now, however long the other copy takes; a change that could
+    // not be saved is an error of the run. The game's statics go next, while the stores they may point
+    // at exist; the trace's file stays until `trace` closes.
+    if (!session.FinishSaves() && rc == 0) rc = 1;
     session.Stop();
     engine::Runtime::Get().Reset(engine::Runtime::Sinks::Keep);
     return rc;
@@ -188,12 +197,26 @@ int main(int argc, char** argv) {
     }
     if (!opts->race.empty()) {
         // The first game scene plays the race sent; a code that does not read is refused here.
-        auto code = game::RaceCode::Decode(opts->race, error);
-        if (!code) {
+        if (!game::DoodleRace::PlanText(opts->race, error)) {
             std::cerr << "doodle-derby: --race: " << error << "\n";
             return 2;
         }
-        game::RaceSession::PlanCode(*code);
+    }
+    if (!opts->daily.empty()) {
+        std::optional<game::RaceDate> date;
+        if (opts->daily == "today") {
+            platform::SystemClock clock;
+            platform::LocalDateTime now = clock.UtcNow();
+            date = game::RaceDate{now.year, now.month, now.day};
+        } else {
+            date = game::RaceDate::FromText(opts->daily);
+        }
+        if (!date) {
+            std::cerr << "doodle-derby: --daily: '" << opts->daily
+                      << "' is not a date (YYYY-MM-DD, or 'today')\n";
+            return 2;
+        }
+        game::RaceSession::PlanDaily(*date);
     }
     if (opts->headless) return RunHeadless(*opts);
 #ifdef DD_HAVE_DESKTOP

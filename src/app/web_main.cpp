@@ -1,5 +1,6 @@
 // The browser entry point: hands the web backend's devices to the session and runs the session's frame
-// from the browser's animation frames, resting while nothing changes.
+// from the browser's animation frames, resting while nothing changes, and paused (no frames at all) while
+// the page is hidden or a phone is held sideways.
 //   index.html?trace=1   prints every trace line to the console (one JSON object per line) and offers
 //                        Module.dd.elementCenter(name) to the browser test
 //   index.html?demo=1    shows the painter check scene instead of the game
@@ -21,6 +22,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "game/content/AssetCheck.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "platform/Clock.h"
 #include "platform/web/WebAnalyticsKit.h"
@@ -52,6 +54,7 @@ struct WebApp {
     std::unique_ptr<platform::WebInput> input;
     double lastFrame = -1;
     int stillFrames = 0;
+    long long framesRun = 0;
     bool resting = false;
     int restId = 0;  // tells a resting spell's check frames from an earlier one's
 };
@@ -67,11 +70,18 @@ bool Step() {
     webApp->lastFrame = now;
     int w = 1, h = 1;
     platform::web::CanvasSize(w, h);
+    // The first frame is drawn whatever the page's state, so that the loading screen gives way to it.
+    if (webApp->framesRun > 0) {
+        const platform::web::Unseen unseen = platform::web::PageUnseen();
+        session->SetPaused(app::PauseCause::Hidden, unseen.hidden);
+        session->SetPaused(app::PauseCause::Sideways, unseen.sideways);
+    }
     if (webApp->painter.PixelsStale()) session->Invalidate();
     const bool input = !webApp->input->Events().empty();
     platform::FrameOutput result = session->Frame(webApp->input->Events(), dt, w, h, &webApp->painter);
     webApp->input->ClearEvents();
     webApp->input->SyncField(result.field);
+    ++webApp->framesRun;
     return !input && !result.busy && result.damage->empty();
 }
 
@@ -84,18 +94,20 @@ void Wake() {
 
 void Check(void* id) {
     if (!webApp->resting || reinterpret_cast<intptr_t>(id) != webApp->restId) return;
-    if (Step())
-        emscripten_set_timeout(Check, REST_CHECK_MS, id);
-    else
+    if (!Step())
         Wake();
+    else if (!session->Paused())  // paused, the page sleeps until it is seen again (which wakes it)
+        emscripten_set_timeout(Check, REST_CHECK_MS, id);
 }
 
 void Frame() {
     webApp->stillFrames = Step() ? webApp->stillFrames + 1 : 0;
-    if (webApp->stillFrames < STILL_FRAMES_TO_REST) return;
+    if (webApp->stillFrames < STILL_FRAMES_TO_REST && !session->Paused()) return;
     webApp->resting = true;
     emscripten_pause_main_loop();
-    emscripten_set_timeout(Check, REST_CHECK_MS, reinterpret_cast<void*>(intptr_t(++webApp->restId)));
+    ++webApp->restId;
+    if (!session->Paused())
+        emscripten_set_timeout(Check, REST_CHECK_MS, reinterpret_cast<void*>(intptr_t(webApp->restId)));
 }
 
 }  // namespace
@@ -135,12 +147,16 @@ int main() {
     }
     session->Start(std::move(cfg));
     if (!demo) {
-        if (auto text = app::web::PageRaceCode()) {
+        if (auto text = app::web::PageRaceLink()) {
             std::string error;
-            if (auto code = game::RaceCode::Decode(*text, error))
-                game::RaceSession::PlanCode(*code);
-            else
+            if (text->rfind("daily=", 0) == 0) {
+                if (auto date = game::RaceDate::FromText(std::string_view(*text).substr(6)))
+                    game::RaceSession::PlanDaily(*date);
+                else
+                    game::RaceSession::Refuse("#daily: '" + text->substr(6, 16) + "' is not a date");
+            } else if (!game::DoodleRace::PlanText(*text, error)) {
                 game::RaceSession::Refuse("#race: " + error);
+            }
         }
         engine::Engine::Get().LoadScene("Loading");
     }

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "engine/Element.h"
+#include "platform/DrawOps.h"
 #include "platform/Painter.h"
+
+#define DD_DISPLAY_LIST_KIND(call, opcode, kind) kind,
 
 namespace engine {
 
@@ -27,17 +30,9 @@ struct DrawItemKey {
 
 class DisplayList final : public platform::Painter {
   public:
+    // The shapes and backdrops of platform/DrawOps.h, by kind.
     enum class Op : uint8_t {
-        RoundedRect,
-        StrokeRoundedRect,
-        Shadow,
-        Circle,
-        Ring,
-        Polyline,
-        Polygon,
-        Text,
-        Svg,
-        Tiles
+        DD_PAINT_SHAPES(DD_DISPLAY_LIST_KIND) DD_PAINT_BACKDROPS(DD_DISPLAY_LIST_KIND)
     };
 
     struct Command {
@@ -155,3 +150,5 @@ class DisplayList final : public platform::Painter {
 };
 
 }  // namespace engine
+
+#undef DD_DISPLAY_LIST_KIND

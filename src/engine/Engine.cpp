@@ -21,6 +21,9 @@
 namespace engine {
 namespace {
 
+// The display list's item of the navigation focus's ring (beside the focused element's own graphics).
+constexpr uint32_t FOCUS_RING_ITEM = 0xFFFFFFFFu;
+
 // Maps layout units to layout units: p' = s * p + t (scale about pivots, no rotation).
 struct Affine {
     float sx = 1, sy = 1, tx = 0, ty = 0;
@@ -161,9 +164,11 @@ void Engine::Reset() {
     _frame = 0;
     _input = {};
     _queue.clear();
+    _queuedHeld = false;
     _keyboardUsed = false;
     _pressedTarget = {};
     _focused = {};
+    _navFocus = {};
 }
 
 void Engine::RegisterScene(const std::string& name, std::function<void(Scene&)> build) {
@@ -198,6 +203,7 @@ void Engine::DoLoadScene(const std::string& name) {
     _scene.reset();
     _pressedTarget = {};
     _focused = {};
+    _navFocus = {};
     _scene = std::make_unique<Scene>(name);
     _scene->SetGameTime(_time);
     if (platform::Trace::Enabled()) platform::Trace::Emit("scene", {{"name", name}});
@@ -211,17 +217,20 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 void Engine::PointerDown(Vec2 px, int clicks) {
+    _queuedHeld = true;
     _queue.push_back(
         platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerDown, px.x, px.y, clicks));
 }
 
 void Engine::PointerUp(Vec2 px) {
+    _queuedHeld = false;
     _queue.push_back(platform::InputEvent::Pointer(platform::InputEvent::Kind::PointerUp, px.x, px.y));
 }
 
 void Engine::PointerMove(Vec2 px) {
-    // Moves in a row need not queue up: only where the pointer ends matters between other events.
-    if (!_queue.empty() && _queue.back().kind == platform::InputEvent::Kind::PointerMove) {
+    // Moves in a row of a pointer that is up need not queue up: only where it ends matters between other
+    // events. A held pointer keeps every move (a stroke being drawn).
+    if (!_queuedHeld && !_queue.empty() && _queue.back().kind == platform::InputEvent::Kind::PointerMove) {
         _queue.back().x = px.x;
         _queue.back().y = px.y;
         return;
@@ -270,6 +279,15 @@ Vec2 Engine::ScreenCenter(const Element* e) const {
     return {c.x * s, c.y * s};
 }
 
+Rect Engine::ScreenRect(const Element* e) const {
+    Rect r;
+    Affine a;
+    if (!e || !Placement(e, r, a)) return {};
+    Rect on = a.Apply(r);
+    float s = CanvasScale();
+    return {on.x * s, on.y * s, on.w * s, on.h * s};
+}
+
 Element* Engine::FindActive(const std::string& name) const {
     return _scene ? _scene->Find(name) : nullptr;
 }
@@ -304,10 +322,94 @@ bool Engine::ShortcutTap(Key k, Vec2& px) const {
     return true;
 }
 
+Element* Engine::NavigationFocus() const {
+    Element* e = Element::Find(_navFocus);
+    if (!e || e->IsDestroyed() || !e->ActiveInHierarchy() || !IsTappable(e) || !OnShownLayer(e))
+        return nullptr;
+    return e;
+}
+
+Vec2 Engine::TapPoint(const Element* e) const {
+    if (const auto* s = e->GetComponent<KeyShortcut>(); s && s->screenPoint)
+        return {s->screenPoint->x * float(_screenW), s->screenPoint->y * float(_screenH)};
+    return ScreenCenter(e);
+}
+
+void Engine::Navigate(Key k) {
+    // What can be tapped now, where a tap on it lands.
+    struct Candidate {
+        Element* e;
+        Vec2 at;
+    };
+    std::vector<Candidate> all;
+    const Rect column = CanvasRect();
+    const float s = CanvasScale();
+    WalkCanvases(_scene.get(), [&](Element* e, const Rect& r, const Affine&, bool inColumn) {
+        if (!IsTappable(e) || r.w <= 0 || r.h <= 0) return;
+        // A button covering the screen is the tap-anywhere surface, which Activate reaches without a focus.
+        if (r.w * s >= 0.9f * float(_screenW) && r.h * s >= 0.9f * float(_screenH)) return;
+        const Vec2 at = TapPoint(e);
+        if (at.x < 0 || at.y < 0 || at.x > float(_screenW) || at.y > float(_screenH)) return;
+        if (inColumn && !column.Contains({at.x / s, at.y / s})) return;  // waiting beside the column
+        all.push_back({e, at});
+    });
+    if (all.empty()) return;
+    Element* current = NavigationFocus();
+    const Vec2 from = current ? TapPoint(current) : Vec2{float(_screenW) / 2, float(_screenH) / 2};
+    const Vec2 way = k == Key::FocusUp     ? Vec2{0, 1}
+                     : k == Key::FocusDown ? Vec2{0, -1}
+                     : k == Key::FocusLeft ? Vec2{-1, 0}
+                                           : Vec2{1, 0};
+    Element* best = nullptr;
+    float bestScore = 0;
+    for (const Candidate& c : all) {
+        if (c.e == current) continue;
+        const Vec2 d{c.at.x - from.x, c.at.y - from.y};
+        float score;
+        if (current) {
+            // Along the way first; a step aside counts double.
+            const float along = d.x * way.x + d.y * way.y;
+            if (along <= 1.f) continue;
+            score = along + 2.f * std::fabs(d.x * way.y - d.y * way.x);
+        } else {
+            score = std::hypot(d.x, d.y);
+        }
+        if (!best || score < bestScore) {
+            best = c.e;
+            bestScore = score;
+        }
+    }
+    if (!best) return;
+    // The name field gives the keyboard up as the focus leaves it.
+    if (InputField* f = FocusedField()) {
+        f->SetFocused(false);
+        _focused = {};
+    }
+    _navFocus = best->Id();
+    _keyboardUsed = true;
+}
+
+void Engine::DrawFocusRing(platform::Painter& painter, float unitsToPx, int heightPx) const {
+    const Element* e = NavigationFocus();
+    Rect r;
+    Affine a;
+    if (!e || !Placement(e, r, a)) return;
+    const Rect on = a.Apply(r);
+    // Around the button, outside its edge: a white band under a navy ring, seen on any colour.
+    const float gap = 10.f * unitsToPx, width = 7.f * unitsToPx;
+    const platform::RectF px{on.x * unitsToPx - gap, float(heightPx) - (on.y + on.h) * unitsToPx - gap,
+                             on.w * unitsToPx + 2 * gap, on.h * unitsToPx + 2 * gap};
+    const float radius = std::min(px.w, px.h) * 0.25f;
+    painter.StrokeRoundedRect(px, radius, width * 2.f, Color::FromBytes(0xFF, 0xFF, 0xFF));
+    painter.StrokeRoundedRect(px, radius, width, Color::FromBytes(0x1E, 0x2A, 0x44));
+}
+
 void Engine::Press(Vec2 px, int clicks) {
+    _navFocus = {};
     _input.pointer = px;
     _input.primaryHeld = true;
     _input.primaryPressed = true;
+    _input.samples.push_back({PointerSample::Phase::Down, px});
     Element* target = HitTest(px);
     _pressedTarget = target ? target->Id() : ElementId{};
     InputField* field = target ? target->GetComponent<InputField>() : nullptr;
@@ -336,6 +438,7 @@ void Engine::Press(Vec2 px, int clicks) {
 
 void Engine::Release(Vec2 px) {
     _input.pointer = px;
+    if (_input.primaryHeld) _input.samples.push_back({PointerSample::Phase::Up, px});
     _input.primaryHeld = false;
     _input.primaryReleased = true;
     Element* target = Element::Find(_pressedTarget);
@@ -408,13 +511,31 @@ void Engine::DispatchInput() {
                 break;
             case Kind::PointerMove:
                 _input.pointer = px;
+                if (_input.primaryHeld) _input.samples.push_back({PointerSample::Phase::Move, px});
                 break;
             case Kind::Key: {
                 const Key k = _queue[i].key;
+                if (k == Key::FocusUp || k == Key::FocusDown || k == Key::FocusLeft || k == Key::FocusRight) {
+                    if (!_input.primaryHeld) Navigate(k);
+                    break;
+                }
+                if (k == Key::Activate) {
+                    // The focused button, else what Enter taps (starting, going on).
+                    Element* target = NavigationFocus();
+                    Vec2 at;
+                    if (_input.primaryHeld || (!target && !ShortcutTap(Key::Enter, at))) break;
+                    if (target) at = TapPoint(target);
+                    const ElementId keep = _navFocus;
+                    Press(at, 1);
+                    Release(at);
+                    _navFocus = keep;
+                    break;
+                }
                 if (InputField* f = FocusedField()) {
                     EditField(*f, k);
                     break;
                 }
+                if (k == Key::Escape) _navFocus = {};  // going back leaves the focus too
                 Vec2 at;
                 if (_input.primaryHeld || !ShortcutTap(k, at)) break;
                 _keyboardUsed = true;
@@ -441,6 +562,7 @@ void Engine::RunFrame(float realDt) {
     _realTime += realDt;
     if (_scene) _scene->SetGameTime(_time);
     _input.primaryPressed = _input.primaryReleased = false;
+    _input.samples.clear();
     if (_scene)
         DispatchInput();
     else
@@ -522,6 +644,7 @@ void Engine::Render(platform::Painter& painter, int widthPx, int heightPx) {
                        g.Draw(ctx, px);
                        ctx.painter.Restore();
                    });
+    DrawFocusRing(painter, CanvasScale() * float(widthPx) / float(std::max(_screenW, 1)), heightPx);
     painter.EndFrame();
 }
 
@@ -533,6 +656,10 @@ void Engine::DrawItems(DisplayList& list, int widthPx, int heightPx) {
                        if (clip) list.ClipRect(*clip);
                        g.Draw(ctx, px);
                    });
+    if (const Element* e = NavigationFocus()) {
+        list.BeginItem({e->Id(), FOCUS_RING_ITEM}, false);
+        DrawFocusRing(list, CanvasScale() * float(widthPx) / float(std::max(_screenW, 1)), heightPx);
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,14 @@ class Behaviour;
 using platform::Key;
 
 // The primary pointer as the frame's behaviours see it, once the frame's input has been dispatched.
+// One sample of the primary pointer: where it went down, each place it moved to while held, where it
+// came up.
+struct PointerSample {
+    enum class Phase { Down, Move, Up };
+    Phase phase = Phase::Move;
+    Vec2 px{0, 0};
+};
+
 struct InputState {
     bool primaryHeld = false;
     bool primaryPressed = false;   // pressed at least once during this frame (a key's tap included)
@@ -33,6 +41,9 @@ struct InputState {
     // Pixels from the bottom-left corner: where the last event put the pointer (inside a button's click
     // handler, where that click was).
     Vec2 pointer{0, 0};
+    // Every sample of the primary pointer this frame from its press to its release, in order (moves while
+    // held are never merged, so a fast stroke keeps all of its points).
+    std::vector<PointerSample> samples;
 };
 
 class Engine {
@@ -80,10 +91,15 @@ class Engine {
     Element* HitTest(Vec2 px) const;
     // The centre of an element's (scaled) rectangle in pixels from the bottom-left.
     Vec2 ScreenCenter(const Element* e) const;
+    // An element's (scaled) rectangle in pixels from the bottom-left (x, y its lower-left corner).
+    Rect ScreenRect(const Element* e) const;
     // The first active element of the current scene with this name (canvases shown or not).
     Element* FindActive(const std::string& name) const;
     // The input field that takes typed text, if any.
     class InputField* FocusedField() const;
+    // The button a controller's focus is on (moved by the Focus keys, tapped by Activate), if any; a ring
+    // is drawn around it. A press of the pointer, or Escape, drops it.
+    Element* NavigationFocus() const;
 
     // --- time
     double GameTime() const { return _time; }
@@ -116,6 +132,13 @@ class Engine {
     void EditField(class InputField& f, Key k);
     // Where the shortcut for `k` taps, when an active element on a shown layer answers it.
     bool ShortcutTap(Key k, Vec2& px) const;
+    // Moves the navigation focus to the nearest tappable element in the Focus key's direction (the first
+    // move picks the one nearest the screen's centre); a button covering the screen is never taken.
+    void Navigate(Key k);
+    // Where a tap on `e` lands: its shortcut's own point when it has one, else its centre.
+    Vec2 TapPoint(const Element* e) const;
+    // Draws the ring around the navigation focus, if any, `unitsToPx` converting layout units to pixels.
+    void DrawFocusRing(platform::Painter& painter, float unitsToPx, int heightPx) const;
 
     std::vector<std::pair<std::string, std::function<void(Scene&)>>> _sceneBuilders;
     std::unique_ptr<Scene> _scene;
@@ -129,8 +152,10 @@ class Engine {
     InputState _input;
     std::vector<platform::InputEvent> _queue;  // input waiting for the next frame, oldest first
     bool _keyboardUsed = false;
+    bool _queuedHeld = false;  // the primary pointer is down as far as the queued events go
     ElementId _pressedTarget;
     ElementId _focused;
+    ElementId _navFocus;
 };
 
 // Shorthands for the engine's clock and input, as behaviours use them.

@@ -29,6 +29,10 @@ float Random::Range(float min, float max) {
     return min + (max - min) * Unit();
 }
 
+std::mt19937_64 Random::Fork() {
+    return Gen();
+}
+
 uint32_t Random::Bits32() {
     return uint32_t(Gen()() >> 32);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace engine {
 
@@ -16,6 +17,9 @@ class Random {
     static int Range(int min, int max);
     // 32 uniform random bits.
     static uint32_t Bits32();
+    // A copy of the shared generator as it stands: a stream of its own that goes on as the shared one
+    // would have, and that later seeds or draws of the shared one never move.
+    static std::mt19937_64 Fork();
 };
 
 }  // namespace engine

@@ -24,6 +24,8 @@ class AudioDevice {
     }
     // Starts clip `id` once at `volume` (0..1); an id the device never gave plays nothing.
     virtual void Play(ClipId id, float volume) = 0;
+    // Holds every sound where it is (on) or lets it play on from there (off), while the game is paused.
+    virtual void SetPaused(bool on) { (void)on; }
 };
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 namespace platform {
 
 // The keys the game reacts to. SelectAll, Copy, Paste and Cut are the editing commands (Ctrl+A, C, V and
-// X on a keyboard); the four Select keys after them are Shift with Left, Right, Home and End.
+// X on a keyboard); the four Select keys after them are Shift with Left, Right, Home and End; the Focus keys
+// and Activate come from a game controller.
 enum class Key {
     None,
     Num1,
@@ -34,7 +35,14 @@ enum class Key {
     SelectLeft,
     SelectRight,
     SelectHome,
-    SelectEnd
+    SelectEnd,
+    // A game controller's: the D-pad or the stick moves the focus between the buttons, Activate (A) taps
+    // the focused one.
+    FocusUp,
+    FocusDown,
+    FocusLeft,
+    FocusRight,
+    Activate
 };
 
 struct InputEvent {

@@ -35,9 +35,44 @@ bool QuietByEnvironment() {
 // A sink that logs in turn (a failing trace file, say) must not recurse without end.
 thread_local int writeDepth = 0;
 
+// A line stays one line whatever it quotes (a folder's name with a newline in it): control characters are
+// written as escapes, "\n" for a newline, "\x1b" for others.
+bool HasControl(std::string_view line) {
+    for (unsigned char c : line)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+std::string Escaped(std::string_view line) {
+    std::string out;
+    out.reserve(line.size() + 8);
+    for (unsigned char c : line) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void Log::Write(std::string_view line) {
+    if (HasControl(line)) {
+        const std::string escaped = Escaped(line);
+        Write(escaped);
+        return;
+    }
     LogState& s = State();
     std::shared_ptr<const std::vector<std::pair<int, Sink>>> sinks;
     bool quiet;

@@ -51,6 +51,11 @@ class NotificationCenter {
     // copy of the game sees all of them or none (a cancel and the schedules that replace it).
     virtual void BeginBatch() {}
     virtual void EndBatch() {}
+    // Tries again, now and then, to save what a refused save kept in memory; cheap when nothing waits.
+    virtual void RetrySaves() {}
+    // The last save of the run: writes whatever still waits, waiting for other copies of the game as
+    // long as it takes. False, after an error line, when a change could not be saved.
+    virtual bool FinishSaves() { return true; }
 };
 
 // One batch of changes for a scope.

@@ -22,13 +22,19 @@ class PreferenceStore {
     virtual std::string GetString(const std::string& key, const std::string& defaultValue) const = 0;
 
     // Each write replaces the key's entry in memory at once and saves it. A save that fails keeps the
-    // value in memory for the rest of the run, reports once through the log, and returns false; it never
-    // throws.
+    // value in memory, reports once through the log, and returns false; it never throws. What it kept is
+    // saved by a later save, RetrySaves or FinishSaves.
     virtual bool SetInt(const std::string& key, int32_t value) = 0;
     virtual bool SetFloat(const std::string& key, float value) = 0;
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Tries again, now and then, to save what a refused save kept in memory; cheap when nothing waits.
+    virtual void RetrySaves() {}
+    // The last save of the run: writes whatever still waits, waiting for other copies of the game as
+    // long as it takes. False, after an error line, when a change could not be saved.
+    virtual bool FinishSaves() { return true; }
 
     // Adds `delta` to the integer under `key` (`defaultValue` when absent or of another kind) and saves
     // it, saturating at the 32-bit limits; returns the new value. A store that other copies of the game

@@ -89,8 +89,8 @@ TEST(RemindersComeDue, TheCommandListsOnlyRemindersStillToCome) {
         now.AddDays(1).ToIso() + R"("}]})";
     testutil::WriteText(dir.path / "notifications.json", file);
 
-    const std::string command = std::string(DD_BINARY_DIR) + "/doodle-derby --notifications --data-dir " +
-                                dir.path.string() + " 2>&1";
+    std::string command = DD_BINARY_DIR;
+    command += "/doodle-derby --notifications --data-dir " + dir.path.string() + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

@@ -12,7 +12,7 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
         "# demo\n"
         "wait 1.5\n"
         "tap 0.5 0.1   # lower third\n"
-        "press 0 1\nrelease 1 0\n"
+        "press 0 1\nmove 0.5 0.5\nrelease 1 0\n"
         "tap-element answer1\n"
         "type Zoé # not a comment\n"
         "key Space\n"
@@ -23,7 +23,10 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
         "quit\n",
         error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->commands.size(), 11u);
+    ASSERT_EQ(s->commands.size(), 12u);
+    EXPECT_EQ(s->commands[3].op, ScriptOp::Move);
+    EXPECT_FLOAT_EQ(s->commands[3].x, 0.5f);
+    s->commands.erase(s->commands.begin() + 3);
     EXPECT_EQ(s->commands[0].seconds, 1.5);
     EXPECT_EQ(s->commands[1].op, ScriptOp::Tap);
     EXPECT_FLOAT_EQ(s->commands[1].y, 0.1f);
@@ -31,7 +34,7 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
     EXPECT_EQ(s->commands[5].text, "Zoé # not a comment");
     EXPECT_EQ(s->commands[8].seconds, 30);
     EXPECT_EQ(s->commands[9].seconds, 60);  // the default limit
-    EXPECT_EQ(s->commands[10].line, 13);
+    EXPECT_EQ(s->commands[10].line, 14);
 }
 
 TEST(Script, AcceptsTheGearAndTheTextEditingKeys) {
@@ -53,6 +56,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait -1\n", "line 1: wait needs"},
         {"# c\ntap 0.5\n", "line 2: tap needs X Y"},
         {"tap 2 0.5\n", "line 1: tap coordinates must lie in 0..1"},
+        {"move 0.5\n", "line 1: move needs X Y"},
         {"tap x y\n", "line 1: tap needs"},
         {"key Tab\n", "line 1: unknown key 'Tab'"},
         {"screenshot shot.jpg\n", "line 1: screenshot file must end in .png"},
@@ -87,5 +91,53 @@ TEST(Options, ParsesTheContractAndRejectsTheRest) {
     for (auto& args : bad) {
         EXPECT_FALSE(ParseOptions(int(args.size()), args.data(), error)) << args[1];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// --help names every key the window takes, the controller's buttons too.
+TEST(Options, HelpListsEveryKey) {
+    const std::string help = UsageText();
+    for (const char* key :
+         {"1 2 3 4", "Space",  "Enter",  " F ",   " G ",   "Escape",    "F11",         "Ctrl+Q",
+          "Left",    "Right",  "Home",   "End",   "Shift", "Backspace", "Delete",      "Ctrl+A",
+          "Ctrl+C",  "Ctrl+V", "Ctrl+X", "D-pad", "stick", "A taps",    "B goes back", "Start"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+}
+
+// --name=value reads as --name value; options that would do nothing are refused with the reason.
+TEST(Options, TakeValuesAfterAnEqualsSignAndRefuseOptionsThatWouldDoNothing) {
+    const char* ok[] = {"dd",       "--headless", "--seed=7",  "--size=390x844",
+                        "--fps=30", "--script=-", "--race=ABC"};
+    std::string error;
+    auto o = ParseOptions(7, ok, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->seed, 7u);
+    EXPECT_EQ(o->width, 390);
+    EXPECT_TRUE(o->sizeAsked);
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->script, "-");
+    EXPECT_EQ(o->race, "ABC");
+    const char* plain[] = {"dd"};
+    EXPECT_FALSE(ParseOptions(1, plain, error)->sizeAsked);
+
+    struct Case {
+        std::vector<const char*> args;
+        std::string message;
+    } cases[] = {
+        {{"dd", "--script", "s.txt"}, "--script works only with --headless"},
+        {{"dd", "--fps", "30"}, "--fps works only with --headless"},
+        {{"dd", "--fps=60", "--trace", "-"}, "--fps works only with --headless"},
+        {{"dd", "--headless", "--race", ""}, "--race needs a race code"},
+        {{"dd", "--race= \t"}, "--race needs a race code"},
+        {{"dd", "--headless", "--script="}, "--script needs a file"},
+        {{"dd", "--data-dir", ""}, "--data-dir needs a folder"},
+        {{"dd", "--headless=1"}, "option --headless takes no value"},
+        {{"dd", "--seed=x"}, "--seed needs a whole number, got 'x'"},
+        {{"dd", "--sed=1"}, "unknown option '--sed=1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_FALSE(ParseOptions(int(c.args.size()), c.args.data(), error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
 }

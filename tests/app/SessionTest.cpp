@@ -150,4 +150,62 @@ TEST_F(SessionTest, AFaultyFrameIsLoggedAndTheNextFramesRun) {
     EXPECT_EQ(engine::Engine::Get().FrameCount(), frame + 1);
 }
 
+// Unseen (any of the causes), the game stands still: no frame runs, nothing is drawn, the sound is held
+// and input is dropped, but for a release, which ends a press without clicking. Only when the last cause
+// ends does it go on, from where it stood.
+TEST_F(SessionTest, APausedGameStandsStillUntilItsLastCauseEnds) {
+    using Kind = platform::InputEvent::Kind;
+    using app::PauseCause;
+    NullFrontEnd fe;
+    fe.Start();
+    auto& eng = engine::Engine::Get();
+    fe.Frame(1.0 / 60.0, {platform::InputEvent::Pointer(Kind::PointerDown, 50, 100)});
+    const double t0 = eng.GameTime();
+    const long long f0 = eng.FrameCount();
+
+    for (PauseCause cause :
+         {PauseCause::Unfocused, PauseCause::Minimised, PauseCause::Hidden, PauseCause::Sideways}) {
+        SCOPED_TRACE(app::PauseCauseName(cause));
+        const long long frames = eng.FrameCount();
+        fe.session.SetPaused(cause, true);
+        EXPECT_TRUE(fe.session.Paused());
+        EXPECT_TRUE(fe.audio.paused);
+        platform::FrameOutput out =
+            fe.Frame(1.0 / 60.0, {platform::InputEvent::Pointer(Kind::PointerUp, 50, 100),
+                                  platform::InputEvent::Pointer(Kind::PointerDown, 50, 100),
+                                  platform::InputEvent::KeyDown(platform::Key::Space)});
+        EXPECT_TRUE(out.damage && out.damage->empty());
+        EXPECT_FALSE(out.busy);
+        fe.Frame(30.0);
+        EXPECT_EQ(eng.FrameCount(), frames);
+        EXPECT_EQ(eng.GameTime(), t0);
+        fe.session.SetPaused(cause, false);
+        EXPECT_FALSE(fe.session.Paused());
+        EXPECT_FALSE(fe.audio.paused);
+        fe.Frame(12.0);  // the first frame after the pause takes no time
+        EXPECT_EQ(eng.GameTime(), t0);
+        EXPECT_EQ(gTaps, 0) << "the press cut short by the pause clicks nothing";
+    }
+
+    // Two causes at once: the game goes on only once both have ended; the trace says when it stops and goes.
+    fe.session.SetPaused(PauseCause::Hidden, true);
+    fe.session.SetPaused(PauseCause::Sideways, true);
+    fe.session.SetPaused(PauseCause::Hidden, false);
+    fe.Frame(0.05);
+    EXPECT_EQ(eng.FrameCount(), f0 + 4);
+    fe.session.SetPaused(PauseCause::Sideways, false);
+    fe.Frame(0.05);
+    fe.Frame(0.05);
+    EXPECT_EQ(eng.FrameCount(), f0 + 6);
+    EXPECT_NEAR(eng.GameTime() - t0, 0.05, 1e-6);
+    EXPECT_TRUE(fe.Traced(R"("ev":"pause")"));
+    EXPECT_TRUE(fe.Traced(R"("on":true)"));
+    EXPECT_TRUE(fe.Traced(R"("why":"sideways")"));
+
+    // A tap after the pause is an ordinary tap.
+    fe.Frame(1.0 / 60.0, {platform::InputEvent::Pointer(Kind::PointerDown, 50, 100),
+                          platform::InputEvent::Pointer(Kind::PointerUp, 50, 100)});
+    EXPECT_EQ(gTaps, 1);
+}
+
 }  // namespace

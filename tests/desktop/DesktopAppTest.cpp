@@ -82,6 +82,7 @@ class DesktopAppTest : public ::testing::Test {
         app::DesktopRun run;
         run.window.width = w;
         run.window.height = h;
+        run.window.sizeAsked = true;
         run.session.registerContent = false;
         run.session.firstScene = "Test";
         run.session.services = platform::GetServices();
@@ -125,6 +126,12 @@ class DesktopAppTest : public ::testing::Test {
         ev.key.keysym.sym = sym;
         ev.key.keysym.mod = mod;
         ev.key.repeat = repeat;
+        SDL_PushEvent(&ev);
+    }
+    static void PushWindowEvent(Uint8 event) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = event;
         SDL_PushEvent(&ev);
     }
     static void PushText(const char* text) {
@@ -242,6 +249,96 @@ TEST_F(DesktopAppTest, EditingKeysAndTheClipboardReachTheFocusedField) {
     };
     EXPECT_EQ(Run(540, 960), 0);
     platform::GetServices().clipboard = nullptr;
+}
+
+// Minimised, or with the keyboard in another window, the game is paused: the loop runs no frame of the
+// engine and draws nothing, sleeping until the next event; the game goes on when the window is seen again.
+TEST_F(DesktopAppTest, AMinimisedOrUnfocusedWindowPausesTheGame) {
+    struct Turn {
+        long long engineFrame;
+        bool drew;
+    };
+    std::vector<Turn> turns;  // after each turn of the loop
+    for (int f = 1; f <= 16; ++f)
+        steps[f] = [&] { turns.push_back({Engine::Get().FrameCount(), damaged.back()}); };
+    // Each event is pushed after a turn and taken by the next turn's poll; a paused turn pushes the event
+    // that wakes its wait.
+    auto then = [&](int turn, std::function<void()> push) {
+        auto record = steps[turn];
+        steps[turn] = [record, push] {
+            record();
+            push();
+        };
+    };
+    then(2, [] { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); });
+    then(3, [] {
+        PushKey(SDLK_1);  // a key while minimised acts on nothing
+        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    });
+    then(6, [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); });
+    then(7, [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
+    steps[12] = [&] { platform::RequestDesktopQuit(); };
+    EXPECT_EQ(Run(540, 960), 0);
+    ASSERT_GE(turns.size(), 11u);
+    // Turns 3 and 7 are the paused ones (the event pushed after turn 2 or 6 is taken by the next poll).
+    for (size_t i : {2u, 6u}) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(turns[i].engineFrame, turns[i - 1].engineFrame) << "no frame ran";
+        EXPECT_FALSE(turns[i].drew);
+    }
+    EXPECT_EQ(turns[3].engineFrame, turns[2].engineFrame + 1) << "restored, it runs again";
+    EXPECT_TRUE(turns[3].drew) << "and shows its whole picture again";
+    EXPECT_EQ(turns[7].engineFrame, turns[6].engineFrame + 1);
+    EXPECT_EQ(turns[10].engineFrame, turns[0].engineFrame + 8);
+    EXPECT_TRUE(keysSeen.empty() || keysSeen == std::vector<Key>{Key::Num1});
+    EXPECT_EQ(clicks["top"] + clicks["bottom"], 0);
+}
+
+// A controller's D-pad and left stick move the focus, A taps, B goes back, Start starts; the stick moves
+// once per push past halfway.
+TEST_F(DesktopAppTest, ControllerButtonsAndTheStickBecomeKeys) {
+    auto button = [](Uint8 b) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERBUTTONDOWN;
+        ev.cbutton.button = b;
+        SDL_PushEvent(&ev);
+        ev.type = SDL_CONTROLLERBUTTONUP;
+        SDL_PushEvent(&ev);
+    };
+    auto axis = [](Uint8 a, Sint16 v) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERAXISMOTION;
+        ev.caxis.axis = a;
+        ev.caxis.value = v;
+        SDL_PushEvent(&ev);
+    };
+    steps[2] = [&] {
+        for (Uint8 b :
+             {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+              SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_Y})
+            button(b);
+    };
+    steps[4] = [&] {
+        for (Sint16 v : {8000, 20000, 30000, 12000, 20000, 3000, -25000})  // right once, back, left
+            axis(SDL_CONTROLLER_AXIS_LEFTX, v);
+        axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);   // down: SDL's y grows downwards
+        axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);  // the other stick moves nothing
+    };
+    steps[6] = [] { platform::RequestDesktopQuit(); };
+    EXPECT_EQ(Run(540, 960), 0);
+    const std::vector<Key> want{Key::FocusUp,   Key::FocusDown, Key::FocusLeft, Key::FocusRight,
+                                Key::Activate,  Key::Escape,    Key::Space,     Key::FocusRight,
+                                Key::FocusLeft, Key::FocusDown};
+    EXPECT_EQ(keysSeen, want);
+}
+
+// Ctrl+Q quits, as closing the window does; Q alone is no key of the game.
+TEST_F(DesktopAppTest, CtrlQQuits) {
+    steps[2] = [] { PushKey(SDLK_q); };
+    steps[4] = [] { PushKey(SDLK_q, KMOD_LCTRL); };
+    EXPECT_EQ(Run(540, 960), 0);
+    EXPECT_EQ(frames, 4) << "the poll after Ctrl+Q ends the loop";
 }
 
 // Closing the window ends the loop; the session put the SDL audio device and rumble in where none was

@@ -1,5 +1,6 @@
 // The save folder, the no-display path and the rumble bridge without a controller.
 #ifdef DD_HAVE_DESKTOP
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -105,9 +106,29 @@ TEST(DesktopDisplay, WithoutADisplayTheLoopSaysSoInOneLineAndFails) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 2);
     EXPECT_FALSE(readyCalled);
-    EXPECT_NE(err.find("./play --web"), std::string::npos) << err;
-    EXPECT_NE(err.find("./play --headless"), std::string::npos) << err;
+    EXPECT_NE(err.find("doodle-derby --headless"), std::string::npos) << "the program's own options: " << err;
+    EXPECT_EQ(err.find("./play"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+// A display that nobody serves is no display: SDL's drivers that draw into memory are not taken instead,
+// unless SDL_VIDEODRIVER asks for one.
+TEST(DesktopDisplay, ADisplayThatDoesNotAnswerIsRefusedNotReplacedByAnOffscreenDriver) {
+    ScopedEnv env;
+    int n = 91;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    const std::string display = ":" + std::to_string(n);
+    env.Set("DISPLAY", display);
+    for (const char* v : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.Set(v, std::nullopt);
+    std::string why;
+    EXPECT_FALSE(platform::DesktopDisplayAvailable(&why));
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    EXPECT_NE(why.find("the display " + display), std::string::npos) << why;
+
+    for (const char* invisible : {"dummy", "offscreen", "evdev", "Offscreen"})
+        EXPECT_TRUE(platform::IsInvisibleVideoDriver(invisible)) << invisible;
+    for (const char* shown : {"x11", "wayland", "KMSDRM"})
+        EXPECT_FALSE(platform::IsInvisibleVideoDriver(shown)) << shown;
 }
 
 TEST(SdlRumbleBridge, HandsOutHandlesAndDoesNothingWithoutAController) {

@@ -139,6 +139,31 @@ TEST_F(InputTest, AFrameReportsEveryPressAndReleaseAndWhereTheLastEventLeftThePo
     EXPECT_FALSE(eng.Input().primaryReleased);
 }
 
+TEST_F(InputTest, AHeldPointerKeepsEveryMoveOfTheFrameAndAFreeOneOnlyItsLast) {
+    auto& eng = Engine::Get();
+    // Hovering: moves merge, and nothing is a sample of a stroke.
+    eng.PointerMove({10, 10});
+    eng.PointerMove({20, 20});
+    Frame();
+    EXPECT_TRUE(eng.Input().samples.empty());
+    // A stroke within one frame, then its end in the next: every point, in order.
+    eng.PointerDown({100, 100});
+    for (float x = 101; x <= 110; ++x) eng.PointerMove({x, 100});
+    Frame();
+    ASSERT_EQ(eng.Input().samples.size(), 11u);
+    EXPECT_EQ(eng.Input().samples.front().phase, PointerSample::Phase::Down);
+    EXPECT_FLOAT_EQ(eng.Input().samples[5].px.x, 105.f);
+    eng.PointerMove({111, 100});
+    eng.PointerUp({112, 100});
+    eng.PointerMove({300, 300});
+    Frame();
+    ASSERT_EQ(eng.Input().samples.size(), 2u);
+    EXPECT_EQ(eng.Input().samples.back().phase, PointerSample::Phase::Up);
+    EXPECT_FLOAT_EQ(eng.Input().samples.back().px.x, 112.f);
+    Frame();
+    EXPECT_TRUE(eng.Input().samples.empty());
+}
+
 TEST_F(InputTest, InputQueuedByAHandlerWaitsForTheNextFrame) {
     auto& eng = Engine::Get();
     eng.FindActive("a")->GetComponent<Button>()->onClick.AddListener([&] { eng.KeyDown(Key::Num2); });
@@ -177,6 +202,78 @@ TEST_F(InputTest, KeyCapsShowOnceAShortcutHasTapped) {
     eng.KeyDown(Key::G);
     Frame();
     EXPECT_EQ(clicks.back(), "gear");
+}
+
+// A controller's focus: the first move takes the element nearest the screen's centre, then each move the
+// nearest one that way (on shown layers only); Activate taps it (or what Enter taps, with no focus), a ring
+// is drawn around it, and a press of the pointer drops it.
+TEST_F(InputTest, TheFocusKeysMoveBetweenButtonsAndActivateTapsTheFocusedOne) {
+    auto& eng = Engine::Get();
+    auto focus = [&] {
+        Element* e = eng.NavigationFocus();
+        return e ? e->name : std::string("(none)");
+    };
+    auto ringAround = [&](const std::string& name) {
+        platform::RecordingPainter painter;
+        eng.Render(painter, 1080, 1920);
+        const Vec2 c = Center(name);
+        for (const auto& op : painter.Ops())
+            if (op.kind == platform::OpKind::StrokeRoundedRect && op.color.r < 0.2f && op.rect.x < c.x &&
+                op.rect.x + op.rect.w > c.x && op.rect.y < 1920 - c.y && op.rect.y + op.rect.h > 1920 - c.y)
+                return true;
+        return false;
+    };
+    eng.KeyDown(Key::Activate);  // no focus yet: what Enter taps
+    Frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(focus(), "(none)");
+
+    struct Move {
+        Key key;
+        const char* to;
+    } moves[] = {
+        {Key::FocusRight, "a"},  // nearest the centre (the full-screen button is never taken)
+        {Key::FocusRight, "b"},
+        {Key::FocusRight, "b"},  // nothing further right
+        {Key::FocusLeft, "a"},
+        {Key::FocusUp, "field"},  // the gear above it is on a hidden layer, never taken
+        {Key::FocusDown, "a"},
+    };
+    for (const Move& m : moves) {
+        eng.KeyDown(m.key);
+        Frame();
+        EXPECT_EQ(focus(), m.to);
+    }
+    EXPECT_TRUE(ringAround("a"));
+    clicks.clear();
+    eng.KeyDown(Key::Activate);
+    eng.KeyDown(Key::Activate);
+    Frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "a"}));
+    EXPECT_EQ(focus(), "a") << "a tap by the controller keeps its focus";
+
+    // Activated, the field takes the keyboard; moving on gives it up.
+    eng.KeyDown(Key::FocusUp);
+    eng.KeyDown(Key::Activate);
+    Frame();
+    EXPECT_NE(eng.FocusedField(), nullptr);
+    eng.KeyDown(Key::FocusDown);
+    Frame();
+    EXPECT_EQ(eng.FocusedField(), nullptr);
+
+    // Escape drops the focus, as does a press of the mouse, and the ring goes with it.
+    eng.KeyDown(Key::FocusUp);
+    eng.KeyDown(Key::Escape);
+    Frame();
+    EXPECT_EQ(focus(), "(none)");
+    eng.KeyDown(Key::FocusUp);
+    Frame();
+    ASSERT_NE(focus(), "(none)");
+    eng.PointerDown(Center("b"));
+    eng.PointerUp(Center("b"));
+    Frame();
+    EXPECT_EQ(focus(), "(none)");
+    EXPECT_FALSE(ringAround("a"));
 }
 
 }  // namespace

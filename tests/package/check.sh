@@ -31,6 +31,11 @@ if ! lintian --fail-on error,warning --display-info --pedantic "$deb" >"$tmp/lin
     fail "lintian: $(cat "$tmp/lintian.log" "$tmp/lintian.err")"
 fi
 [ -s "$tmp/lintian.log" ] && { echo "lintian's informational tags:"; cat "$tmp/lintian.log"; }
+# The program is built hardened: no hardening tag of any level (fortify, RELRO, bind now, PIE, stack
+# protector).
+if grep -E 'hardening-' "$tmp/lintian.log"; then
+    fail "lintian: the program is not built with Debian's hardening flags"
+fi
 
 # Control fields; Depends comes from dpkg-shlibdeps, so it names the libraries' packages.
 field() { dpkg-deb --field "$deb" "$1"; }

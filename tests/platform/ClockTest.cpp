@@ -1,7 +1,12 @@
-// Local date-time arithmetic and its ISO 8601 text.
+// Local date-time arithmetic and its ISO 8601 text, and the headless clock's local and UTC time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "platform/Clock.h"
+#include "platform/headless/HeadlessClock.h"
 
 using platform::LocalDateTime;
 
@@ -58,4 +63,43 @@ TEST(SystemClock, GivesAValidLocalTime) {
     LocalDateTime now = clock.Now(), parsed;
     EXPECT_TRUE(LocalDateTime::FromIso(now.ToIso(), parsed)) << now.ToIso();
     EXPECT_GE(now.year, 2020);
+}
+
+namespace {
+
+// The date of `t` read by `convert` (gmtime_r or localtime_r).
+LocalDateTime DateOf(std::time_t t, std::tm* (*convert)(const std::time_t*, std::tm*)) {
+    std::tm tm{};
+    convert(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0, 0};
+}
+
+LocalDateTime DayOf(LocalDateTime t) {
+    return {t.year, t.month, t.day, 0, 0, 0};
+}
+
+}  // namespace
+
+// Far east of UTC the local date runs a day ahead of UTC for most of the day: the headless clock still
+// tells the UTC date (the day's race is the UTC date's), and the local time as local.
+TEST(HeadlessClock, TellsUtcAndLocalTimeApartUnderAnyTimeZone) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    setenv("TZ", "Pacific/Kiritimati", 1);
+    tzset();
+    const std::time_t start = std::time(nullptr);
+    platform::HeadlessClock clock{[] { return 3600.0; }};
+    const LocalDateTime utc = clock.UtcNow(), local = clock.Now();
+    const std::time_t end = std::time(nullptr);
+    // A second may pass between the readings: either side of it is right.
+    EXPECT_TRUE(DayOf(utc) == DateOf(start + 3600, gmtime_r) || DayOf(utc) == DateOf(end + 3600, gmtime_r));
+    EXPECT_TRUE(DayOf(local) == DateOf(start + 3600, localtime_r) ||
+                DayOf(local) == DateOf(end + 3600, localtime_r));
+    // Kiritimati is 14 hours ahead.
+    EXPECT_EQ((local.hour - utc.hour + 24) % 24, 14);
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

@@ -36,9 +36,11 @@ TEST(Log, SendsEachLineToTheSinksThatAreAdded) {
     std::vector<std::string> lines;
     int id = platform::Log::AddSink([&](std::string_view line) { lines.emplace_back(line); });
     platform::Log::Write("pseudo1 : Zed");
+    // A quoted folder name with a newline in it does not split the line.
+    platform::Log::Write("Cannot save in /tmp/a\nb\x1b (full)");
     platform::Log::RemoveSink(id);
     platform::Log::Write("DISPLAY RESULTS");
-    EXPECT_EQ(lines, std::vector<std::string>{"pseudo1 : Zed"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"pseudo1 : Zed", "Cannot save in /tmp/a\\nb\\x1b (full)"}));
 }
 
 TEST(RecordingJavaBridge, RecordsCallsAsTextAndFailsOnRequest) {

@@ -569,6 +569,30 @@ TEST(SvgCache, RendersOncePerSizeAndTint) {
     EXPECT_EQ(cache.BitmapCount(), 3u);
 }
 
+// A few hundred bytes whose <use> elements each use the one before twice would draw 2^15 rectangles: the
+// sprite is refused at once, while the game's own nesting of uses still draws.
+TEST(SvgCache, ASpriteThatExpandsWithoutBoundIsRefusedBeforeItIsDrawn) {
+    auto layered = [](int layers) {
+        std::string svg =
+            R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+            R"(width="16" height="16"><defs><rect id="l0" width="1" height="1" fill="#fff"/>)";
+        for (int i = 1; i <= layers; ++i) {
+            const std::string prev = "#l" + std::to_string(i - 1);
+            svg += "<g id=\"l" + std::to_string(i) + "\"><use xlink:href=\"" + prev + "\"/><use href='" +
+                   prev + "'/></g>";
+        }
+        return svg + "</defs><use href=\"#l" + std::to_string(layers) + "\"/></svg>";
+    };
+    SvgCache cache;
+    EXPECT_NE(cache.Get("few", layered(4), 16, 16, RED), nullptr) << cache.LastError();
+    EXPECT_EQ(cache.Get("many", layered(15), 16, 16, RED), nullptr);
+    EXPECT_NE(cache.LastError().find("more than 20000 elements"), std::string::npos) << cache.LastError();
+    std::string deep = R"(<svg xmlns="http://www.w3.org/2000/svg">)";
+    for (int i = 0; i < 300; ++i) deep += "<g>";
+    EXPECT_EQ(cache.Get("deep", deep + "</svg>", 16, 16, RED), nullptr);
+    EXPECT_NE(cache.LastError().find("nest deeper"), std::string::npos) << cache.LastError();
+}
+
 TEST_F(CairoPainterTest, WritesPngThatReadsBack) {
     painter.FillRoundedRect({50, 50, 100, 100}, 20, RED);
     painter.EndFrame();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,7 +150,8 @@ TEST(FilePreferenceStore, DamagedFileIsMovedAsideWithACopyAndDefaultsApply) {
         const char* name;
         std::string contents;
     };
-    const std::string huge = R"({"version":1,"entries":{"a":{"text":")" + std::string(1100000, 'x') + "\"}}}";
+    const std::string huge = R"({"version":1,"entries":{"a":{"text":")" +
+                             std::string(platform::DocumentSlot::MAX_BYTES + 1, 'x') + "\"}}}";
     const std::vector<Case> cases = {
         {"empty", ""},
         {"truncated", R"({"version":1,"entries":{"CurrentLevel":{"int":)"},
@@ -279,8 +283,10 @@ TEST(FilePreferenceStore, RefusedSavesKeepValuesInMemoryAndSaySoOnce) {
         }
         refusal.undo();
         EXPECT_FALSE(results[0] || results[1] || results[2]);
-        EXPECT_EQ(log.lines.size(), 1u);
+        // One notice while the run goes on, and one line at the end saying what was lost.
+        EXPECT_EQ(log.lines.size(), 2u);
         EXPECT_EQ(CountContaining(log.lines, "progress cannot be saved"), 1);
+        EXPECT_EQ(CountContaining(log.lines, "Lost: preferences"), 1);
         if (std::filesystem::is_directory(data)) {
             EXPECT_EQ(FileNames(data), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
             EXPECT_EQ(FilePreferenceStore(data).GetInt("CurrentLevel", 1), 2);
@@ -368,6 +374,30 @@ TEST(FileNotificationCenter, DamagedFileAndBadItems) {
         // The saved counter lagged behind the ids on file; new ids still go past them.
         EXPECT_EQ(center.Schedule(Note("t", "x", {}), "c"), 5);
     }
+}
+
+// A counter near the 32-bit limit is no damage: the file stays, its reminders stay, and new reminders
+// take ids no reminder holds, without the counter overflowing.
+TEST(FileNotificationCenter, ACounterNearTheIntegerLimitKeepsTheFileAndHandsOutFreeIds) {
+    TempDir dir;
+    WriteText(dir.path / "notifications.json", R"({"version":1,"nextId":2147483646,"channels":[{"id":"c"}],
+        "pending":[{"id":1,"channel":"c","title":"one","at":"2027-03-01T09:15:00"},
+                   {"id":2147483646,"channel":"c","title":"high","at":"2027-03-02T09:15:00"}]})");
+    platform::FixedClock clock({2027, 1, 1, 0, 0, 0});
+    LogCapture log;
+    std::set<int> ids;
+    {
+        platform::FileNotificationCenter center(dir.path, &clock);
+        EXPECT_EQ(center.Pending().size(), 2u);
+        for (int i = 0; i < 3; ++i) ids.insert(center.Schedule(Note("new", "x", {2027, 4, 1, 9, 0, 0}), "c"));
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    EXPECT_TRUE(CorruptCopies(dir.path, "notifications.json").empty());
+    auto pending = platform::FileNotificationCenter(dir.path, &clock).Pending();
+    ASSERT_EQ(pending.size(), 5u);
+    for (const auto& p : pending) ids.insert(p.id);
+    EXPECT_EQ(ids.size(), 5u) << "two reminders share an id";
+    for (int id : ids) EXPECT_GT(id, 0);
 }
 
 TEST(FileAnalyticsKit, AppendsOneLinePerEventAndReportsAFailureOnce) {
@@ -518,6 +548,80 @@ TEST(SharedDocument, AnotherProcessSavesOnlyOnceTheLockIsFree) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(FilePreferenceStore(dir.path).GetInt("CurrentLevel", 1), 2);
+}
+
+// Whatever stands where the lock file belongs (a folder, a FIFO, a socket, a link) would turn locking off:
+// it is moved aside, a lock file of the folder's own takes its place, and a second copy is kept out.
+TEST(SharedDocument, WhatStandsInTheLockFilesPlaceIsMovedAsideAndLockingHolds) {
+    using Make = std::function<void(const std::filesystem::path& lock, const std::filesystem::path& outside)>;
+    const std::vector<std::pair<const char*, Make>> kinds = {
+        {"a folder", [](auto& lock, auto&) { std::filesystem::create_directory(lock); }},
+        {"a FIFO", [](auto& lock, auto&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+        {"a socket",
+         [](auto& lock, auto&) {
+             int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             const std::string path = lock.string();
+             ASSERT_LT(path.size(), sizeof addr.sun_path);
+             std::copy(path.begin(), path.end(), addr.sun_path);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(fd);
+         }},
+        {"a symbolic link",
+         [](auto& lock, auto& outside) {
+             WriteText(outside, "theirs");
+             std::filesystem::create_symlink(outside, lock);
+         }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const auto lock = dir.path / "prefs.json.lock", outside = dir.path / "outside";
+        make(lock, outside);
+        LogCapture log;
+        EXPECT_TRUE(FilePreferenceStore(dir.path).SetInt("CurrentLevel", 2));
+        EXPECT_EQ(CountContaining(log.lines, std::string("was ") + kind + ", not a regular file"), 1)
+            << (log.lines.empty() ? "" : log.lines[0]);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lock)));
+        EXPECT_EQ(CorruptCopies(dir.path, "prefs.json.lock").size(), 1u);
+        if (std::filesystem::exists(outside)) {
+            EXPECT_EQ(ReadText(outside), "theirs");
+        }
+        platform::FileSlot first(dir.path / "prefs.json"), second(dir.path / "prefs.json");
+        std::string error;
+        ASSERT_TRUE(first.Lock(error)) << error;
+        second.SetLockWait(platform::DocumentSlot::LockWait::Once);
+        EXPECT_FALSE(second.Lock(error));
+        first.Unlock();
+        EXPECT_TRUE(second.Lock(error)) << error;
+        second.Unlock();
+        EXPECT_EQ(FilePreferenceStore(dir.path).GetInt("CurrentLevel", 1), 2);
+    }
+}
+
+// A document of a few megabytes (far above what the game writes) is read, and written back with a change;
+// a save that would pass the write limit keeps the document as it was and says so.
+TEST(SharedDocument, LargeDocumentsAreWrittenBackAndOneTooLargeKeepsTheOldFile) {
+    TempDir dir;
+    const std::string big(3u << 20, 'x');
+    WriteText(dir.path / "prefs.json", R"({"version":1,"entries":{"note":{"text":")" + big + R"("}}})");
+    LogCapture log;
+    {
+        FilePreferenceStore store(dir.path);
+        EXPECT_EQ(store.GetString("note", "").size(), big.size());
+        EXPECT_TRUE(store.SetInt("CurrentLevel", 2));
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        const std::string before = ReadText(dir.path / "prefs.json");
+        EXPECT_FALSE(store.SetString("huge", std::string(platform::DocumentSlot::MAX_WRITE_BYTES, 'y')));
+        EXPECT_EQ(ReadText(dir.path / "prefs.json"), before);
+        ASSERT_EQ(CountContaining(log.lines, "the saved document is kept as it was"), 1);
+        store.DeleteKey("huge");
+    }
+    FilePreferenceStore after(dir.path);
+    EXPECT_EQ(after.GetInt("CurrentLevel", 1), 2);
+    EXPECT_EQ(after.GetString("note", "").size(), big.size());
+    EXPECT_FALSE(after.HasKey("huge"));
 }
 
 // Copies saving at the same moment, in processes of their own: every key and every reminder of each

@@ -158,13 +158,15 @@ TEST(CrashSafeSaves, KilledWriterLeavesWholeFilesWithTheOldOrTheNewValue) {
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is not built";
     const char* env = std::getenv("DD_SAVE_KILLS");
     const int target = env ? std::max(1, std::atoi(env)) : DEFAULT_KILLS;
-    const auto deadline = Clock::now() + (env ? std::chrono::hours(24) : std::chrono::seconds(18));
+    // Kills go on until the target is reached and one of them landed inside a save: bounded by a count,
+    // not by time, so that a loaded machine takes longer but never checks less.
+    const int maxKills = target * 20;
 
     TempDir dir;
     std::mt19937 rng(20261);
     int knownP = 0, knownN = 0;
     int kills = 0, duringStart = 0, midSave = 0, newerThanReported = 0, saves = 0;
-    while (kills < target && Clock::now() < deadline) {
+    while ((kills < target || midSave == 0) && kills < maxKills) {
         Writer writer(tool, dir.path);
         // Most kills land among the saves; one in eight during start-up, when the files are read and
         // the leftovers of the previous kill are cleared.
@@ -208,9 +210,7 @@ TEST(CrashSafeSaves, KilledWriterLeavesWholeFilesWithTheOldOrTheNewValue) {
             ASSERT_TRUE(ExpectedName(name, temporaries)) << "kill " << kills << ": unexpected file " << name;
         midSave += temporaries > 0;
     }
-    // A loaded machine may fit fewer kills in the time; far fewer would leave the test without teeth.
-    ASSERT_GE(kills, std::min(target, 20)) << "too few kills in the time allowed";
-    EXPECT_GT(midSave, 0) << "no kill landed inside a save";
+    EXPECT_GT(midSave, 0) << "no kill landed inside a save in " << kills << " kills";
 
     // A normal start afterwards reads both files without a word and clears the leftovers.
     testutil::LogCapture log;

@@ -17,6 +17,7 @@
 #include "game/services/PreferenceService.h"
 #include "platform/PreferenceStore.h"
 #include "platform/headless/FixedClock.h"
+#include "platform/store/DocumentSlot.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
 #include "platform/store/MemoryPreferenceStore.h"
@@ -51,7 +52,7 @@ std::string Garbage(size_t size) {
 }
 
 std::string HugeJson(const std::string& head, const std::string& tail) {
-    return head + std::string(3u << 20, 'x') + tail;
+    return head + std::string(platform::DocumentSlot::MAX_BYTES + (1u << 20), 'x') + tail;
 }
 
 const char VALID_NOTES[] = R"({"version":1,"nextId":3,"channels":[{"id":"doodlederbychannel"}],
@@ -170,7 +171,8 @@ std::vector<Refusal> Refusals() {
              return f == nullptr;
          },
          [] {
-             if (::getuid() == 0) (void)::seteuid(0);
+             // Back to root; a failure would show in the tests that follow.
+             if (::getuid() == 0 && ::seteuid(0) != 0) std::perror("seteuid");
          }},
         {"data folder path is a regular file", false,
          [](const std::filesystem::path&, const std::filesystem::path& data) {

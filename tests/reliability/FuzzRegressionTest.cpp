@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "engine/Resources.h"
 #include "game/content/DrawingAsset.h"
+#include "game/draw/DoodleCode.h"
 #include "game/race/RaceCode.h"
 #include "platform/codec/ClipDecoder.h"
 #include "platform/store/FileNotificationCenter.h"
@@ -134,6 +135,8 @@ TEST(FuzzRegression, CorpusReplaysThroughEveryReader) {
             ok = platform::ClipDecoder::DecodeOpus("corpus", text, clip, &error);
         } else if (kind == "race_code") {
             ok = game::RaceCode::Decode(text, error).has_value();
+        } else if (kind == "doodle_code") {
+            ok = game::DoodleCode::Decode(text, error).has_value();
         } else {
             ADD_FAILURE() << "no reader for the corpus folder " << kind;
             continue;

@@ -1,9 +1,12 @@
-// A data folder holding what no copy of the game wrote there: FIFOs and symbolic links in place of the
-// saves and their locks. The real program neither hangs nor writes outside the folder, and says what it
-// refused; listing the reminders changes nothing on disk.
+// A data folder holding what no copy of the game wrote there: FIFOs, sockets, folders, symbolic and hard
+// links in place of the saves and their locks. The real program neither hangs nor writes outside the folder,
+// and says what it refused; listing the reminders changes nothing on disk.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -24,9 +27,10 @@ struct Outcome {
 
 // Runs the program with `args` (and the log on standard error), stopped after 20 s.
 Outcome RunProgram(const std::filesystem::path& work, const std::string& args) {
-    const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
-    const std::string command = "env -u DD_QUIET timeout 20 " + program + " " + args + " </dev/null >" +
-                                (work / "out").string() + " 2>" + (work / "err").string();
+    std::string command = "env -u DD_QUIET timeout 20 ";
+    command += DD_BINARY_DIR;
+    command +=
+        "/doodle-derby " + args + " </dev/null >" + (work / "out").string() + " 2>" + (work / "err").string();
     int status = std::system(command.c_str());
     Outcome o;
     if (WIFEXITED(status) && WEXITSTATUS(status) != 124) o.status = WEXITSTATUS(status);
@@ -67,10 +71,31 @@ TEST(HostileFolder, FifosAndLinksInTheDataFolderAreRefusedWithoutHangingOrWritin
             std::filesystem::create_symlink(outside / target, data / name);
         };
     };
+    auto hardLink = [](const char* name, const char* target) -> Setup {
+        return [name, target](auto& data, auto& outside) {
+            std::filesystem::create_hard_link(outside / target, data / name);
+        };
+    };
+    auto folder = [](const char* name) -> Setup {
+        return [name](auto& data, auto&) { std::filesystem::create_directory(data / name); };
+    };
+    auto socket = [](const char* name) -> Setup {
+        return [name](auto& data, auto&) {
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const std::string path = (data / name).string();
+            ASSERT_LT(path.size(), sizeof addr.sun_path);
+            std::copy(path.begin(), path.end(), addr.sun_path);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            ::close(fd);
+        };
+    };
     struct Case {
         const char* name;
         Setup setup;
-        const char* named;  // the file the log line names
+        const char* named;                        // the file the log line names
+        const char* said = "not a regular file";  // what the line says of it
     };
     const std::vector<Case> cases = {
         {"prefs.json as a FIFO", fifo("prefs.json"), "prefs.json"},
@@ -81,6 +106,13 @@ TEST(HostileFolder, FifosAndLinksInTheDataFolderAreRefusedWithoutHangingOrWritin
         {"prefs.json.lock linked to a new file outside", link("prefs.json.lock", "made.lock"),
          "prefs.json.lock"},
         {"notifications.json.lock as a FIFO", fifo("notifications.json.lock"), "notifications.json.lock"},
+        {"prefs.json.lock as a folder", folder("prefs.json.lock"), "prefs.json.lock", "was a folder"},
+        {"prefs.json.lock as a socket", socket("prefs.json.lock"), "prefs.json.lock", "was a socket"},
+        {"analytics.jsonl as a socket", socket("analytics.jsonl"), "analytics.jsonl", "it is a socket"},
+        {"prefs.json as a socket", socket("prefs.json"), "prefs.json", "it is a socket, not a regular file"},
+        {"analytics.jsonl hard-linked outside", hardLink("analytics.jsonl", "log.txt"), "analytics.jsonl",
+         "linked from another place too"},
+        {"prefs.json hard-linked outside", hardLink("prefs.json", "prefs.json"), "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,8 +131,11 @@ TEST(HostileFolder, FifosAndLinksInTheDataFolderAreRefusedWithoutHangingOrWritin
         Outcome play = RunProgram(dir.path, "--headless --seed 3 --data-dir " + data.string() + " --script " +
                                                 (dir.path / "script").string());
         EXPECT_EQ(play.status, 0) << play.err;
-        EXPECT_GE(Count(play.err, "/data/" + std::string(c.named)), 1u) << play.err;
-        EXPECT_GE(Count(play.err, "not a regular file"), 1u) << play.err;
+        if (*c.named) {
+            EXPECT_GE(Count(play.err, "/data/" + std::string(c.named)), 1u) << play.err;
+            EXPECT_GE(Count(play.err, c.said), 1u) << play.err;
+        }
+        EXPECT_EQ(Count(play.err, "not a regular file, not a regular file"), 0u) << play.err;
         Outcome list = RunProgram(dir.path, "--notifications --data-dir " + data.string());
         EXPECT_EQ(list.status, 0) << list.err;
         EXPECT_EQ(Listing(outside), before);

@@ -1,25 +1,28 @@
 // Many copies of the game on one data folder, each a process of its own playing the real game over the
 // folder's files: every win counts, every reveal judges the drawing its own copy showed, and a copy
-// stopped while it holds a lock slows the others by a bounded wait, never hangs them.
+// stopped while it holds a lock slows the others' frames by one bounded wait; their last saves wait for
+// it at exit, so that no win is lost.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "../platform/TempDir.h"
 #include "GameRun.h"
+#include "Spawn.h"
 #include "game/core/Constants.h"
 #include "game/core/DrawTypeHelper.h"
+#include "platform/Services.h"
+#include "platform/Trace.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -118,18 +121,9 @@ TEST(ManyCopies, AddsFromManyProcessesAllCountAndSaturateAtTheLargestTotal) {
 class LockHolder {
   public:
     explicit LockHolder(const std::filesystem::path& lock) {
-        std::string file = lock.string();
-        std::vector<std::string> args = {"flock", "-o", file, "sleep", "30"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         // Its output goes nowhere, so that the sleeping child keeps no pipe of the test runner open.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        _started = posix_spawnp(&_pid, "flock", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        _pid = reliability::Spawn({"flock", "-o", lock.string(), "sleep", "30"});
+        _started = _pid > 0;
         // Until the lock is taken (flock creates the file, then locks it).
         for (int i = 0; _started && i < 200 && !Held(lock); ++i) ::usleep(10 * 1000);
     }
@@ -201,33 +195,146 @@ TEST(StoppedCopy, ACancelRefusedUnderAHeldLockIsAppliedByTheNextSave) {
     EXPECT_EQ(pending[0].notification.title, "Come back");
 }
 
-// The real program on a folder whose both locks are held: it starts, plays and quits (exit 0) long before
-// the holder lets go, and says once that it cannot save.
-TEST(StoppedCopy, TheProgramPlaysOnWhileAnotherProcessHoldsBothLocks) {
+// The real program, its standard error going to a file, as a process of its own.
+class Program {
+  public:
+    Program(const std::vector<std::string>& options, const std::filesystem::path& err) : _err(err) {
+        std::vector<std::string> args = {std::string(DD_BINARY_DIR) + "/doodle-derby"};
+        args.insert(args.end(), options.begin(), options.end());
+        _pid = reliability::Spawn(args, "/dev/null", err.string(), true);
+        _started = _pid > 0;
+    }
+    ~Program() {
+        if (_started) ::kill(_pid, SIGKILL), Wait();
+    }
+    bool Started() const { return _started; }
+    // Until its standard error holds `text`; false when it ended first.
+    bool WaitForError(const std::string& text) {
+        for (;;) {
+            if (ReadText(_err).find(text) != std::string::npos) return true;
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _started = false;
+                _status = status;
+                return ReadText(_err).find(text) != std::string::npos;
+            }
+            ::usleep(20 * 1000);
+        }
+    }
+    void Signal(int sig) { ::kill(_pid, sig); }
+    // The exit code, or -1 when it did not exit normally.
+    int Wait() {
+        if (_started) {
+            ::waitpid(_pid, &_status, 0);
+            _started = false;
+        }
+        return WIFEXITED(_status) ? WEXITSTATUS(_status) : -1;
+    }
+
+  private:
+    std::filesystem::path _err;
+    pid_t _pid = -1;
+    bool _started = false;
+    int _status = 0;
+};
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The real program on a folder whose both locks another process holds: it plays its race (no frame waits
+// for the lock), says once that it cannot save now, then waits at exit, saying so once a second, and
+// saves the win once the holder lets go: exit 0, and the level on disk.
+TEST(StoppedCopy, TheProgramPlaysOnThenWaitsAtExitAndSavesTheWinOnceTheLockIsFree) {
     TempDir dir;
     const auto data = dir.path / "data";
     std::filesystem::create_directory(data);
     LockHolder prefsHolder(data / "prefs.json.lock");
     LockHolder notesHolder(data / "notifications.json.lock");
     ASSERT_TRUE(prefsHolder.Started() && notesHolder.Started());
-    WriteText(dir.path / "script", "wait 2.5\ntap 0.5 0.15\nwait-for question 10\nwait 3\nquit\n");
-    const std::string program = std::string(DD_BINARY_DIR) + "/doodle-derby";
-    const std::string command = "env -u DD_QUIET timeout 25 " + program + " --headless --seed 3 --data-dir " +
-                                data.string() + " --script " + (dir.path / "script").string() + " 2>" +
-                                (dir.path / "err").string();
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(dir.path / "err");
-    // Not a timing assertion: the holder keeps its locks for 30 s, and an unbounded wait never ends before.
-    EXPECT_LT(seconds, 25);
+    Program game(
+        {"--headless", "--seed", "5", "--data-dir", data.string(), "--script",
+         std::string(DD_SOURCE_DIR) + "/tools/demo.script", "--trace", (dir.path / "trace").string()},
+        dir.path / "err");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForError("Waiting for another copy of the game to let go of"))
+        << ReadText(dir.path / "err");
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+    prefsHolder.Stop();
+    notesHolder.Stop();
+    EXPECT_EQ(game.Wait(), 0) << ReadText(dir.path / "err");
     const std::string err = ReadText(dir.path / "err");
-    size_t notices = 0;
-    for (size_t at = err.find("progress cannot be saved"); at != std::string::npos;
-         at = err.find("progress cannot be saved", at + 1))
-        ++notices;
-    EXPECT_EQ(notices, 1u) << err;
+    EXPECT_EQ(Occurrences(err, "progress cannot be saved"), 1u) << err;
+    EXPECT_EQ(Occurrences(err, "Lost:"), 0u) << err;
+    EXPECT_EQ(platform::FilePreferenceStore(data).GetInt(Constants::CURRENT_LEVEL_KEY, 1), 2);
+    // The trace acknowledges the level once it is on disk.
+    const std::string trace = ReadText(dir.path / "trace");
+    EXPECT_NE(trace.find(R"("key":"CurrentLevel","kind":"int","value":2)"), std::string::npos) << trace;
+}
+
+// SIGTERM while the program waits at exit ends the wait: what cannot be saved is named as lost, and the
+// run fails instead of exiting 0.
+TEST(StoppedCopy, ASignalDuringTheWaitAtExitEndsItWithALostLineAndAFailure) {
+    TempDir dir;
+    const auto data = dir.path / "data";
+    std::filesystem::create_directory(data);
+    LockHolder prefsHolder(data / "prefs.json.lock");
+    ASSERT_TRUE(prefsHolder.Started());
+    WriteText(dir.path / "script", "wait 2.5\ntap-element pseudoField\ntype Ada\nkey Enter\nwait 1\nquit\n");
+    Program game({"--headless", "--seed", "3", "--data-dir", data.string(), "--script",
+                  (dir.path / "script").string()},
+                 dir.path / "err");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForError("Waiting for another copy")) << ReadText(dir.path / "err");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 1) << ReadText(dir.path / "err");
+    const std::string err = ReadText(dir.path / "err");
+    EXPECT_EQ(Occurrences(err, "Lost: preferences"), 1u) << err;
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    // The reminders' lock was free: they were saved all the same.
+    EXPECT_TRUE(std::filesystem::exists(data / "notifications.json"));
+}
+
+// A value kept in memory by a refused save is traced when a later save writes it, not before, and the
+// run's last save waits for the lock instead of dropping it.
+TEST(StoppedCopy, APrefIsTracedOnceItIsOnDiskAndTheLastSaveWaitsForTheLock) {
+    TempDir dir;
+    std::vector<nlohmann::json> prefs;
+    const int sink = platform::Trace::AddEventSink([&](std::string_view ev, const nlohmann::json& fields) {
+        if (ev == "pref") prefs.push_back(fields);
+    });
+    LogCapture log;
+    {
+        platform::FilePreferenceStore store(dir.path);
+        platform::GetServices().prefs = &store;
+        auto holder = std::make_unique<LockHolder>(dir.path / "prefs.json.lock");
+        ASSERT_TRUE(holder->Started());
+        EXPECT_FALSE(store.SetInt(Constants::CURRENT_LEVEL_KEY, 2));
+        EXPECT_EQ(store.AddInt(Constants::MONEY_AMOUNT_KEY, 5, 0), 5);
+        EXPECT_TRUE(prefs.empty()) << prefs[0].dump();
+        // Let go from another thread once the last save says it waits.
+        std::thread release([&] {
+            while (std::none_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+                return l.find("Waiting for") != std::string::npos;
+            }))
+                ::usleep(20 * 1000);
+            holder->Stop();
+        });
+        EXPECT_TRUE(store.FinishSaves());
+        release.join();
+        platform::GetServices().prefs = nullptr;
+    }
+    platform::Trace::RemoveSink(sink);
+    ASSERT_EQ(prefs.size(), 2u);
+    EXPECT_EQ(prefs[0]["key"], Constants::CURRENT_LEVEL_KEY);
+    EXPECT_EQ(prefs[0]["value"], 2);
+    EXPECT_EQ(prefs[1]["key"], Constants::MONEY_AMOUNT_KEY);
+    EXPECT_EQ(prefs[1]["value"], 5);
+    platform::FilePreferenceStore after(dir.path);
+    EXPECT_EQ(after.GetInt(Constants::CURRENT_LEVEL_KEY, 1), 2);
+    EXPECT_EQ(after.GetInt(Constants::MONEY_AMOUNT_KEY, 0), 5);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // (the headless runner over the folder's files) while the real program, a second process, plays on the
 // same folder; whatever either saves is in the files afterwards.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,12 +9,12 @@
 
 #include "../platform/TempDir.h"
 #include "GameRun.h"
+#include "Spawn.h"
 #include "game/core/Constants.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 #include "platform/store/FileNotificationCenter.h"
 #include "platform/store/FilePreferenceStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -76,14 +75,8 @@ class SecondCopy {
             program,   "--headless",   "--seed",      "49",       "--size",
             "540x960", "--data-dir",   data.string(), "--script", (work / "second.script").string(),
             "--trace", _trace.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        _started = posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        _pid = reliability::Spawn(args);
+        _started = _pid > 0;
     }
     ~SecondCopy() {
         if (_started && !_waited) Wait();
@@ -153,7 +146,10 @@ TEST(TwoCopies, ARaceWonInASecondCopyThenANameTypedInTheFirstKeepsBoth) {
     first.runner->Type("Ada");
     first.runner->Key("Enter");
 
-    EXPECT_EQ(PrefsOnDisk(data),
+    // The race the second copy finished is kept to share under a key of its own, beside the others.
+    auto onDisk = PrefsOnDisk(data);
+    EXPECT_EQ(onDisk.erase(game::RaceSession::LAST_RACE_KEY), 1u);
+    EXPECT_EQ(onDisk,
               (platform::FilePreferenceStore::Entries{{Constants::CURRENT_LEVEL_KEY, 2},
                                                       {Constants::PLAYER_PSEUDO_KEY, std::string("Ada")},
                                                       {Constants::QUESTION_INDEX_KEY, 3}}));

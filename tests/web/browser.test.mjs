@@ -1,8 +1,9 @@
 // The browser build played in headless Chromium: the loading screen on a slow or lost connection, a round
 // of the real game, the name field's text box, a new seed each visit, bad saved data, two tabs on one
 // origin (saving at one moment, waiting for each other's lock, closing), offline start through the
-// service worker, the painter check page, and retained drawing (a still screen paints nothing, a question
-// repaints small rectangles, kept pixels match a full repaint).
+// service worker, the painter check page, retained drawing (a still screen paints nothing, a question
+// repaints small rectangles, kept pixels match a full repaint), and races sent as links (a friend's race
+// played out in a second context, the share sheet cancelled or failing, the daily race's link).
 // Run through tests/web/run.sh (it builds the web preset first), or `node --test` in this folder.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -13,9 +14,9 @@ let env;
 before(async () => { env = await startAll(); });
 after(async () => { if (env) await env.stop(); });
 
-async function open(query, {init, device = PHONE} = {}) {
+async function open(query, {init, initArg, device = PHONE} = {}) {
   const context = await env.browser.newContext(device);
-  if (init) await context.addInitScript(init);
+  if (init) await context.addInitScript(init, initArg);
   const page = await context.newPage();
   const trace = new Trace(page);
   await page.goto(env.url + query);
@@ -350,20 +351,22 @@ async function openStopped() {
   return {context, page};
 }
 
-// Paints one frame from painter commands given as [opcode, ...operands] (numbers at `floats` indexes of
-// the operands are floats, the rest words), on a page whose game has stopped asking for frames; returns
-// the frame's red channel at `points`.
+// Paints one frame from painter commands given as [opcode's name, ...operands] (numbers at `floats`
+// indexes of the operands are floats, the rest words; the opcodes are the page's DD_OP, made from the C++
+// list), on a page whose game has stopped asking for frames; returns the frame's red channel at `points`.
 async function paintCommands(page, commands, points) {
   return page.evaluate(([commands, points]) => {
     const dd = Module.dd, {width: w, height: h} = dd.grab();
-    const words = [[0, w, h, 0xffffffff, []], ...commands];
+    const words = [['BEGIN', w, h, 0xffffffff, []], ...commands];
     const n = words.reduce((a, c) => a + c.length - 1, 0);
     const at = Module._malloc(4 * n);
     let i = at >> 2;
     for (const c of words) {
       const floats = c[c.length - 1];
-      c.slice(0, -1).forEach((v, k) => {
-        if (floats.includes(k - 1)) Module.HEAPF32[i++] = v;
+      if (!(c[0] in DD_OP)) throw new Error(`no opcode ${c[0]}`);
+      Module.HEAPU32[i++] = DD_OP[c[0]];
+      c.slice(1, -1).forEach((v, k) => {
+        if (floats.includes(k)) Module.HEAPF32[i++] = v;
         else Module.HEAPU32[i++] = v >>> 0;
       });
     }
@@ -379,9 +382,9 @@ async function paintCommands(page, commands, points) {
 test('translucent circles that overlap darken their overlap; circles apart are each drawn', {timeout: 60000},
   async () => {
     const {context, page} = await openStopped();
-    const CIRCLE = 11, ink = 0x1e2a4480;
+    const ink = 0x1e2a4480;
     const circles = [[300, 700, 60], [380, 700, 60], [300, 1300, 30], [500, 1300, 30], [700, 1300, 30]]
-      .map(([x, y, r]) => [CIRCLE, x, y, r, ink, [0, 1, 2]]);
+      .map(([x, y, r]) => ['CIRCLE', x, y, r, ink, [0, 1, 2]]);
     const [paper, one, both, ...apart] = await paintCommands(page, circles,
       [[600, 700], [260, 700], [340, 700], [300, 1300], [500, 1300], [700, 1300]]);
     assert.equal(paper, 255, 'outside the circles the frame is the clear colour');
@@ -396,8 +399,8 @@ test('translucent circles that overlap darken their overlap; circles apart are e
 test('a round shadow drawn again from its picture is the shadow first blurred in place', {timeout: 60000},
   async () => {
     const {context, page} = await openStopped();
-    const SHADOW = 10, shade = 0x1e2a442e;
-    const ring = [[SHADOW, 400.3, 600.6, 210, 210, 105, 40, shade, [0, 1, 2, 3, 4, 5]]];
+    const shade = 0x1e2a442e;
+    const ring = [['SHADOW', 400.3, 600.6, 210, 210, 105, 40, shade, [0, 1, 2, 3, 4, 5]]];
     const points = [];
     for (let y = 540; y <= 900; y += 6) for (let x = 340; x <= 680; x += 17) points.push([x, y]);
     const first = await paintCommands(page, ring, points);
@@ -791,7 +794,7 @@ test('a screen where nothing moves paints nothing, and its kept pixels match a f
     await context.close();
   });
 
-test('a touch screen held sideways shows a turn-your-phone screen over the running game; upright or with a mouse, ' +
+test('a touch screen held sideways shows a turn-your-phone screen over the paused game; upright or with a mouse, ' +
   'no such screen', {timeout: 90000}, async () => {
   const shown = (page) => page.locator('#turn').isVisible();
   const sideways = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
@@ -801,14 +804,19 @@ test('a touch screen held sideways shows a turn-your-phone screen over the runni
   assert.match(text, /Turn your phone/);
   const cover = await page.locator('#turn').boundingBox();
   assert.deepEqual([cover.x, cover.y, cover.width, cover.height], [0, 0, 844, 390], 'the screen covers the page');
-  // The game goes on underneath: the menu keeps painting its moving paper.
+  // Under the screen the game is paused: it paints nothing, not even the menu's moving paper.
+  await trace.waitFor(ev('pause', (e) => e.on && e.why === 'sideways'), 5000, 'the pause under the screen');
   const s0 = await stats(page);
   await page.waitForTimeout(1000);
-  assert.ok((await stats(page)).paints > s0.paints, 'the game keeps running under the screen');
-  // Turned upright, the screen goes and the game is there.
+  assert.equal((await stats(page)).paints, s0.paints, 'the game paints nothing under the screen');
+  // Turned upright, the screen goes and the game goes on.
   await page.setViewportSize({width: 390, height: 844});
   await page.waitForTimeout(300);
   assert.equal(await shown(page), false, 'turned upright, the game shows');
+  await trace.waitFor(ev('pause', (e) => !e.on), 5000, 'the game going on');
+  const s1 = await stats(page);
+  await page.waitForTimeout(1000);
+  assert.ok((await stats(page)).paints > s1.paints, 'upright, the game paints again');
   assert.deepEqual(trace.errors, []);
   await context.close();
 
@@ -821,9 +829,47 @@ test('a touch screen held sideways shows a turn-your-phone screen over the runni
   }
 });
 
-// Plays a whole race with the keyboard, always right and fast; returns the race's questions and picks.
-async function playRaceByKeys(page, trace) {
-  const seen = trace.events.length;
+test('a hidden page pauses the game: no frames, the sound held, and it goes on where it stood when shown',
+  {timeout: 90000}, async () => {
+    const {context, page, trace} = await open('?trace=1', {
+      init: () => {
+        // The page's visibility as the test sets it (a headless page is always visible).
+        window.ddHidden = false;
+        Object.defineProperty(Document.prototype, 'visibilityState', {
+          configurable: true,
+          get: () => (window.ddHidden ? 'hidden' : 'visible'),
+        });
+      },
+    });
+    const setHidden = (hidden) => page.evaluate((h) => {
+      window.ddHidden = h;
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    // A question is running: its points fall as the doodle draws.
+    const question = await tapUntil(page, trace, await at(page, 0.5, 0.16), ev('question'), 'question',
+      {everyMs: 1500, ms: 45000});
+    assert.ok(question);
+    await setHidden(true);
+    const paused = await trace.waitFor(ev('pause', (e) => e.on), 5000, 'the pause');
+    assert.equal(paused.why, 'hidden');
+    assert.equal(await page.evaluate(() => Module.dd.audioHeld), true, 'the sound is held');
+    const seen = trace.events.length, s0 = await stats(page);
+    await page.waitForTimeout(5000);  // longer than a point of the timer lasts
+    assert.equal((await stats(page)).paints, s0.paints, 'a hidden page paints nothing');
+    const during = trace.events.slice(seen).filter((e) => ['points', 'pick', 'sound', 'reveal'].includes(e.ev));
+    assert.deepEqual(during, [], 'the clock, the bots and the sounds stood still');
+    await setHidden(false);
+    const resumed = await trace.waitFor(ev('pause', (e) => !e.on), 5000, 'the game going on');
+    assert.ok(resumed.t - paused.t < 0.1, `no game time passed while hidden (${resumed.t - paused.t} s)`);
+    assert.equal(await page.evaluate(() => Module.dd.audioHeld), false);
+    await trace.waitFor((e) => trace.events.indexOf(e) > seen && e.ev === 'points', 15000, 'the points falling again');
+    assert.deepEqual(trace.errors, []);
+    await context.close();
+  });
+
+// Plays a whole race with the keyboard, always right and fast, counting the trace from event `seen` on;
+// returns the race's questions and picks.
+async function playRaceByKeys(page, trace, seen = trace.events.length) {
   const since = (match) => (e) => trace.events.indexOf(e) >= seen && match(e);
   const questions = [];
   for (let round = 1; round <= 6; round++) {
@@ -872,7 +918,8 @@ test('after a race the menu shares its link through the clipboard, and the link 
     const shared = await trace.waitFor(ev('share'), 5000, 'the share');
     assert.equal(shared.note, 'LINK COPIED');
     const link = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(link, new URL('?trace=1#race=' + code, env.url).href);
+    // The page's address without its query (the sender's ?trace=1 is not part of the race).
+    assert.equal(link, new URL('#race=' + code, env.url).href);
     assert.deepEqual(trace.errors, []);
     await context.close();
 
@@ -883,6 +930,69 @@ test('after a race the menu shares its link through the clipboard, and the link 
     assert.deepEqual([first.draw, first.answers], [questions[0].draw, questions[0].answers]);
     const ghost = await friend.trace.waitFor(ev('ghost'), 10000, 'the ghost');
     assert.equal(ghost.button, senderPick.button);
+
+    // The friend plays the race out: the sender's card moves on the board after each round, and the end
+    // says who reached the finish first, whoever scored more over more rounds.
+    const friendQuestions = await playRaceByKeys(friend.page, friend.trace, 0);
+    assert.ok(friend.trace.has(ev('move', (e) => e.racer === 'ghost')), 'the sender moves on the board');
+    const {line} = await friend.trace.waitFor(ev('friend'), 10000, 'the line on who won');
+    const senderRounds = questions.length, friendRounds = friendQuestions.length;
+    if (senderRounds < friendRounds) assert.match(line, /^Player beat you by /);
+    else if (senderRounds > friendRounds) assert.match(line, /^You beat Player by /);
+    else assert.match(line, /^(You beat Player|Player beat you|You and Player tie)/);
     assert.deepEqual(friend.trace.errors, []);
     await friend.context.close();
+  });
+
+// A phone whose share sheet is cancelled, or fails, after the race kept from an earlier visit.
+async function shareOnPhone(rejectWith) {
+  const {context, page, trace} = await open('?trace=1', {
+    init: (name) => {
+      window.copied = [];
+      Object.defineProperty(navigator, 'share', {
+        value: () => Promise.reject(new DOMException('the sheet went away', name)),
+      });
+      Object.defineProperty(navigator, 'clipboard', {
+        value: {writeText: (t) => { window.copied.push(t); return Promise.resolve(); }},
+      });
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('DoodleDerby.prefs', JSON.stringify({version: 1, entries: {
+        LastRace: {text: JSON.stringify({code: 'AciCrDkCAAEDWmVkAyRcI1wiXKkT', text: '', daily: ''})}}}));
+    },
+    initArg: rejectWith,
+  });
+  const share = await settledCenter(page, 'shareButton');
+  await tap(page, share);
+  const shared = await trace.waitFor(ev('share'), 5000, 'the share');
+  await page.waitForTimeout(500);
+  const copied = await page.evaluate(() => window.copied);
+  assert.deepEqual(trace.errors, []);
+  await context.close();
+  return {shared, copied};
+}
+
+test('a cancelled share sheet says nothing, and a failed one copies the link instead', {timeout: 90000},
+  async () => {
+    const cancelled = await shareOnPhone('AbortError');
+    assert.equal(cancelled.shared.code, 'AciCrDkCAAEDWmVkAyRcI1wiXKkT', 'the race kept from the last visit');
+    assert.equal(cancelled.shared.note, '', 'the control says nothing of its own');
+    assert.deepEqual(cancelled.copied, []);
+    const failed = await shareOnPhone('NotAllowedError');
+    // The page's address without its query (the sender's ?trace=1 is not part of the race).
+    assert.deepEqual(failed.copied, [new URL('#race=AciCrDkCAAEDWmVkAyRcI1wiXKkT', env.url).href]);
+  });
+
+test('a daily race link opens that day\'s race, and a link of no date is refused with its reason',
+  {timeout: 60000}, async () => {
+    const day = await open('?trace=1#daily=2026-12-26');
+    await day.trace.waitFor(ev('log', (e) => e.text === 'daily race 2026-12-26'), 10000, 'the day\'s race');
+    assert.equal(await day.page.evaluate(() => location.hash), '', 'the date leaves the address once read');
+    assert.deepEqual(day.trace.errors, []);
+    await day.context.close();
+    const bad = await open('?trace=1#daily=2026-02-30');
+    await bad.trace.waitFor(ev('log', (e) => e.text === "race refused: #daily: '2026-02-30' is not a date"), 10000,
+      'the refusal');
+    assert.deepEqual(bad.trace.errors, []);
+    await bad.context.close();
   });

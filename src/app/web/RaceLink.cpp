@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 extern "C" char* dd_race_hash();
-extern "C" int dd_race_share(const char* code, const char* text);
+extern "C" int dd_race_share(const char* code, const char* text, const char* daily);
 
 namespace app::web {
 
-std::optional<std::string> PageRaceCode() {
+std::optional<std::string> PageRaceLink() {
     char* p = dd_race_hash();
     if (!p) return std::nullopt;
     std::string code(p);
@@ -17,8 +17,9 @@ std::optional<std::string> PageRaceCode() {
 }
 
 std::string WebSharer::Share(const platform::ShareItem& item) {
-    int how = dd_race_share(item.code.c_str(), item.text.c_str());
-    if (how == 1) return "SHARED";
+    int how = dd_race_share(item.code.c_str(), item.text.c_str(), item.daily.c_str());
+    // The share sheet says itself whether it shared; a cancel must not read as shared.
+    if (how == 1) return "";
     return item.text.empty() ? "LINK COPIED" : "COPIED";
 }
 

@@ -8,10 +8,12 @@
 
 namespace app::web {
 
-// The code of the page address's #race=CODE (cleared from the address once read), if any.
-std::optional<std::string> PageRaceCode();
+// What the page address asks for (cleared from the address once read): "race=CODE" from #race=CODE,
+// "daily=YYYY-MM-DD" from #daily=YYYY-MM-DD, or nothing.
+std::optional<std::string> PageRaceLink();
 
-// Phones: the share sheet with the race's link; elsewhere the clipboard, with "LINK COPIED".
+// Phones: the share sheet with the race's link (it speaks for itself); elsewhere the clipboard, with
+// "LINK COPIED".
 class WebSharer final : public platform::Sharer {
   public:
     std::string Share(const platform::ShareItem& item) override;

@@ -2,37 +2,45 @@
 // the share sheet on phones or the clipboard elsewhere. Called from RaceLink.cpp (linked with
 // --js-library).
 mergeInto(LibraryManager.library, {
-  // The code of the address's #race=CODE (malloc'd), or 0. The hash is cleared once read, so that a
-  // reload opens the game's own progression; a new #race= pasted into the address opens that race.
+  // What the address's #race=CODE or #daily=YYYY-MM-DD asks for, as "race=CODE" or "daily=DATE"
+  // (malloc'd), or 0. The hash is cleared once read, so that a reload opens the game's own progression;
+  // a new #race= or #daily= pasted into the address opens that race.
   dd_race_hash: function () {
     if (!Module.ddRaceHashWatch) {
       Module.ddRaceHashWatch = true;
       window.addEventListener('hashchange', () => {
-        if (location.hash.startsWith('#race=')) location.reload();
+        if (/^#(race|daily)=/.test(location.hash)) location.reload();
       });
     }
-    const m = /^#race=(.*)$/.exec(location.hash);
+    const m = /^#((race|daily)=.*)$/.exec(location.hash);
     if (!m) return 0;
     history.replaceState(null, '', location.pathname + location.search);
-    const v = decodeURIComponent(m[1]);
+    // A damaged escape is no reason not to start: the text goes to the code's reader as it is, which
+    // refuses it with its reason.
+    let v = m[1];
+    try {
+      v = decodeURIComponent(v);
+    } catch {
+      // Kept undecoded: the reader says what is wrong with it.
+    }
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);
     return p;
   },
 
-  // Sends a race: the link (the page address with #race=CODE), or `text` as it is when given. Phones get
-  // the share sheet; other devices the clipboard. Returns 1 for the share sheet, 2 for the clipboard.
-  dd_race_share: function (code, text) {
+  // Sends a race: the link (the page address with #race=CODE), or `text` as it is when given, with the
+  // link of the daily race of `daily` when that is given. Phones get the share sheet, which speaks for
+  // itself: a cancel (AbortError) says nothing, any other failure copies to the clipboard instead. Other
+  // devices get the clipboard. Returns 1 for the share sheet, 2 for the clipboard.
+  dd_race_share: function (code, text, daily) {
     const line = UTF8ToString(text);
-    const link = location.origin + location.pathname + location.search + '#race=' + UTF8ToString(code);
+    const day = UTF8ToString(daily);
+    // The page's own address without its query: ?seed= or ?trace=1 are the sender's, not the race's.
+    const page = location.origin + location.pathname;
+    const link = line ? (day ? page + '#daily=' + day : '') : page + '#race=' + UTF8ToString(code);
     const dd = (Module.dd = Module.dd || {});
-    const phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-    if (phone && navigator.share) {
-      navigator.share(line ? {text: line} : {title: 'Doodle Derby', url: link}).catch(() => {});
-      return 1;
-    }
-    dd.lastShared = line || link;
+    dd.lastShared = line ? (link ? line + '\n' + link : line) : link;
     const fallback = () => {
       const area = document.createElement('textarea');
       area.value = dd.lastShared;
@@ -45,9 +53,24 @@ mergeInto(LibraryManager.library, {
       }
       area.remove();
     };
-    if (navigator.clipboard && navigator.clipboard.writeText)
-      navigator.clipboard.writeText(dd.lastShared).catch(fallback);
-    else fallback();
+    const copy = () => {
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(dd.lastShared).catch(fallback);
+      else fallback();
+    };
+    const phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    if (phone && navigator.share) {
+      const data = line
+        ? link
+          ? {text: line, url: link}
+          : {text: line}
+        : {title: 'Doodle Derby', url: link};
+      navigator.share(data).catch((e) => {
+        if (!e || e.name !== 'AbortError') copy();
+      });
+      return 1;
+    }
+    copy();
     return 2;
   },
 });

@@ -5,6 +5,7 @@
 #include "game/content/DrawingContent.h"
 #include "game/content/GameScene.h"
 #include "game/content/RoundTemplates.h"
+#include "game/draw/DrawScreen.h"
 #include "game/menus/LoadingManager.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterContent() {
     auto& eng = engine::Engine::Get();
     eng.RegisterScene(LoadingManager::LOADING_SCENE, content::BuildLoadingScene);
     eng.RegisterScene(LoadingManager::GAME_SCENE, content::BuildGameScene);
+    RegisterDrawScene();
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -24,6 +25,8 @@
 #include "game/content/Theme.h"
 #include "game/core/DrawType.h"
 #include "game/core/GameManager.h"
+#include "game/draw/DoodleEndLine.h"
+#include "game/draw/DrawScreen.h"
 #include "game/effects/AnimationScript.h"
 #include "game/effects/CircleHighlight.h"
 #include "game/effects/Rotate.h"
@@ -61,6 +64,9 @@ constexpr float ROUND_BANNER_REST_ALPHA = 0.29f;
 constexpr float SETTINGS_LEFT = 24.f;
 constexpr float SETTINGS_BUTTON = 120.f;
 constexpr float SETTINGS_COLUMN_CLEARANCE = SETTINGS_LEFT + SETTINGS_BUTTON + 16.f;
+
+// Where the ghost of a code race starts inside an answer button, as a share of the button's width.
+constexpr float GHOST_SLOT_LEFT = 0.62f;
 
 // A looping clip that makes the element breathe a little around its own scale.
 std::shared_ptr<engine::AnimatorController> IdlePulseController() {
@@ -285,11 +291,12 @@ AnswersController* BuildAnswers(Element* layer, TimerController* timer, FastButt
 // A racer card behind the start line in its own lane: its right edge (the nose) is the card's place on
 // the road, so it touches the start line at x 0 and the chequers at x 1.
 PlayerContainer* AddRoadCard(Element* board, int index) {
-    auto card = BuildPlayerCard("RoadPlayer" + std::to_string(index), CardStyle::Road);
+    auto card =
+        BuildPlayerCard(index < 3 ? "RoadPlayer" + std::to_string(index) : "RoadGhost", CardStyle::Road);
     card->rect.anchorMin = card->rect.anchorMax = {0.f, 0.5f};
     card->rect.pivot = {1.f, 0.5f};
     card->rect.sizeDelta = Theme::ROAD_CARD_SIZE;
-    card->rect.anchoredPosition = {0.f, Theme::LANE_OFFSETS[index]};
+    card->rect.anchoredPosition = {0.f, index < 3 ? Theme::LANE_OFFSETS[index] : 0.f};
     Element* e = board->AddChild(std::move(card));
     AddBurst(e, "Arrival", BurstKind::Sparkles);
     return e->GetComponent<PlayerContainer>();
@@ -305,7 +312,48 @@ RaceBoardController* BuildRaceBoard(Element* raceBoard) {
     controller->playerContainer1 = AddRoadCard(board, 0);
     controller->playerContainer2 = AddRoadCard(board, 1);
     controller->playerContainer3 = AddRoadCard(board, 2);
+    // The sender of a code race, in a fourth lane below the others (laid out by LayOutForGhost).
+    controller->ghostContainer = AddRoadCard(board, 3);
+    controller->ghostContainer->GetElement()->SetActive(false);
     return controller;
+}
+
+// A code race: four lanes on the road, the sender's card in the last, and four result rows with a rank
+// disc each. Otherwise the three racers' layout stays as it was built.
+void LayOutForGhost(ResultRoundController* rr, Element* recap, bool withGhost) {
+    if (!withGhost) return;
+    RaceBoardController* board = rr->raceBoardController;
+    if (board) {
+        Element* boardElement = board->GetElement();
+        if (auto* road = boardElement->Parent()->GetComponent<RaceRoad>()) {
+            road->lanes = 4;
+            road->laneHeight = Theme::GHOST_LANE_HEIGHT;
+        }
+        PlayerContainer* cards[4] = {board->playerContainer1, board->playerContainer2,
+                                     board->playerContainer3, board->ghostContainer};
+        for (int i = 0; i < 4; ++i) {
+            if (!cards[i]) continue;
+            Element* e = cards[i]->GetElement();
+            // As long as on three lanes, so that a name reads as well; only lower.
+            e->rect.sizeDelta = {Theme::ROAD_CARD_SIZE.x,
+                                 Theme::ROAD_CARD_SIZE.y * Theme::GHOST_LANE_CARD_SCALE};
+            e->rect.anchoredPosition.y = (1.5f - float(i)) * Theme::GHOST_LANE_HEIGHT;
+        }
+        board->ghostContainer->GetElement()->SetActive(true);
+    }
+    const auto& rows = rr->playersParent->Children();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        float top = 1.f - float(i) / 4.f;
+        rows[i]->rect.Stretch({0.f, top - 0.25f + 0.03f}, {1.f, top - 0.03f});
+        rows[i]->SetActive(true);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Element* medal = recap->FindChild("Rank" + std::to_string(i + 1), true);
+        if (!medal) continue;
+        float middle = 0.04f + (1.f - (float(i) + 0.5f) / 4.f) * 0.92f;
+        medal->rect.Stretch({0.08f, middle - 0.08f}, {0.175f, middle + 0.08f});
+        medal->SetActive(true);
+    }
 }
 
 void BuildRecap(Element* overlay, ResultRoundController* rr) {
@@ -314,8 +362,8 @@ void BuildRecap(Element* overlay, ResultRoundController* rr) {
     AddImage(Panel(recap, "RecapCard", {0.04f, 0.02f}, {0.96f, 0.98f}), Theme::PAPER, Theme::CARD_RADIUS,
              true);
     // Rank medals beside the rows: row i always shows the racer of rank i.
-    const engine::Color medals[3] = {Theme::GOLD, Theme::SILVER, Theme::BRONZE};
-    for (int i = 0; i < 3; ++i) {
+    const engine::Color medals[4] = {Theme::GOLD, Theme::SILVER, Theme::BRONZE, Theme::WHITE};
+    for (int i = 0; i < 4; ++i) {
         // Level with row i, whose middle lies at (i + 0.5) / 3 from the top of the rows' box below.
         float middle = 0.04f + (1.f - (float(i) + 0.5f) / 3.f) * 0.92f;
         // A disc in the box left of the rows, as wide as the box or as tall, whichever is less.
@@ -323,17 +371,21 @@ void BuildRecap(Element* overlay, ResultRoundController* rr) {
             Panel(recap, "Rank" + std::to_string(i + 1), {0.07f, middle - 0.1f}, {0.185f, middle + 0.1f});
         AddImage(medal, medals[i], Theme::PILL, true)->shape = engine::ImageShape::Circle;
         LabelPanel(medal, "RankText", std::to_string(i + 1), Theme::HEADING_SIZE, {0.f, 0.f}, {1.f, 1.f});
+        // The fourth rank is the sender's of a code race, shown only then.
+        if (i == 3) medal->SetActive(false);
     }
     Element* rows = Panel(recap, "Players", {0.2f, 0.04f}, {0.93f, 0.96f});
     rr->playersParent = rows;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         auto row = BuildPlayerCard("Row" + std::to_string(i), CardStyle::Row);
         float top = 1.f - float(i) / 3.f;
         row->rect.Stretch({0.f, top - 1.f / 3.f + 0.05f}, {1.f, top - 0.05f});
         Element* e = rows->AddChild(std::move(row));
         if (auto* card = e->GetComponent<PlayerContainer>(); card && card->pointsContainer)
             card->pointsContainer->GetElement()->SetActive(true);
+        if (i == 3) e->SetActive(false);
     }
+    rr->layOutForGhost = [rr, recap](bool withGhost) { LayOutForGhost(rr, recap, withGhost); };
 }
 
 void BuildEndLabel(Element* overlay, ResultRoundController* rr) {
@@ -363,11 +415,12 @@ GhostController* BuildGhost(Element* layer) {
                               {{0.f, 0.f}, {0.49f, 0.48f}},
                               {{0.51f, 0.f}, {1.f, 0.48f}}};
     for (int i = 0; i < 4; ++i) {
-        // Astride the button's top-right edge: clear of the markers along its bottom and of most of its word.
+        // Inside the button's top-right corner, above the markers along its bottom; the word moves left of
+        // it for a code race (below).
         Vec2 min = cells[i][0], max = cells[i][1];
         Vec2 size = max - min;
-        controller->slotMin[i] = {min.x + 0.6f * size.x, min.y + 0.8f * size.y};
-        controller->slotMax[i] = {max.x + 0.01f * size.x, max.y + 0.1f * size.y};
+        controller->slotMin[i] = {min.x + GHOST_SLOT_LEFT * size.x, min.y + 0.5f * size.y};
+        controller->slotMax[i] = {max.x - 0.03f * size.x, max.y - 0.05f * size.y};
     }
     Element* ghost = ghosts->AddChild(BuildPlayerCard("Ghost", CardStyle::Marker));
     controller->ghost = ghost;
@@ -450,9 +503,17 @@ InGameLayer BuildInGameLayer(engine::Scene& s) {
     for (const auto& piece : timer->Children()) hide->pieces.push_back(piece.get());
     // White on a dark plate that hugs it and shows with it, so that it reads over the dimming.
     Element* compare =
-        Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.1f, 0.14f}, {0.9f, 0.3f});
+        Panel(inGame.results.resultRound->endLabel, "CompareLine", {0.06f, 0.16f}, {0.94f, 0.3f});
     AddBackdrop(compare, Theme::NAVY.WithAlpha(0.9f))->hugText = true;
-    ghost->compareLine = AddLabel(compare, "", Theme::HEADING_SIZE, Theme::WHITE);
+    ghost->compareLine = AddLabel(compare, "", Theme::BODY_SIZE, Theme::WHITE);
+    AnswersController* answers = inGame.round.answers;
+    ghost->layOutButtons = [answers] {
+        for (engine::Button* button :
+             {answers->answer1, answers->answer2, answers->answer3, answers->answer4})
+            if (Element* word = button ? button->GetElement()->FindChild("Label", true) : nullptr)
+                word->rect.anchorMax.x = GHOST_SLOT_LEFT - 0.02f;
+    };
+    DoodleEndLine::Build(inGame.results.resultRound->endLabel);
     return inGame;
 }
 
@@ -494,6 +555,7 @@ void BuildShowcase(Element* player) {
     AddImage(tag, Theme::CORAL, Theme::PILL, true);
     LabelPanel(tag, "ShowcaseTagText", "WHAT IS IT?", Theme::SMALL_SIZE, {0.08f, 0.12f}, {0.92f, 0.9f},
                Theme::WHITE);
+    AddDrawButton(card);
 }
 
 void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
@@ -528,7 +590,7 @@ void BuildTapToStartBand(Element* layer, MainMenuManager* menu) {
 }
 
 // Under the tap-to-start band, sliding with it: the daily race and, after a race, the share control.
-void BuildRaceControls(Element* band) {
+RaceMenu* BuildRaceControls(Element* band) {
     auto* controls = band->AddComponent<RaceMenu>();
     auto pill = [band](const std::string& name, float left, float right, engine::Color color,
                        const std::string& text) {
@@ -539,11 +601,13 @@ void BuildRaceControls(Element* band) {
                                           {0.94f, 0.92f}, Theme::WHITE);
         return std::pair{button, label};
     };
-    controls->dailyButton = pill("dailyButton", 0.06f, 0.47f, Theme::CORAL, "DAILY RACE").first;
+    std::tie(controls->dailyButton, controls->dailyLabel) =
+        pill("dailyButton", 0.06f, 0.47f, Theme::CORAL, RaceMenu::DAILY_TEXT);
     auto [share, shareLabel] = pill("shareButton", 0.53f, 0.94f, Theme::NAVY, RaceMenu::SHARE_TEXT);
     controls->shareButton = share;
     controls->shareLabel = shareLabel;
     share->GetElement()->SetActive(false);
+    return controls;
 }
 
 }  // namespace
@@ -604,7 +668,12 @@ MainMenuLayer BuildMainMenu(engine::Scene& s) {
     settingsMenu->SoundButton = sound;
 
     BuildTapToStartBand(layer, menu);
-    BuildRaceControls(menu->tapToStartContainer);
+    RaceMenu* raceControls = BuildRaceControls(menu->tapToStartContainer);
+    // Inside the level pill, under its title: a code or daily race leaves the saved level alone.
+    Element* note = Panel(level, "RaceNote", {0.08f, 0.06f}, {0.92f, 0.4f});
+    raceControls->note = AddLabel(note, "", Theme::CARD_TEXT_SIZE, Theme::WHITE);
+    raceControls->note->enabled = false;
+    raceControls->title = menu->LevelText;
     return main;
 }
 

@@ -96,8 +96,11 @@ const std::string& PaperPattern::TileSvg() {
 }
 
 void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
-    const float side = tile * ctx.unitsToPx;
-    if (side < 4.f || opacity <= 0.f) return;
+    if (tile * ctx.unitsToPx < 4.f || opacity <= 0.f) return;
+    // A tile a whole, even number of pixels on a grid on whole pixels, at every screen size: a painter then
+    // lays the paper as one repeating picture of two rows (the second set half a tile across), where a
+    // tile of a fraction of a pixel is drawn tile by tile. The tile is at most a pixel off its layout size.
+    const float side = 2.f * std::round(tile * ctx.unitsToPx * 0.5f);
     auto& p = ctx.painter;
     const std::string& svg = TileSvg();
     // The texture moves against its offset, as a scrolled texture does (y up on screen).
@@ -112,8 +115,8 @@ void PaperPattern::Draw(engine::DrawContext& ctx, const platform::RectF& px) {
     // counted on the texture, so a row keeps its place in the pattern as the offset passes whole tiles:
     // the row at the top edge is shifted when its number is odd.
     const int firstRow = -1 - int(std::floor(offset.y));
-    const float originY = px.y + shiftY - side - (firstRow % 2 != 0 ? side : 0.f);
-    p.FillTiles(_key, svg, px, px.x + shiftX - side, originY, side);
+    const float originY = std::round(px.y) + shiftY - side - (firstRow % 2 != 0 ? side : 0.f);
+    p.FillTiles(_key, svg, px, std::round(px.x) + shiftX - side, originY, side);
 }
 
 }  // namespace game

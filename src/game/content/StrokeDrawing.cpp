@@ -37,7 +37,9 @@ float StrokeDrawing::Progress() const {
     if (shareOverride >= 0.f) return std::min(shareOverride, 1.f);
     const engine::Element* e = GetElement();
     const auto* animator = e ? e->GetComponent<engine::Animator>() : nullptr;
-    return animator ? std::clamp(animator->NormalizedTime(), 0.f, 1.f) : 1.f;
+    if (!animator) return 1.f;
+    const float t = inkEnd > 0.f ? animator->NormalizedTime() / inkEnd : 1.f;
+    return std::clamp(t, 0.f, 1.f);
 }
 
 void StrokeDrawing::Draw(engine::DrawContext& ctx, const platform::RectF& px) {

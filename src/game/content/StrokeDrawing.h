@@ -26,6 +26,9 @@ class StrokeDrawing : public engine::Graphic {
     float shareOverride = -1.f;
     // Scale the ink's own bounds, not the whole grid, to the rectangle (a doodle shown large on a card).
     bool fitToInk = false;
+    // The share of the animator's time by which all of the ink is down (a doodle drawn in less time than
+    // its round).
+    float inkEnd = 1.f;
 
     StrokeDrawing() { color = INK; }
 

@@ -61,5 +61,9 @@ inline constexpr float ROAD_FINISH = 0.945f;
 inline constexpr engine::Vec2 ROAD_CARD_SIZE{220.f, 92.f};
 inline constexpr float LANE_HEIGHT = 128.f;
 inline constexpr float LANE_OFFSETS[3] = {LANE_HEIGHT, 0.f, -LANE_HEIGHT};
+// A code race's road has a fourth lane for the sender's card: narrower lanes and smaller cards, the four
+// lanes no taller than the three (the board's road fits three lanes at a tablet's 3:4).
+inline constexpr float GHOST_LANE_HEIGHT = 87.f;
+inline constexpr float GHOST_LANE_CARD_SCALE = 0.85f;
 
 }  // namespace game::Theme

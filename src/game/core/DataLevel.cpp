@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/core/DataState.h"
+#include "game/draw/DoodleRace.h"
 
 namespace game {
 
@@ -25,6 +26,9 @@ DataLevel& DataLevel::SetPlayers(std::vector<std::unique_ptr<Player>> listPlayer
 void DataLevel::TakeQuestion() {
     _question = Question();
     _question.SetCurrentDraw(DataState::GetCurrentDrawType());
+    // A doodle's round asks for its drawer's word, with the answers of the catalogue row it names.
+    if (const Doodle* doodle = DoodleRace::RoundDoodle(indexRound))
+        _question.SetCurrentDraw(DrawType(doodle->row));
     _taken = true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/DrawTypeHelper.h"
 #include "game/core/GameStateChange.h"
 #include "game/core/LevelHandlers.h"
+#include "game/draw/DoodleRace.h"
 #include "game/menus/LoseMenuManager.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/WinMenuManager.h"
@@ -36,6 +37,7 @@ void GameManager::Setup() {
     RegisterInstance();
     // The race seeds the shared generator before the level draws the bots' names from it.
     RaceSession::BeginScene();
+    DoodleRace::BeginScene();
     LevelHandlers::InitializeLevel();
     _dataLevel = &LevelHandlers::GetDataLevel();
 }
@@ -131,10 +133,10 @@ void GameManager::StartGame(int indexRound) {
     if (platform::Trace::Enabled()) {
         Question question = _dataLevel->GetQuestion();
         nlohmann::json answers = nlohmann::json::array();
-        for (DrawType t : question.GetAnswers()) answers.push_back(DrawTypeHelper::GetLabelByDrawType(t));
-        platform::Trace::Emit("question", {{"round", indexRound},
-                                           {"draw", DrawTypeHelper::GetLabelByDrawType(question.currentDraw)},
-                                           {"answers", answers}});
+        for (DrawType t : question.GetAnswers()) answers.push_back(DoodleRace::Label(t));
+        platform::Trace::Emit(
+            "question",
+            {{"round", indexRound}, {"draw", DoodleRace::Label(question.currentDraw)}, {"answers", answers}});
     }
 
     // The round's context stays with the game manager until the next round replaces it; the callbacks

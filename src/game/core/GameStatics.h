@@ -11,6 +11,7 @@
 #include "game/core/DataLevel.h"
 #include "game/core/DrawType.h"
 #include "game/core/GameState.h"
+#include "game/draw/DoodleState.h"
 #include "game/race/RaceState.h"
 
 namespace game {
@@ -24,12 +25,16 @@ struct GameStatics {
     int32_t currentObstacleIndex = 1;
     // The out-of-range saved question position last reported, so that it is reported once per load.
     std::optional<int32_t> reportedBadPosition;
+    // The preference store whose thrown write error was reported, so that it is reported once per store.
+    const void* reportedThrowingStore = nullptr;
     // LevelHandlers' level in play; created on first use.
     std::unique_ptr<DataLevel> dataLevel;
     // The screens' single registered instances, one slot per type.
     std::vector<std::pair<const void*, void*>> instances;
     // The race of the game scene, the race planned for the next one and the last finished race.
     RaceState race;
+    // The doodle race of the game scene, the one planned for the next, and the doodles being drawn.
+    DoodleState doodle;
 
     // The one object. Its address never changes, so references to its fields stay valid across Reset.
     static constexpr GameStatics& Get() { return _current; }

@@ -6,6 +6,7 @@
 #include "game/core/DataState.h"
 #include "game/core/GameStateChange.h"
 #include "game/core/LevelHandlers.h"
+#include "game/race/RaceSession.h"
 #include "game/services/PreferenceService.h"
 
 namespace game {
@@ -14,6 +15,8 @@ using Kestrune::Storage::PreferenceService;
 
 void LoadingManager::Setup() {
     RegisterInstance();
+    // The race just played is over: the level is set up at the saved level, not at a code's.
+    RaceSession::EndScene();
     LevelHandlers::InitializeLevel();
 }
 

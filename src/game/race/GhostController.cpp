@@ -9,14 +9,15 @@
 
 namespace game {
 
-// The sender is shown as a racer of no lane of the race (index 3), so its card is white.
-GhostController::GhostController() : _sender(std::make_unique<Player>(3)) {}
+// The sender is a racer of none of the race's three lanes, on a tint of its own.
+GhostController::GhostController() : _sender(std::make_unique<Player>(RaceSession::GHOST_INDEX)) {}
 GhostController::~GhostController() = default;
 
 void GhostController::Start() {
     if (ghost) ghost->SetActive(false);
     if (compareLine) compareLine->enabled = false;
     if (RaceSession::Kind() != RaceKind::Code) return;
+    if (layOutButtons) layOutButtons();
     _sender->SetPseudo(RaceSession::GhostName());
     _sender->SetFlagType(RaceSession::GhostFlag());
 }
@@ -25,10 +26,12 @@ void GhostController::Tick() {
     if (RaceSession::Kind() != RaceKind::Code) return;
     if (!_compared && RaceSession::Finished()) {
         _compared = true;
+        const std::string line = RaceSession::CompareLine();
         if (compareLine) {
-            compareLine->text = RaceSession::CompareLine();
+            compareLine->text = line;
             compareLine->enabled = true;
         }
+        if (platform::Trace::Enabled()) platform::Trace::Emit("friend", {{"line", line}});
     }
     const int round = RaceSession::CurrentRound();
     if (round != _round) {
@@ -48,11 +51,9 @@ void GhostController::Show(int round, int button, int points) {
         ghost->rect.Stretch(slotMin[button - 1], slotMax[button - 1]);
         ghost->SetActive(true);
         if (card) {
-            card->CreatePlayer(*_sender);
+            card->CreateGhost(*_sender);
             card->DisplayPointsContainer(points);
         }
-        for (auto* graphic : ghost->GetComponentsInChildren<engine::Graphic>(true))
-            graphic->color.a = GHOST_ALPHA;
     }
     if (platform::Trace::Enabled())
         platform::Trace::Emit("ghost", {{"round", round},

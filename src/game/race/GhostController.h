@@ -1,8 +1,9 @@
-// The sender's picks in a race from a code: a half-transparent card with the sender's name that appears
-// on the button they chose, at the moment they chose it, on a layer of its own above the answer panel
+// The sender's picks in a race from a code: a pale card with the sender's name and flag that appears
+// inside the button they chose, at the moment they chose it, on a layer of its own above the answer panel
 // (never among the panel's markers). At the end of the race it writes the comparison line.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/Behaviour.h"
@@ -16,15 +17,15 @@ class PlayerContainer;
 
 class GhostController : public engine::Behaviour {
   public:
-    // How opaque the ghost is.
-    static constexpr float GHOST_ALPHA = 0.55f;
-
     // The ghost's place over each answer button (button order), as anchors of the ghost's parent.
     engine::Vec2 slotMin[4] = {}, slotMax[4] = {};
+    // Makes room for the ghost inside each answer button, beside the word (wired by the scene's content);
+    // called at the start of a code race.
+    std::function<void()> layOutButtons;
     // The ghost card, placed over the button picked.
     engine::Element* ghost = nullptr;
     PlayerContainer* card = nullptr;
-    // "Zed 12 - you 9" under the end label; hidden outside code races.
+    // "Zed beat you by one round" under the end label; hidden outside code races.
     engine::Label* compareLine = nullptr;
 
     GhostController();

@@ -1,6 +1,6 @@
 // A finished race as a short URL-safe code: the seed its questions and bots drew from, its level and its
 // start in the drawing order, the sender's name and flag, and the sender's final pick of each round with
-// the moment it was made. Compact binary, a checksum, then base64url without padding.
+// the moment it was made. Compact binary in the framing every race code shares (RaceCodeText.h).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,8 @@ struct RacePick {
 };
 
 struct RaceCode {
+    // The format byte of the codes this game writes: a race of the drawings replayed by the rules, the
+    // random streams and the bots of this version (see RaceCodeText::FORMATS).
     static constexpr int VERSION = 1;
     // Longest text accepted; the longest code this game writes is 160 characters.
     static constexpr size_t MAX_TEXT_LENGTH = 200;
@@ -44,7 +46,8 @@ struct RaceCode {
     // The code as text (what a link carries after "#race=").
     std::string Encode() const;
     // Reads a code, or a link or command line holding one after "race=" or "--race "; on a damaged,
-    // foreign or too long text returns nothing and says why in `error`.
+    // foreign, too long or differently spelt text, or a code of a format this game no longer replays,
+    // returns nothing and says why in `error`.
     static std::optional<RaceCode> Decode(std::string_view text, std::string& error);
 };
 
@@ -53,6 +56,8 @@ struct RaceDate {
     int year = 1970, month = 1, day = 1;
     // "YYYY-MM-DD".
     std::string ToText() const;
+    // Reads "YYYY-MM-DD" (a real calendar date); nothing on any other text.
+    static std::optional<RaceDate> FromText(std::string_view text);
 };
 
 // The daily race of a UTC date: the same seed, level and start for everyone that day, and no sender.

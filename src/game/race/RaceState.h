@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ enum class RaceKind {
     Normal,  // the progression: saved level, saved drawing order
     Code,    // a race received as a code, raced against the sender's picks
     Daily,   // the day's race, the same for everyone
+    Doodle,  // a race of a friend's doodles (game/draw), at the saved level
 };
 
 struct PlannedRace {
@@ -25,6 +27,9 @@ struct PlannedRace {
 struct RaceState {
     std::optional<PlannedRace> planned;  // taken by the next game scene
     bool refused = false;                // a race sent could not be read: the next menu says so once
+    // Where ordinary races draw their seeds: forked from the shared generator at the first race of the
+    // launch, and never reseeded by a code or daily race (which reseed the shared generator).
+    std::optional<std::mt19937_64> seeds;
 
     // The race of the game scene in play.
     RaceKind kind = RaceKind::Normal;
@@ -41,6 +46,8 @@ struct RaceState {
     RaceKind lastKind = RaceKind::Normal;
     std::string lastCode;
     std::string lastSummary;  // the daily race's one line
+    std::string lastDaily;    // and its date
+    bool lastLoaded = false;  // read from the preferences (or made) this launch
 };
 
 }  // namespace game

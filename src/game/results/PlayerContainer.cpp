@@ -13,6 +13,11 @@ void PlayerContainer::CreatePlayer(Player& p) {
     SetColorPseudo(p.index);
 }
 
+void PlayerContainer::CreateGhost(Player& p) {
+    CreatePlayer(p);
+    if (pseudoContainer) pseudoContainer->color = GHOST_COLOR;
+}
+
 void PlayerContainer::SetPseudo(const std::string& p) {
     if (pseudo) pseudo->text = p;
 }

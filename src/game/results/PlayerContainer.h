@@ -24,8 +24,13 @@ class PlayerContainer : public engine::Behaviour {
     // The racer shown; owned by the level, never by the card.
     Player* currentPlayer = nullptr;
 
+    // The pale tint of the cards of a code race's sender, a colour none of the racers has.
+    static constexpr engine::Color GHOST_COLOR = engine::Color::FromBytes(0xDD, 0xD0, 0xF7);
+
     // Shows `p`: pseudonym, flag and colour. The points badge is left as it is.
     void CreatePlayer(Player& p);
+    // Shows the sender of a code race: as CreatePlayer, on the sender's own tint.
+    void CreateGhost(Player& p);
     void SetPseudo(const std::string& p);
     // Loads "Images/Flags/<name>"; an unknown flag or a missing picture leaves the image empty.
     void SetFlag(FlagType type);

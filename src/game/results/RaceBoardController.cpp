@@ -5,6 +5,8 @@
 #include "engine/Tween.h"
 #include "game/core/DataLevel.h"
 #include "game/core/Player.h"
+#include "game/draw/DoodleRace.h"
+#include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
 #include "platform/Trace.h"
 
@@ -36,6 +38,19 @@ engine::Element* RaceBoardController::GetRoadPlayer(int index) const {
     return card ? card->GetElement() : nullptr;
 }
 
+void RaceBoardController::MoveGhost(int points, int order) {
+    engine::Element* road = ghostContainer ? ghostContainer->GetElement() : nullptr;
+    if (!road || !road->ActiveSelf()) return;
+    float x = float(points) / float(totalPoint);
+    if (x >= FINISH_SNAP) x = 1.f;
+    if (platform::Trace::Enabled())
+        platform::Trace::Emit("move", {{"racer", "ghost"}, {"order", order}, {"x", x}});
+    const float y = road->rect.anchorMin.y;
+    const float delay = float(order) * ORDER_DELAY;
+    engine::Tweens::AnchorMin(road, {x, y}, MOVE_SECONDS).SetDelay(delay);
+    engine::Tweens::AnchorMax(road, {x, y}, MOVE_SECONDS).SetDelay(delay);
+}
+
 void RaceBoardController::Forward(Player& player, std::function<void()> onWin, std::function<void()> onLose,
                                   std::function<void()> onNextRound, int order) {
     engine::Element* road = GetRoadPlayer(player.index);
@@ -65,7 +80,26 @@ void RaceBoardController::Forward(Player& player, std::function<void()> onWin, s
                 isEnd = true;
                 if (auto* burst = road->GetComponentInChildren<engine::ParticleEffect>(true)) burst->Play();
             } else if (order == 2) {
-                if (onNextRound) onNextRound();
+                // A doodle race ends with its last doodle: the card furthest along wins (the player on a
+                // tie).
+                if (DoodleRace::IsLastRound(RaceSession::CurrentRound()) && !isEnd) {
+                    int leader = 0;
+                    for (int i = 1; i < 3; ++i) {
+                        engine::Element* a = GetRoadPlayer(i);
+                        engine::Element* b = GetRoadPlayer(leader);
+                        if (a && b && a->rect.anchorMin.x > b->rect.anchorMin.x) leader = i;
+                    }
+                    if (platform::Trace::Enabled())
+                        platform::Trace::Emit("outcome", {{"win", leader == 0}, {"racer", leader}});
+                    isEnd = true;
+                    if (leader == 0) {
+                        if (onWin) onWin();
+                    } else if (onLose) {
+                        onLose();
+                    }
+                } else if (onNextRound) {
+                    onNextRound();
+                }
             }
         });
 }

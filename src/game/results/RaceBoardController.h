@@ -21,6 +21,8 @@ class RaceBoardController : public engine::Behaviour {
     PlayerContainer* playerContainer1 = nullptr;
     PlayerContainer* playerContainer2 = nullptr;
     PlayerContainer* playerContainer3 = nullptr;
+    // The card of the sender of a code race, in a lane of its own (inactive otherwise).
+    PlayerContainer* ghostContainer = nullptr;
     // True once the race's outcome has been reported; never reset (one board runs one race).
     bool isEnd = false;
 
@@ -31,6 +33,9 @@ class RaceBoardController : public engine::Behaviour {
     // short of it, the third-ranked racer calls onNextRound.
     void Forward(Player& player, std::function<void()> onWin, std::function<void()> onLose,
                  std::function<void()> onNextRound, int order);
+    // Moves the sender's card to where `points` put it on the road, as a racer's move of that order does;
+    // it decides nothing (the sender's race was run when the code was made).
+    void MoveGhost(int points, int order);
     // The card element for a racer index 0..2, or null.
     engine::Element* GetRoadPlayer(int index) const;
 };

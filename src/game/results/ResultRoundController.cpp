@@ -2,6 +2,7 @@
 #include "game/results/ResultRoundController.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "engine/Components.h"
@@ -49,6 +50,21 @@ void ReportFinished(bool complete, int score) {
 
 }  // namespace
 
+ResultRoundController::ResultRoundController() = default;
+ResultRoundController::~ResultRoundController() = default;
+
+void ResultRoundController::Start() {
+    const bool withGhost = RaceSession::Kind() == RaceKind::Code;
+    if (withGhost) {
+        _ghost = std::make_unique<Player>(RaceSession::GHOST_INDEX);
+        _ghost->SetPseudo(RaceSession::GhostName());
+        _ghost->SetFlagType(RaceSession::GhostFlag());
+        if (raceBoardController && raceBoardController->ghostContainer)
+            raceBoardController->ghostContainer->CreateGhost(*_ghost);
+    }
+    if (layOutForGhost) layOutForGhost(withGhost);
+}
+
 void ResultRoundController::Setup() {
     _roundText = roundTitle ? roundTitle->GetComponentInChildren<engine::Label>(true) : nullptr;
     if (_roundText) _roundText->text = RoundText(_currentRound);
@@ -72,13 +88,27 @@ std::vector<PlayerContainer*> ResultRoundController::Rows() const {
 
 void ResultRoundController::SetPlayersContainer(const std::vector<Player*>& players) {
     auto rows = Rows();
-    for (size_t i = 0; i < players.size() && i < rows.size(); ++i)
-        if (rows[i]) rows[i]->CreatePlayer(*players[i]);
+    for (size_t i = 0; i < players.size() && i < rows.size(); ++i) {
+        if (!rows[i]) continue;
+        if (players[i] == _ghost.get())
+            rows[i]->CreateGhost(*players[i]);
+        else
+            rows[i]->CreatePlayer(*players[i]);
+    }
 }
 
 void ResultRoundController::Show(DataLevel& dataLevel, std::function<void()> onReset) {
     auto sorted = Rank(dataLevel);
-    SetPlayersContainer(sorted);
+    // The sender's row goes below every racer with as many points or more.
+    std::vector<Player*> shown = sorted;
+    size_t ghostRow = shown.size();
+    if (_ghost) {
+        _ghost->points = RaceSession::GhostRoundPoints(_currentRound);
+        ghostRow = 0;
+        while (ghostRow < shown.size() && shown[ghostRow]->points >= _ghost->points) ++ghostRow;
+        shown.insert(shown.begin() + std::ptrdiff_t(ghostRow), _ghost.get());
+    }
+    SetPlayersContainer(shown);
 
     engine::Element* title = roundTitle;
     Alpha(background ? background->GetElement() : nullptr, BACKGROUND_SHOWN_ALPHA, 0.25f).OnComplete([title] {
@@ -91,19 +121,30 @@ void ResultRoundController::Show(DataLevel& dataLevel, std::function<void()> onR
     AnchorMin(raceBoard, {0.1f, 0.2f}, 0.5f).SetDelay(1.5f);
     AnchorMax(raceBoard, {0.9f, 0.45f}, 0.5f)
         .SetDelay(1.5f)
-        .OnComplete([this, sorted, onReset = std::move(onReset)] {
+        .OnComplete([this, sorted, ghostRow, onReset = std::move(onReset)] {
             // The three callbacks of this showing, shared by the three moves.
             auto onWin = [this] { OnWin(); };
             auto onLose = [this] { OnLose(); };
             auto onNext = [this, onReset] { OnNextRound(onReset); };
             auto rows = Rows();
+            auto rowLabel = [&rows](size_t row) -> engine::Label* {
+                return row < rows.size() && rows[row] ? rows[row]->points : nullptr;
+            };
             for (size_t i = 0; i < sorted.size(); ++i) {
                 Player* racer = sorted[i];
-                engine::Label* label = i < rows.size() && rows[i] ? rows[i]->points : nullptr;
+                // The racers keep their order among themselves; the sender's row only shifts theirs.
+                engine::Label* label = rowLabel(_ghost && i >= ghostRow ? i + 1 : i);
                 int order = int(i);
                 DisplayPoints(label, racer->points, [this, racer, onWin, onLose, onNext, order] {
                     if (raceBoardController)
                         raceBoardController->Forward(*racer, onWin, onLose, onNext, order);
+                });
+            }
+            if (_ghost) {
+                const int total = RaceSession::GhostPointsAfter(_currentRound);
+                const int order = int(ghostRow);
+                DisplayPoints(rowLabel(ghostRow), _ghost->points, [this, total, order] {
+                    if (raceBoardController) raceBoardController->MoveGhost(total, order);
                 });
             }
         });

@@ -34,10 +34,17 @@ class ResultRoundController : public engine::Behaviour {
     // The tap prompt, shown by enabling it; starts hidden.
     engine::Label* tapToNext = nullptr;
     RaceBoardController* raceBoardController = nullptr;
-    // Child i carries the PlayerContainer of result row i.
+    // Child i carries the PlayerContainer of result row i; the fourth row shows the sender of a code race.
     engine::Element* playersParent = nullptr;
+    // Lays the rows and the race board out for three racers or for three and the sender's card (wired by
+    // the scene's content).
+    std::function<void(bool withGhost)> layOutForGhost;
+
+    ResultRoundController();
+    ~ResultRoundController() override;
 
     void Setup() override;
+    void Start() override;
     void Tick() override;
 
     // Shows the results of the question just played; `onReset` starts the next round after the tap.
@@ -66,6 +73,8 @@ class ResultRoundController : public engine::Behaviour {
     void OnLose();
     void OnNextRound(const std::function<void()>& onReset);
 
+    // The sender of a code race, as a racer of its own on the rows and the board; null otherwise.
+    std::unique_ptr<Player> _ghost;
     engine::Label* _roundText = nullptr;
     bool _canTapNext = false;
     int32_t _currentRound = 1;

@@ -9,6 +9,7 @@
 #include "game/core/DataLevel.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/core/LevelHandlers.h"
+#include "game/draw/DoodleRace.h"
 #include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
 #include "game/round/FastButtonController.h"
@@ -32,7 +33,7 @@ engine::Label* FindOwnLabel(const engine::Element& e) {
 }
 
 std::string RightLabel(const DataLevel& dataLevel) {
-    return DrawTypeHelper::GetLabelByDrawType(dataLevel.GetQuestion().currentDraw);
+    return DoodleRace::Label(dataLevel.GetQuestion().currentDraw);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void AnswersController::SetAnswerText(const DataLevel& dataLevel) {
     auto answers = Answers();
     for (size_t i = 0; i < answers.size() && i < choices.size(); ++i)
         if (engine::Label* label = answers[i] ? ButtonLabel(answers[i]->GetElement()) : nullptr)
-            label->text = DrawTypeHelper::GetLabelByDrawType(choices[i]);
+            label->text = DoodleRace::Label(choices[i]);
 }
 
 void AnswersController::Show(const std::vector<engine::Button*>& answers) {

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "game/core/DataLevel.h"
 #include "game/core/DrawTypeHelper.h"
+#include "game/draw/DoodleRace.h"
 #include "game/round/TimerController.h"
 
 namespace game {
@@ -33,9 +34,11 @@ engine::Animator* DrawingController::CurrentAnimator() const {
 
 void DrawingController::SetDraw(const DataLevel& dataLevel) {
     const DrawType draw = dataLevel.GetQuestion().currentDraw;
-    const engine::Template* drawPrefab = DrawTypeHelper::GetDrawPrefab(draw);
-    if (!drawPrefab) return;
-    engine::Element* copy = engine::Instantiate(*drawPrefab, GetElement());
+    // A doodle race's round shows the drawer's doodle, with its own clip.
+    engine::Element* doodle = DoodleRace::MakeDrawing(GetElement());
+    const engine::Template* drawPrefab = doodle ? nullptr : DrawTypeHelper::GetDrawPrefab(draw);
+    if (!doodle && !drawPrefab) return;
+    engine::Element* copy = doodle ? doodle : engine::Instantiate(*drawPrefab, GetElement());
     if (!copy) return;
     // The copy keeps the template's own name.
     if (copy->name.ends_with(COPY_SUFFIX)) copy->name.resize(copy->name.size() - COPY_SUFFIX.size());
@@ -44,8 +47,9 @@ void DrawingController::SetDraw(const DataLevel& dataLevel) {
     engine::Animator* animator = FindAnimator(*GetElement());
     _animatorElement = animator ? animator->GetElement()->Id() : engine::ElementId{};
     if (!animator) return;
-    animator->SetController(
-        DrawTypeHelper::GetAnimatorOverrideController(dataLevel.GetQuestion().currentDraw));
+    if (!doodle)
+        animator->SetController(
+            DrawTypeHelper::GetAnimatorOverrideController(dataLevel.GetQuestion().currentDraw));
     ApplySpeed(*animator);
 }
 

@@ -1,22 +1,17 @@
-// The store calls, text forms and trace events behind PreferenceService.
+// The store calls and text forms behind PreferenceService.
 #include "game/services/PreferenceService.h"
 
 #include <charconv>
 #include <memory>
 
+#include "game/core/GameStatics.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
-#include "platform/Trace.h"
 
 namespace Kestrune::Storage {
 namespace detail {
 namespace {
-
-void TraceWrite(const std::string& key, const char* kind, nlohmann::json value) {
-    if (platform::Trace::Enabled())
-        platform::Trace::Emit("pref", {{"key", key}, {"kind", kind}, {"value", std::move(value)}});
-}
 
 [[noreturn]] void ThrowFormat(const std::string& key, const std::string& what, const std::string& text) {
     throw PreferenceFormatError("preference \"" + key + "\": stored text \"" + text + "\" is not " + what);
@@ -72,7 +67,7 @@ namespace {
 
 // Logs a store's thrown write error, once per store.
 void ReportThrownWrite(const std::string& key, const std::string& reason) {
-    static const void* reportedStore = nullptr;
+    const void*& reportedStore = game::GameStatics::Get().reportedThrowingStore;
     const void* store = platform::GetServices().prefs;
     if (store && reportedStore == store) return;
     reportedStore = store;
@@ -99,19 +94,16 @@ bool Guarded(const std::string& key, Write&& write) {
 
 bool WriteInt(const std::string& key, int32_t value) {
     bool ok = Guarded(key, [&](platform::PreferenceStore& s) { return s.SetInt(key, value); });
-    TraceWrite(key, "int", value);
     return ok;
 }
 
 bool WriteFloat(const std::string& key, float value) {
     bool ok = Guarded(key, [&](platform::PreferenceStore& s) { return s.SetFloat(key, value); });
-    TraceWrite(key, "float", value);
     return ok;
 }
 
 bool WriteText(const std::string& key, const std::string& value) {
     bool ok = Guarded(key, [&](platform::PreferenceStore& s) { return s.SetString(key, value); });
-    TraceWrite(key, "text", value);
     return ok;
 }
 
@@ -122,7 +114,6 @@ int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue) {
         return true;
     });
     if (!ok) value = platform::PreferenceStore::SaturatedAdd(Store().GetInt(key, defaultValue), delta);
-    TraceWrite(key, "int", value);
     return value;
 }
 

@@ -22,7 +22,8 @@
 // a 64-bit integer, a date or a record. None of the game's own keys uses these forms.
 // Set never throws: it returns the store's result (false when the store refused the write; the store
 // has then logged why). A store that throws instead is caught here: the write returns false and the
-// error is logged once per store. Every write emits the trace event "pref" with key, kind and value.
+// error is logged once per store. The store traces each value ("pref", with key, kind and value) once it
+// is saved.
 #pragma once
 
 #include <cstdint>
@@ -94,11 +95,11 @@ platform::PreferenceStore& Store();
 int32_t ReadInt(const std::string& key, int32_t defaultValue);
 float ReadFloat(const std::string& key, float defaultValue);
 std::string ReadText(const std::string& key, const std::string& defaultValue);
-// Each write goes to the store once and emits the "pref" trace event.
+// Each write goes to the store once.
 bool WriteInt(const std::string& key, int32_t value);
 bool WriteFloat(const std::string& key, float value);
 bool WriteText(const std::string& key, const std::string& value);
-// Adds to the stored integer inside the store's save (see PreferenceStore::AddInt); traced as a write.
+// Adds to the stored integer inside the store's save (see PreferenceStore::AddInt).
 int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue);
 
 std::string Int64ToText(int64_t value);

@@ -2,11 +2,15 @@
 #include "platform/cairo/CairoPainter.h"
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <pango/pangocairo.h>
 #include <pixman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +20,7 @@
 
 #include "platform/cairo/CairoShadowCache.h"
 #include "platform/cairo/SvgCache.h"
+#include "platform/store/FileKind.h"
 
 namespace platform {
 
@@ -1388,7 +1393,33 @@ bool CairoPainter::WritePng(const std::string& path, std::string* error) const {
         return false;
     }
     cairo_surface_flush(_surface);
-    const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
+    // Opened without blocking and checked first: a FIFO or a device in the picture's place would hang
+    // or swallow the write.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string why = fd < 0 && errno != ENXIO ? std::strerror(errno)
+                                : fd < 0
+                                    ? "it is " + KindAt(path) + ", not a regular file"
+                                    : std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file";
+        if (fd >= 0) ::close(fd);
+        if (error) *error = "cannot write '" + path + "': " + why;
+        return false;
+    }
+    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        const int out = *static_cast<int*>(closure);
+        while (length > 0) {
+            const ssize_t n = ::write(out, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+            data += n;
+            length -= static_cast<unsigned int>(n);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    };
+    int out = fd;
+    cairo_status_t status = cairo_surface_write_to_png_stream(_surface, write, &out);
+    if (::close(fd) != 0 && status == CAIRO_STATUS_SUCCESS) status = CAIRO_STATUS_WRITE_ERROR;
     if (status != CAIRO_STATUS_SUCCESS) {
         if (error) *error = "cannot write '" + path + "': " + cairo_status_to_string(status);
         return false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cairo/SvgExpansion.h"
+
 namespace platform {
 
 namespace {
@@ -74,6 +76,11 @@ SvgCache::Document& SvgCache::Load(std::string_view key, std::string_view svgTex
     Document doc;
     doc.id = _nextId++;
     GError* error = nullptr;
+    std::string tooLarge;
+    if (!SvgWithinExpansion(svgText, tooLarge)) {
+        _lastError = "sprite '" + std::string(key) + "': " + tooLarge;
+        return _documents.emplace(std::string(key), doc).first->second;
+    }
     doc.handle = svgText.empty() ? nullptr
                                  : rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()),
                                                              svgText.size(), &error);

@@ -4,13 +4,16 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <librsvg/rsvg.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,18 +21,72 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
 #include "platform/cairo/CairoPainter.h"
 
 namespace platform {
+
+extern const char* const WINDOW_ICON_SVG;  // made by the build from data/doodle-derby.svg
+
 namespace {
 
 std::atomic<bool> g_quitRequested{false};
+
+// The window's smallest size in window units.
+constexpr int MIN_WIDTH = 90, MIN_HEIGHT = 160;
+// The window frame assumed before the window manager tells its own (a title bar, thin sides).
+constexpr WindowFrame FRAME_GUESS{32, 2, 2, 2};
+// Polls (about two seconds) to wait for the window manager to tell its frame before leaving the window
+// where it is.
+constexpr int PLACE_CHECKS = 120;
+// The icon's side in pixels, as the window manager is given it.
+constexpr int ICON_SIZE = 128;
+
+// The icon as an SDL surface (straight alpha, as SDL wants it); null when it does not render.
+SDL_Surface* RenderWindowIcon() {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(WINDOW_ICON_SVG),
+                                                   std::strlen(WINDOW_ICON_SVG), &error);
+    if (!handle) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ICON_SIZE, ICON_SIZE);
+    cairo_t* cr = cairo_create(cs);
+    RsvgRectangle viewport{0, 0, double(ICON_SIZE), double(ICON_SIZE)};
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    if (error) g_error_free(error);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    cairo_surface_flush(cs);
+    SDL_Surface* icon =
+        drawn ? SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_ARGB8888)
+              : nullptr;
+    if (icon) {
+        const unsigned char* src = cairo_image_surface_get_data(cs);
+        const int stride = cairo_image_surface_get_stride(cs);
+        for (int y = 0; y < ICON_SIZE; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(src + size_t(y) * size_t(stride));
+            auto* out =
+                reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+            for (int x = 0; x < ICON_SIZE; ++x) {
+                // Cairo's pixels carry premultiplied colour.
+                const uint32_t p = in[x], a = p >> 24;
+                auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+                out[x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+            }
+        }
+    }
+    cairo_surface_destroy(cs);
+    return icon;
+}
 
 // DD_DESKTOP_VERBOSE=1 logs the renderer chosen, the time to the first frame and the peak memory.
 bool Verbose() {
@@ -139,6 +196,29 @@ std::optional<Key> ShiftKeyFor(const SDL_Keysym& k) {
     }
 }
 
+// A game controller's button as a key: the D-pad moves the focus, A taps it, B goes back (as Escape
+// does), Start taps to start and to go on.
+std::optional<Key> ControllerKeyFor(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::FocusUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::FocusDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::FocusLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::FocusRight;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::Activate;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::Space;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Keys that act again while held down.
 bool Repeats(Key k) {
     return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right ||
@@ -228,11 +308,23 @@ class DesktopWindow::Impl {
 
     std::vector<InputEvent> _events;
     double _dt = 0;
+    bool _focused = true;
+    bool _minimised = false;
+    std::vector<SDL_GameController*> _controllers;
+    int _stick[2] = {0, 0};  // the left stick's x and y: -1, 0 or 1 (pushed past the middle)
+    WindowPlace _place;      // the last place while neither maximised nor fullscreen
 
   private:
     // Handles one event: input becomes an input event, window changes are acted on.
     void Handle(const SDL_Event& ev);
     void Relayout();
+    // Where the window opens: as asked, as left last time, or fitted to the display's usable area.
+    WindowPlace FirstPlace(const WindowFrame& frame) const;
+    // Keeps the window's place while it is a plain window (not maximised, fullscreen or minimised).
+    void KeepPlace();
+    // Places the window again once the window manager's frame is known: some place the frame, not the
+    // window, where asked, and a frame other than the one assumed changes what fits.
+    void PlaceInFrame();
     // Shows the painter's picture: only `damage`, or all of it.
     void Show(const std::vector<RectF>& damage, bool all);
     void SyncTextInput(const FocusedField* field);
@@ -263,6 +355,7 @@ class DesktopWindow::Impl {
     bool _fingerHeld = false;
     SDL_FingerID _finger = 0;
     int _errors = 0;
+    int _placeChecks = 0;  // polls left to wait for the window manager's frame
 };
 
 bool DesktopWindow::Impl::Open(std::string& why) {
@@ -274,13 +367,19 @@ bool DesktopWindow::Impl::Open(std::string& why) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow(_cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(_cfg.width, 90), std::max(_cfg.height, 160), flags);
+    const WindowPlace first = FirstPlace(FRAME_GUESS);
+    _window = SDL_CreateWindow(_cfg.title.c_str(), first.x, first.y, first.w, first.h, flags);
     if (!_window) {
         why = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(_window, 90, 160);
+    SDL_SetWindowMinimumSize(_window, MIN_WIDTH, MIN_HEIGHT);
+    if (SDL_Surface* icon = RenderWindowIcon()) {
+        SDL_SetWindowIcon(_window, icon);
+        SDL_FreeSurface(icon);
+    }
+    _placeChecks = _cfg.sizeAsked || _cfg.fullscreen ? 0 : PLACE_CHECKS;
+    KeepPlace();
     // A GPU renderer where there is a GPU; otherwise the window's framebuffer, updated rectangle by
     // rectangle, which costs less than any renderer's full copy of every frame.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -321,8 +420,67 @@ bool DesktopWindow::Impl::Open(std::string& why) {
     return true;
 }
 
+WindowPlace DesktopWindow::Impl::FirstPlace(const WindowFrame& frame) const {
+    const int w = std::max(_cfg.width, MIN_WIDTH), h = std::max(_cfg.height, MIN_HEIGHT);
+    std::vector<WindowPlace> usable;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            usable.push_back({r.x, r.y, r.w, r.h});
+    }
+    if (usable.empty()) return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), w, h};
+    if (_cfg.sizeAsked) {
+        const WindowPlace& u = usable[0];
+        return {u.x + (u.w - w) / 2, u.y + std::max(frame.top, (u.h - h) / 2), w, h};
+    }
+    if (!_cfg.placeFile.empty())
+        if (auto kept = ReadWindowPlace(_cfg.placeFile))
+            if (auto p = PlaceOnDisplays(*kept, usable, frame, MIN_WIDTH, MIN_HEIGHT)) return *p;
+    return FitWindow(usable[0], w, h, frame);
+}
+
+void DesktopWindow::Impl::PlaceInFrame() {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+        frame.top + frame.left + frame.bottom + frame.right == 0) {
+        --_placeChecks;
+        return;
+    }
+    _placeChecks = 0;
+    if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))
+        return;
+    const WindowPlace want = FirstPlace(frame);
+    WindowPlace now;
+    SDL_GetWindowPosition(_window, &now.x, &now.y);
+    SDL_GetWindowSize(_window, &now.w, &now.h);
+    if (now == want) return;
+    SDL_SetWindowSize(_window, want.w, want.h);
+    SDL_SetWindowPosition(_window, want.x, want.y);
+    Relayout();  // a new size asks for a new framebuffer before the next present
+}
+
+void DesktopWindow::Impl::KeepPlace() {
+    if (!_window) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                 SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+        return;
+    WindowPlace p;
+    SDL_GetWindowPosition(_window, &p.x, &p.y);
+    SDL_GetWindowSize(_window, &p.w, &p.h);
+    if (p.w > 0 && p.h > 0) _place = p;
+}
+
 void DesktopWindow::Impl::Shutdown() {
+    if (_window && !_cfg.placeFile.empty() && _place.w > 0) {
+        std::string error;
+        if (!WriteWindowPlace(_cfg.placeFile, _place, &error)) Log::Write("desktop: " + error);
+    }
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    // Closed here while the controller subsystem is up; quitting it closes every controller itself.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (SDL_GameController* gc : _controllers) SDL_GameControllerClose(gc);
+    _controllers.clear();
     if (_frame) SDL_FreeSurface(_frame);
     if (_texture) SDL_DestroyTexture(_texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -392,13 +550,30 @@ void DesktopWindow::Impl::Handle(const SDL_Event& ev) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     Relayout();
+                    KeepPlace();
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_MOVED:
+                    KeepPlace();
+                    break;
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    _minimised = false;
                     _presentAll = true;
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    _presentAll = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    _minimised = true;
+                    ReleasePointer();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    _focused = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    _focused = false;
                     ReleasePointer();
                     break;
                 default:
@@ -455,6 +630,10 @@ void DesktopWindow::Impl::Handle(const SDL_Event& ev) {
                 SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
             if (k.mod & (KMOD_ALT | KMOD_GUI)) break;
+            if (k.sym == SDLK_q && (k.mod & KMOD_CTRL)) {
+                _quit = true;
+                break;
+            }
             std::optional<Key> key = (k.mod & KMOD_CTRL) ? CtrlKeyFor(k) : std::nullopt;
             if (!(k.mod & KMOD_CTRL) && (k.mod & KMOD_SHIFT)) key = ShiftKeyFor(k);
             if (!key && !(k.mod & KMOD_CTRL)) key = KeyFor(k);
@@ -465,6 +644,37 @@ void DesktopWindow::Impl::Handle(const SDL_Event& ev) {
         case SDL_TEXTINPUT:
             _events.push_back(InputEvent::Typed(Kind::Text, ev.text.text));
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* gc = SDL_GameControllerOpen(ev.cdevice.which)) _controllers.push_back(gc);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = _controllers.begin(); it != _controllers.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    _controllers.erase(it);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (auto key = ControllerKeyFor(ev.cbutton.button)) _events.push_back(InputEvent::KeyDown(*key));
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            // The stick moves the focus once each time it is pushed past halfway, and again only after it
+            // came back near the middle.
+            const bool x = ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (!x && ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            int& state = _stick[x ? 0 : 1];
+            const int v = ev.caxis.value;
+            if (state == 0 && (v > 16384 || v < -16384)) {
+                state = v > 0 ? 1 : -1;
+                const Key key = x ? (state > 0 ? Key::FocusRight : Key::FocusLeft)
+                                  : (state > 0 ? Key::FocusDown : Key::FocusUp);  // SDL's y grows downwards
+                _events.push_back(InputEvent::KeyDown(key));
+            } else if (state != 0 && v < 9830 && v > -9830) {
+                state = 0;
+            }
+            break;
+        }
         default:
             break;
     }
@@ -534,6 +744,7 @@ bool DesktopWindow::Impl::Poll() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev);
     if (_quit || g_quitRequested) return false;
+    if (_placeChecks > 0) PlaceInFrame();
     _dt = Seconds(_frameStart - _last);
     _last = _frameStart;
     return true;
@@ -582,6 +793,22 @@ void DesktopWindow::Impl::Rest() {
         if (left < 0.001) break;
         SDL_Delay(Uint32(std::max(1, int(left * 1000.0))));
     }
+}
+
+void DesktopWindow::Wait() {
+    SDL_WaitEvent(nullptr);
+}
+
+bool DesktopWindow::Focused() const {
+    return _impl->_focused;
+}
+
+bool DesktopWindow::Minimised() const {
+    return _impl->_minimised;
+}
+
+WindowPlace DesktopWindow::LastPlace() const {
+    return _impl->_place;
 }
 
 DesktopWindow::DesktopWindow(DesktopWindowConfig config) : _impl(std::make_unique<Impl>(std::move(config))) {}
@@ -647,18 +874,104 @@ void RequestDesktopQuit() {
     }
 }
 
+namespace {
+
+// How long the display has to answer before the game gives up on it.
+constexpr int DISPLAY_ANSWER_SECONDS = 15;
+
+// Ends the program with exit status 2 and `message` when Done is not called in time.
+class DisplayWatchdog {
+  public:
+    explicit DisplayWatchdog(std::string message)
+        : _message(std::move(message)), _thread([this] {
+              std::unique_lock lock(_mutex);
+              if (_done.wait_for(lock, std::chrono::seconds(DISPLAY_ANSWER_SECONDS),
+                                 [this] { return _finished; }))
+                  return;
+              std::fprintf(stderr, "%s\n", _message.c_str());
+              std::fflush(stderr);
+              std::_Exit(2);
+          }) {}
+    ~DisplayWatchdog() { Done(); }
+    DisplayWatchdog(const DisplayWatchdog&) = delete;
+    DisplayWatchdog& operator=(const DisplayWatchdog&) = delete;
+    void Done() {
+        {
+            std::lock_guard lock(_mutex);
+            _finished = true;
+        }
+        _done.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+  private:
+    std::string _message;
+    std::mutex _mutex;
+    std::condition_variable _done;
+    bool _finished = false;
+    std::thread _thread;
+};
+
+}  // namespace
+
+bool IsInvisibleVideoDriver(const char* name) {
+    if (!name) return false;
+    for (const char* invisible : {"dummy", "offscreen", "evdev"})
+        if (SDL_strcasecmp(name, invisible) == 0) return true;
+    return false;
+}
+
 bool DesktopDisplayAvailable(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    auto set = [](const char* name) {
+    auto value = [](const char* name) -> std::string {
         const char* v = std::getenv(name);
-        return v && *v;
+        return v ? v : "";
     };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    const bool asked = !value("SDL_VIDEODRIVER").empty();
+    const std::string x11 = value("DISPLAY"), wayland = value("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty() && !asked) {
         if (why) *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
+    // SDL would fall back to a driver that draws into memory when the display does not answer, and the
+    // game would run unseen: only the drivers of the displays named are tried, unless one is asked for.
+    if (!asked) {
+        std::string drivers;
+        for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            // The driver of each display named; no console driver, which would take over the screen.
+            const bool wanted = name && ((SDL_strcasecmp(name, "x11") == 0 && !x11.empty()) ||
+                                         (SDL_strcasecmp(name, "wayland") == 0 && !wayland.empty()));
+            if (!wanted) continue;
+            drivers += (drivers.empty() ? "" : ",") + std::string(name);
+        }
+        if (drivers.empty()) {
+            if (why)
+                *why = std::string("this build of SDL cannot show a window on ") +
+                       (x11.empty() ? "Wayland" : "X11");
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    const std::string where = !x11.empty() ? "the display " + x11 : "the Wayland display " + wayland;
+    // A server that takes the connection and never answers would hold the start for ever.
+    DisplayWatchdog watchdog(DesktopNoDisplayMessage("no answer from " + where + " in " +
+                                                     std::to_string(DISPLAY_ANSWER_SECONDS) + " s"));
+    const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    watchdog.Done();
+    // What SDL set up on the way (its D-Bus connection) goes too, when nothing else of SDL is in use.
+    auto quitSdl = [] {
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    };
+    if (initialised != 0) {
+        if (why) *why = "nothing answers at " + where + " (SDL: " + SDL_GetError() + ")";
+        quitSdl();
+        return false;
+    }
+    if (!asked && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (why) *why = "nothing answers at " + where;
+        quitSdl();
         return false;
     }
     return true;
@@ -666,7 +979,8 @@ bool DesktopDisplayAvailable(std::string* why) {
 
 std::string DesktopNoDisplayMessage(const std::string& why) {
     return "doodle-derby: " + why +
-           "; try ./play --web (the browser build) or ./play --headless (a demo race)";
+           "; doodle-derby --headless plays a demo race without a window, and doodle-derby --help lists the "
+           "options";
 }
 
 }  // namespace platform

@@ -5,11 +5,14 @@
 //
 // The game's screen is the whole window in drawable pixels (high-density aware). Mouse button 1 and the
 // first finger are the primary pointer; the keys the game knows are passed on; typed text is passed on
-// only while the frame reports a focused field. F11 toggles fullscreen. Without a GPU the window's own
-// framebuffer is updated rectangle by rectangle; with one, a streaming texture is. A frame that repainted
-// nothing presents nothing.
+// only while the frame reports a focused field. F11 toggles fullscreen, Ctrl+Q quits. A game controller's
+// D-pad and left stick move the game's focus (the Focus keys), A taps it (Activate), B goes back (Escape),
+// Start taps to start (Space). Without a GPU the
+// window's own framebuffer is updated rectangle by rectangle; with one, a streaming texture is. A frame that
+// repainted nothing presents nothing.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,12 +20,19 @@
 #include "platform/FrameOutput.h"
 #include "platform/InputEvent.h"
 #include "platform/Painter.h"
+#include "platform/desktop/WindowPlace.h"
 
 namespace platform {
 
 struct DesktopWindowConfig {
     int width = 540;  // window size in window units
     int height = 960;
+    // The size was asked for (--size): the window opens at it, centred on the display. Otherwise it opens
+    // where the player left it (placeFile), or as large as the display's usable area allows at this
+    // size's shape, with its title bar on screen.
+    bool sizeAsked = false;
+    // Where the window's last place is kept (empty: nowhere); written when the window closes.
+    std::filesystem::path placeFile;
     std::string title = "Doodle Derby";
     bool fullscreen = false;
 };
@@ -52,6 +62,15 @@ class DesktopWindow {
     // Sleeps out the rest of the display's refresh period; input that comes meanwhile waits for the next
     // poll.
     void Rest();
+    // Sleeps until the next event comes (the game is paused: nothing to draw until something happens).
+    void Wait();
+    // The window has the keyboard (true until the window manager says otherwise).
+    bool Focused() const;
+    // The window is minimised or hidden.
+    bool Minimised() const;
+    // Where the window is, in the desktop's coordinates (its client area; the last place it had while it
+    // was neither maximised nor fullscreen).
+    WindowPlace LastPlace() const;
     // Closes the window and SDL.
     void Shutdown();
 
@@ -67,7 +86,11 @@ void RequestDesktopQuit();
 // up on success, so that opening the window starts quicker.
 bool DesktopDisplayAvailable(std::string* why);
 
-// The one line printed when there is no display.
+// The one line printed when there is no display; it names the program's other ways to play.
 std::string DesktopNoDisplayMessage(const std::string& why);
+
+// True for SDL's video drivers that show nothing on a screen (dummy, offscreen, evdev): the window uses
+// one only when SDL_VIDEODRIVER names it.
+bool IsInvisibleVideoDriver(const char* name);
 
 }  // namespace platform

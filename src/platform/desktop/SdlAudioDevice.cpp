@@ -44,7 +44,7 @@ bool SdlAudioDevice::Open() {
         return false;
     }
     std::lock_guard lock(_mutex);
-    if (_mixer.VoiceCount() > 0) {
+    if (_mixer.VoiceCount() > 0 && !_held) {
         SDL_PauseAudioDevice(_device, 0);
         _paused = false;
     }
@@ -67,11 +67,32 @@ void SdlAudioDevice::Play(ClipId id, float volume) {
         std::lock_guard lock(_mutex);
         _mixer.Add(std::move(samples), volume);
     }
-    if (_device && _paused) {
+    if (_device && _paused && !_held) {
         SDL_PauseAudioDevice(_device, 0);
         _paused = false;
     }
     _quietSince = 0;
+}
+
+void SdlAudioDevice::SetPaused(bool on) {
+    if (on == _held) return;
+    _held = on;
+    _quietSince = 0;
+    if (!_device) return;
+    if (on) {
+        if (!_paused) SDL_PauseAudioDevice(_device, 1);
+        _paused = true;
+        return;
+    }
+    size_t voices;
+    {
+        std::lock_guard lock(_mutex);
+        voices = _mixer.VoiceCount();
+    }
+    if (voices > 0) {
+        SDL_PauseAudioDevice(_device, 0);
+        _paused = false;
+    }
 }
 
 void SdlAudioDevice::Update() {

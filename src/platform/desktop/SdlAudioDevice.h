@@ -32,6 +32,8 @@ class SdlAudioDevice final : public AudioDevice {
     // Decodes the clip and converts it to the output's format once.
     ClipId Load(const std::string& path, const std::string& bytes, std::string* error) override;
     void Play(ClipId id, float volume) override;
+    // Holds the output where it is while the game is paused; the clips playing go on from there after.
+    void SetPaused(bool on) override;
 
     // Pauses the output after a quiet second, so that a silent game wakes no audio thread.
     void Update();
@@ -42,6 +44,7 @@ class SdlAudioDevice final : public AudioDevice {
     uint32_t _device = 0;
     bool _subsystem = false;
     bool _paused = true;
+    bool _held = false;  // the game is paused: the output stays paused whatever is playing
     uint64_t _quietSince = 0;
     std::string _error;
     std::mutex _mutex;  // guards _mixer, shared with the audio thread

@@ -11,14 +11,10 @@ SdlRumbleBridge::SdlRumbleBridge() = default;
 
 bool SdlRumbleBridge::Open() {
     if (_subsystem) return true;
+    // The window takes the controllers' events (buttons, the stick, plugging in); the raw joystick
+    // events are of no use to it.
     _subsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (_subsystem) {
-        // The game reads no controller input. Ignoring these events also keeps SDL_WaitEventTimeout
-        // sleeping instead of polling while a controller is plugged in; hot-plugging is picked up by
-        // updating the joystick list before each rumble instead.
-        SDL_GameControllerEventState(SDL_IGNORE);
-        SDL_JoystickEventState(SDL_IGNORE);
-    }
+    if (_subsystem) SDL_JoystickEventState(SDL_IGNORE);
     return _subsystem;
 }
 

@@ -1,23 +1,35 @@
-// The headless clock: the start's local time plus the run's seconds.
+// The headless clock: the start's time plus the run's seconds, read as local time or as UTC.
 #include "platform/headless/HeadlessClock.h"
-
-#include <ctime>
 
 namespace platform {
 
+namespace {
+
+LocalDateTime FromTm(const std::tm& tm) {
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace
+
 HeadlessClock::HeadlessClock(std::function<double()> seconds)
-    : _seconds(std::move(seconds)), _base(SystemClock().Now()) {}
+    : _seconds(std::move(seconds)), _base(std::time(nullptr)) {}
+
+std::time_t HeadlessClock::At() const {
+    return _base + std::time_t(_seconds ? _seconds() : 0.0);
+}
 
 LocalDateTime HeadlessClock::Now() {
+    std::time_t at = At();
     std::tm tm{};
-    tm.tm_year = _base.year - 1900;
-    tm.tm_mon = _base.month - 1;
-    tm.tm_mday = _base.day;
-    tm.tm_hour = _base.hour;
-    tm.tm_min = _base.minute;
-    tm.tm_sec = _base.second + int(_seconds ? _seconds() : 0.0);
-    timegm(&tm);  // normalises the fields
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    localtime_r(&at, &tm);
+    return FromTm(tm);
+}
+
+LocalDateTime HeadlessClock::UtcNow() {
+    std::time_t at = At();
+    std::tm tm{};
+    gmtime_r(&at, &tm);
+    return FromTm(tm);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// The headless backend's clock: the local time at the start of the run, moved on by the run's own
+// The headless backend's clock: the system's time at the start of the run, moved on by the run's own
 // seconds (the engine's real time), so that a run is the same however fast it goes.
 #pragma once
 
+#include <ctime>
 #include <functional>
 
 #include "platform/Clock.h"
@@ -13,10 +14,14 @@ class HeadlessClock final : public Clock {
     // `seconds` tells how far the run has got since its start.
     explicit HeadlessClock(std::function<double()> seconds);
     LocalDateTime Now() override;
+    // The same moment in UTC, so that the day's race is the UTC date's under any time zone.
+    LocalDateTime UtcNow() override;
 
   private:
+    std::time_t At() const;
+
     std::function<double()> _seconds;
-    LocalDateTime _base;
+    std::time_t _base;
 };
 
 }  // namespace platform

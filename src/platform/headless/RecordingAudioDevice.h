@@ -18,6 +18,7 @@ class RecordingAudioDevice final : public AudioDevice {
     void Play(ClipId id, float volume) override {
         if (const PcmClip* clip = _clips.Get(id)) played.push_back({clip->key, volume});
     }
+    void SetPaused(bool on) override { paused = on; }
     // The decoded clip of `id`, null for an unknown id.
     const PcmClip* Clip(ClipId id) const { return _clips.Get(id); }
 
@@ -26,6 +27,7 @@ class RecordingAudioDevice final : public AudioDevice {
         float volume;
     };
     std::vector<Entry> played;
+    bool paused = false;
 
   private:
     DecodedClips _clips;

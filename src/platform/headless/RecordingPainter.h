@@ -8,30 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DrawOps.h"
 #include "platform/Painter.h"
 
 namespace platform {
 
+// What the recording painter records: the frame's start and end, the state calls and the shapes of
+// platform/DrawOps.h. A tiled backdrop is recorded as the sprites it lays (Painter::FillTiles), and a new
+// transform through the calls that follow it.
+#define DD_RECORDED_KIND(call, opcode, kind) call,
 enum class OpKind {
     BeginFrame,
     EndFrame,
-    Save,
-    Restore,
-    Translate,
-    Scale,
-    Rotate,
-    MultiplyAlpha,
-    ClipRect,
-    FillRoundedRect,
-    StrokeRoundedRect,
-    FillShadow,
-    FillCircle,
-    FillRingSector,
-    StrokePolyline,
-    FillPolygon,
-    DrawText,
-    DrawSvg,
+    DD_PAINT_STATE_CALLS(DD_RECORDED_KIND) DD_PAINT_SHAPES(DD_RECORDED_KIND)
 };
+#undef DD_RECORDED_KIND
 
 // One recorded call. `num` holds the call's numbers:
 //   BeginFrame: width, height                      Translate, Scale: x, y

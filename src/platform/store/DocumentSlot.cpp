@@ -1,4 +1,4 @@
-// What every document slot shares: the time stamp of aside names.
+// What every document slot shares: the time stamp of aside names and the size limits' reasons.
 #include "platform/store/DocumentSlot.h"
 
 #include <ctime>
@@ -12,6 +12,23 @@ std::string DocumentSlot::AsideStamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &tm);
     return buf;
+}
+
+namespace {
+
+std::string Mebibytes(std::uintmax_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + " MiB";
+}
+
+}  // namespace
+
+std::string DocumentSlot::TooLargeToRead() {
+    return "it is larger than " + Mebibytes(MAX_BYTES);
+}
+
+std::string DocumentSlot::TooLargeToWrite() {
+    return " would be larger than " + Mebibytes(MAX_WRITE_BYTES) +
+           ", so the saved document is kept as it was";
 }
 
 }  // namespace platform

@@ -12,8 +12,18 @@ namespace platform {
 
 class DocumentSlot {
   public:
-    // Larger documents are treated as damaged, and documents this large are never written.
-    static constexpr std::uintmax_t MAX_BYTES = 1024 * 1024;
+    // Larger documents are treated as damaged. The game's own are a few kilobytes.
+    static constexpr std::uintmax_t MAX_BYTES = 4 * 1024 * 1024;
+    // Larger ones are never written: a save that would pass it keeps the document as it was. Twice the
+    // read limit, so that any document that could be read can be written back with a run's changes.
+    static constexpr std::uintmax_t MAX_WRITE_BYTES = 2 * MAX_BYTES;
+
+    // How long Lock waits for another copy of the game to let go of the slot.
+    enum class LockWait {
+        Once,       // one try: a change that cannot be saved now waits for a later save
+        Bounded,    // up to LOCK_WAIT_MS while the document does not change (a stopped copy)
+        UntilFree,  // as long as it takes (the last saves of a run), saying so once a second
+    };
 
     struct Reading {
         enum class Kind { Missing, Text, Unreadable };
@@ -36,11 +46,14 @@ class DocumentSlot {
     static constexpr int LOCK_WAIT_MS = 1000;
 
     // Keeps other copies of the game from saving the slot until Unlock. Best effort: a slot that cannot
-    // be locked (a read-only folder) goes on unlocked. False, with `error` naming the lock and the
-    // reason, when another copy held it for longer than LOCK_WAIT_MS or the lock is not a plain file: a
-    // save must then be refused (reads may go on, as saves replace the document whole).
+    // be locked (a read-only folder, where no save can succeed either) goes on unlocked. False, with
+    // `error` naming the lock and the reason, when another copy held it for longer than the wait allows
+    // or the lock is not a plain file that could be replaced: a save must then be refused (reads may go
+    // on, as saves replace the document whole).
     virtual bool Lock(std::string& error) = 0;
     virtual void Unlock() = 0;
+    // How the next Lock waits; slots that never wait for another copy ignore it.
+    void SetLockWait(LockWait wait) { _lockWait = wait; }
 
     // Slots whose lock another part of the system grants later (a browser's lock manager) take a save
     // here instead of making the caller wait: true when `save` will be called once the lock is held, and
@@ -68,6 +81,12 @@ class DocumentSlot {
   protected:
     // "<local timestamp>" of an aside name, e.g. "20270103T091500".
     static std::string AsideStamp();
+    // The reasons for a document over the limits: "it is larger than 4 MiB", " would be larger than 8
+    // MiB, so the saved document is kept as it was".
+    static std::string TooLargeToRead();
+    static std::string TooLargeToWrite();
+
+    LockWait _lockWait = LockWait::Bounded;
 };
 
 // Locks a slot for one scope; Held() tells whether saving is allowed.

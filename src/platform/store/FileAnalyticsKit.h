@@ -26,6 +26,9 @@ class FileAnalyticsKit final : public AnalyticsKit {
     // Appends one line; a failure is reported through SaveRefusal (once per folder and run) and otherwise
     // ignored.
     void Append(const std::string& line);
+    // Appends to a new file of the folder's own in place of the one open as `fd`, which is linked from
+    // elsewhere too; false with `error` when it cannot.
+    bool AppendToACopy(int fd, const std::string& line, std::string& error);
 
     std::filesystem::path _path;
 };

@@ -6,14 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "platform/Log.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/ExitWait.h"
+#include "platform/store/FileKind.h"
 #include "platform/store/SaveRefusal.h"
 
 namespace platform {
@@ -28,21 +30,19 @@ bool SameTime(const timespec& a, const timespec& b) {
 // without blocking (a FIFO in their place would hang the open); what is there is checked with fstat.
 constexpr int SAFE_OPEN = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
-// How long locks only try once after a wait ran out.
-constexpr std::chrono::milliseconds NO_WAIT_AFTER_TIMEOUT{2000};
 // The longest wait while other copies keep saving, in lock waits.
 constexpr int PROGRESS_WAITS = 10;
+// How often a wait without end says what it waits for.
+constexpr std::chrono::seconds WAIT_REPORT{1};
 
 using SteadyClock = std::chrono::steady_clock;
-std::atomic<SteadyClock::rep> noWaitUntil{0};
 
 std::string NotRegular(const std::filesystem::path& path, mode_t mode) {
-    const char* what = S_ISDIR(mode)    ? "a folder"
-                       : S_ISFIFO(mode) ? "a FIFO"
-                       : S_ISSOCK(mode) ? "a socket"
-                       : S_ISLNK(mode)  ? "a symbolic link"
-                                        : "a device";
-    return path.string() + " is " + what + ", not a regular file";
+    return path.string() + " is " + KindOfFile(mode) + ", not a regular file";
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -75,58 +75,73 @@ std::string FileSlot::Place() const {
     return SaveRefusal::FolderOf(_path);
 }
 
-bool FileSlot::Lock(std::string& error) {
-    if (_readOnly) return true;
-    if (_lockFd < 0) {
+bool FileSlot::OpenLock(std::string& error) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         _lockFd = ::open(_lockPath.c_str(), O_RDWR | O_CREAT | SAFE_OPEN, 0644);
         // A read-only folder may still hold the lock file of an earlier run; flock works on it as well.
         if (_lockFd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
             _lockFd = ::open(_lockPath.c_str(), O_RDONLY | SAFE_OPEN);
-        if (_lockFd < 0 && errno == ELOOP) {
-            error = _lockPath.string() + " is a symbolic link, not a regular file";
-            return false;
-        }
+        const int openError = errno;
         struct stat st {};
-        if (_lockFd >= 0 && (::fstat(_lockFd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(_lockFd);
+        if (_lockFd >= 0 && ::fstat(_lockFd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+        if (_lockFd >= 0) ::close(_lockFd);
+        _lockFd = -1;
+        struct stat there {};
+        if (::lstat(_lockPath.c_str(), &there) != 0) {
+            // Nothing there and nothing can be made: no save can be made in this folder either.
             _lockFd = -1;
-            error = NotRegular(_lockPath, st.st_mode);
+            return openError == EACCES || openError == EROFS || openError == EPERM || openError == ENOENT ||
+                           openError == ENOTDIR
+                       ? true
+                       : (error = "cannot open " + _lockPath.string() + ": " + std::strerror(openError),
+                          false);
+        }
+        if (S_ISREG(there.st_mode)) {
+            // A regular file that still cannot be opened: a folder where saves fail anyway.
+            if (openError == EACCES || openError == EROFS || openError == EPERM) return true;
+            continue;
+        }
+        // Something in the lock's place (a folder, a socket, a FIFO, a link) would turn locking off: it
+        // is moved aside and a new lock file made.
+        std::filesystem::path aside = _lockPath;
+        aside += ".corrupt-" + AsideStamp();
+        for (int n = 2; ::lstat(aside.c_str(), &st) == 0; ++n) {
+            aside = _lockPath;
+            aside += ".corrupt-" + AsideStamp() + "-" + std::to_string(n);
+        }
+        if (::rename(_lockPath.c_str(), aside.c_str()) != 0) {
+            if (errno == ENOENT) continue;  // another copy moved it aside just now
+            error = NotRegular(_lockPath, there.st_mode) +
+                    ", and it cannot be moved aside: " + std::strerror(errno);
             return false;
         }
+        Log::Write("Lock " + _lockPath.string() + " was " + KindOfFile(there.st_mode) +
+                   ", not a regular file: kept as " + aside.filename().string() + ", and a new lock made");
     }
-    if (_lockFd >= 0) {
-        const auto start = SteadyClock::now();
-        const bool mayWait = start.time_since_epoch().count() >= noWaitUntil.load();
-        const auto wait = std::chrono::milliseconds(LOCK_WAIT_MS);
-        auto deadline = start + wait;
-        // Copies saving one after another are no stopped copy: while the document keeps changing, the
-        // wait goes on, up to a few bounds in all.
-        const auto cap = start + wait * PROGRESS_WAITS;
-        Identity seen = Current();
-        // Short, even pauses: a copy that waits gets its turn among copies saving back to back.
-        const auto pause = std::chrono::microseconds(500);
-        for (;;) {
-            if (::flock(_lockFd, LOCK_EX | LOCK_NB) == 0) {
-                _locked = true;
-                break;
-            }
-            if (errno == EINTR) continue;
-            // A file system without locks: go on unlocked, as for a folder where no lock file can be made.
-            if (errno != EWOULDBLOCK) break;
-            const auto now = SteadyClock::now();
-            if (!mayWait || now >= deadline) {
-                Identity current = Current();
-                if (mayWait && now < cap && !(current == seen)) {
-                    seen = current;
-                    deadline = now + wait;
-                    continue;
-                }
-                noWaitUntil.store((now + NO_WAIT_AFTER_TIMEOUT).time_since_epoch().count());
-                error = "another copy of the game holds " + _lockPath.string() + " for more than " +
-                        std::to_string(LOCK_WAIT_MS / 1000) + " s";
-                return false;
-            }
-            std::this_thread::sleep_for(pause);
+    error = "cannot make a lock file " + _lockPath.string();
+    return false;
+}
+
+bool FileSlot::Lock(std::string& error) {
+    if (_readOnly) return true;
+    // A lock file replaced while this copy waited (moved aside as damaged by another copy) locks nothing:
+    // the lock is taken again on the file now in its place.
+    for (int reopen = 0;; ++reopen) {
+        if (_lockFd < 0 && !OpenLock(error)) return false;
+        if (_lockFd < 0) break;  // a folder where nothing can be saved: the save reports it
+        if (!TakeLock(error)) return false;
+        struct stat held {
+        }, there{};
+        if (!_locked || (::fstat(_lockFd, &held) == 0 && ::lstat(_lockPath.c_str(), &there) == 0 &&
+                         SameFile(held, there)))
+            break;
+        ::flock(_lockFd, LOCK_UN);
+        _locked = false;
+        ::close(_lockFd);
+        _lockFd = -1;
+        if (reopen == 7) {
+            error = "the lock file " + _lockPath.string() + " keeps being replaced";
+            return false;
         }
     }
     if (!_cleaned) {
@@ -134,6 +149,56 @@ bool FileSlot::Lock(std::string& error) {
         RemoveStaleTemporaries(_path);
     }
     return true;
+}
+
+bool FileSlot::TakeLock(std::string& error) {
+    const auto start = SteadyClock::now();
+    const auto wait = std::chrono::milliseconds(LOCK_WAIT_MS);
+    auto deadline = start + wait;
+    // Copies saving one after another are no stopped copy: while the document keeps changing, the wait
+    // goes on, up to a few bounds in all.
+    const auto cap = start + wait * PROGRESS_WAITS;
+    auto nextReport = start + WAIT_REPORT;
+    Identity seen = Current();
+    // Short, even pauses: a copy that waits gets its turn among copies saving back to back.
+    const auto pause = std::chrono::microseconds(500);
+    for (;;) {
+        if (::flock(_lockFd, LOCK_EX | LOCK_NB) == 0) {
+            _locked = true;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        // A file system without locks: go on unlocked, as for a folder where no lock file can be made.
+        if (errno != EWOULDBLOCK) return true;
+        const auto now = SteadyClock::now();
+        if (_lockWait == LockWait::Once) {
+            error = "another copy of the game holds " + _lockPath.string();
+            return false;
+        }
+        if (_lockWait == LockWait::UntilFree) {
+            if (ExitWait::Interrupted()) {
+                error = "the wait for " + _lockPath.string() + " was interrupted";
+                return false;
+            }
+            if (now >= nextReport) {
+                const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
+                Log::Write("Waiting for another copy of the game to let go of " + _lockPath.string() +
+                           " to save (" + std::to_string(waited) + " s)");
+                nextReport += WAIT_REPORT;
+            }
+        } else if (now >= deadline) {
+            Identity current = Current();
+            if (now < cap && !(current == seen)) {
+                seen = current;
+                deadline = now + wait;
+                continue;
+            }
+            error = "another copy of the game holds " + _lockPath.string() + " for more than " +
+                    std::to_string(LOCK_WAIT_MS / 1000) + " s";
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 void FileSlot::Unlock() {
@@ -176,8 +241,11 @@ DocumentSlot::Reading FileSlot::Read() {
         // No file, or no usable folder: nothing saved yet, and any save will report the folder.
         if (errno == ENOENT || errno == ENOTDIR) return r;
         r.kind = Reading::Kind::Unreadable;
-        r.error = errno == ELOOP ? "it is a symbolic link, not a regular file"
-                                 : std::string("cannot open it: ") + std::strerror(errno);
+        const int err = errno;
+        // A link, or a socket that refuses to be opened.
+        const std::string kind = err == ELOOP || err == ENXIO ? KindAt(_path) : std::string();
+        r.error = !kind.empty() ? "it is " + kind + ", not a regular file"
+                                : std::string("cannot open it: ") + std::strerror(err);
         _seen = Current();
         return r;
     }
@@ -185,9 +253,7 @@ DocumentSlot::Reading FileSlot::Read() {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         r.kind = Reading::Kind::Unreadable;
-        r.error = S_ISDIR(st.st_mode)    ? "it is a folder, not a regular file"
-                  : S_ISFIFO(st.st_mode) ? "it is a FIFO, not a regular file"
-                                         : "it is not a regular file";
+        r.error = std::string("it is ") + KindOfFile(st.st_mode) + ", not a regular file";
         _seen = Current();
         return r;
     }
@@ -208,7 +274,7 @@ DocumentSlot::Reading FileSlot::Read() {
     ::close(fd);
     if (tooBig) {
         r.kind = Reading::Kind::Unreadable;
-        r.error = "it is larger than 1 MiB";
+        r.error = TooLargeToRead();
     } else if (readError != 0) {
         r.kind = Reading::Kind::Unreadable;
         r.error = std::string("cannot read it: ") + std::strerror(readError);
@@ -224,8 +290,8 @@ bool FileSlot::Write(const std::string& text, std::string& error) {
         error = _path.string() + " is only being read";
         return false;
     }
-    if (text.size() > MAX_BYTES) {
-        error = _path.string() + " would be larger than 1 MiB";
+    if (text.size() > MAX_WRITE_BYTES) {
+        error = _path.string() + TooLargeToWrite();
         return false;
     }
     if (!WriteFileAtomically(_path, text, &error)) return false;

@@ -29,8 +29,8 @@ class FileSlot final : public DocumentSlot {
     std::string Name() const override;
     std::string Place() const override;
     // The first lock also clears what interrupted saves left behind (no save of another copy can be
-    // under way while it is held). After a wait that ran out, later locks of any slot only try once
-    // for a few seconds, so that a copy stopped while holding a lock slows a frame by one wait at most.
+    // under way while it is held). Whatever stands in the lock file's place that is not a regular file
+    // is moved aside first, so that locking can never be switched off.
     bool Lock(std::string& error) override;
     void Unlock() override;
     bool MayHaveChanged() override;
@@ -52,6 +52,11 @@ class FileSlot final : public DocumentSlot {
         static Identity Of(const struct stat& st);
     };
     Identity Current() const;
+    // Opens (making it when missing) the lock file; true with no descriptor in a folder where nothing
+    // can be made, false with `error` when what is there cannot be made a lock.
+    bool OpenLock(std::string& error);
+    // Takes the open lock, waiting as the slot's LockWait says.
+    bool TakeLock(std::string& error);
     std::filesystem::path AsidePath() const;
 
     std::filesystem::path _path;

@@ -13,7 +13,7 @@ DocumentSlot::Reading MemorySlot::Read() {
     if (!_shared->text) return r;
     if (_shared->text->size() > MAX_BYTES) {
         r.kind = Reading::Kind::Unreadable;
-        r.error = "it is larger than 1 MiB";
+        r.error = TooLargeToRead();
         return r;
     }
     r.kind = Reading::Kind::Text;
@@ -22,8 +22,8 @@ DocumentSlot::Reading MemorySlot::Read() {
 }
 
 bool MemorySlot::Write(const std::string& text, std::string& error) {
-    if (text.size() > MAX_BYTES) {
-        error = _name + " would be larger than 1 MiB";
+    if (text.size() > MAX_WRITE_BYTES) {
+        error = _name + TooLargeToWrite();
         return false;
     }
     _shared->text = text;

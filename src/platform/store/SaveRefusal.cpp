@@ -19,7 +19,7 @@ bool SaveRefusal::Report(const std::string& place, const std::string& reason, Wh
     Log::Write("Cannot save in " + place + " (" + reason + "): " +
                (what == What::Analytics
                     ? "analytics events cannot be saved in this run"
-                    : "progress cannot be saved in this run; changes are kept in memory"));
+                    : "progress cannot be saved now; changes are kept in memory and saved again later"));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/Log.h"
+#include "platform/store/ExitWait.h"
 #include "platform/store/SaveRefusal.h"
 
 namespace platform {
@@ -39,8 +40,48 @@ void SlotDocument::Open() {
 
 void SlotDocument::Refresh() {
     if (!_opened || !_slot->MayHaveChanged()) return;
+    _slot->SetLockWait(Wait());
     SlotLock lock(*_slot);
+    _lockBusy = !lock.Held();
     Pick(lock);
+}
+
+DocumentSlot::LockWait SlotDocument::Wait() const {
+    if (_finishing) return DocumentSlot::LockWait::UntilFree;
+    return _lockBusy ? DocumentSlot::LockWait::Once : DocumentSlot::LockWait::Bounded;
+}
+
+void SlotDocument::RetryIfDue() {
+    if (!_unsaved) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _nextRetry) return;
+    _nextRetry = now + std::chrono::seconds(1);
+    _save();
+}
+
+void SlotDocument::Close() {
+    _closing = true;
+    // The last save waits for the lock once more, whatever the saves before it found.
+    _lockBusy = false;
+}
+
+void SlotDocument::ReportIfLost() {
+    if (!_unsaved) return;
+    Log::Write("Lost: " + _naming.what + " changed in this run could not be saved in " + _slot->Name() +
+               " (" + _lastError + ")");
+}
+
+bool SlotDocument::Finish() {
+    Close();
+    if (!_unsaved) return true;
+    ExitWait wait;
+    _finishing = true;
+    _lastError.clear();
+    _save();
+    _finishing = false;
+    ReportIfLost();
+    _lostAtFinish = _unsaved;
+    return !_unsaved;
 }
 
 SlotDocument::Outcome SlotDocument::Commit(const std::function<std::string()>& text) {
@@ -49,7 +90,9 @@ SlotDocument::Outcome SlotDocument::Commit(const std::function<std::string()>& t
     try {
         // The frame goes on; reads see the store's changes until the save runs under the lock.
         if (!_closing && _slot->QueueSave(_save)) return Outcome::Queued;
+        _slot->SetLockWait(Wait());
         SlotLock lock(*_slot);
+        _lockBusy = !lock.Held();
         if (lock.Held()) {
             Pick(lock);
             std::string merged = text();
@@ -63,7 +106,11 @@ SlotDocument::Outcome SlotDocument::Commit(const std::function<std::string()>& t
         // Only allocation can throw here; the store keeps its changes either way.
         error = e.what();
     }
-    if (!saved) SaveRefusal::Report(_slot->Place(), error);
+    _unsaved = !saved;
+    if (!saved) {
+        _lastError = error;
+        SaveRefusal::Report(_slot->Place(), error);
+    }
     return saved ? Outcome::Saved : Outcome::Refused;
 }
 
@@ -132,8 +179,7 @@ std::string SlotDocument::Dump(const nlohmann::json& doc) const {
     if (_slot->Compact()) return compact;
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
-    // A document read near the size limit must stay writable: over the limit indented, it is written
-    // on one line.
+    // A document must stay readable: over the read limit indented, it is written on one line.
     if (text.size() > DocumentSlot::MAX_BYTES) return compact + "\n";
     return text;
 }

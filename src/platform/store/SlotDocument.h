@@ -4,6 +4,7 @@
 // changes applied. A refused save is reported once (SaveRefusal) and leaves the changes to the store.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -47,7 +48,20 @@ class SlotDocument {
     // Picks up the document again when another copy may have written it since.
     void Refresh();
     // The store is closing: later saves go on at once, never queued for a lock that comes too late.
-    void Close() { _closing = true; }
+    void Close();
+    // Logs what a save that was refused leaves unsaved, if anything.
+    void ReportIfLost();
+    // True while a change could not be saved (another copy holds the lock, the folder refuses it): the
+    // store keeps it, and the next save, RetryIfDue or Finish tries again.
+    bool Unsaved() const { return _unsaved; }
+    // Saves what waits, at most about once a second; a busy lock is tried once, never waited for.
+    void RetryIfDue();
+    // The last save of the run: closes, then saves what waits, waiting for another copy's lock as long
+    // as it takes (SIGINT or SIGTERM end the wait). False, after an error line saying what is lost, when
+    // something could not be saved.
+    bool Finish();
+    // True when Finish ran and could not save everything (it said what was lost).
+    bool LostAtFinish() const { return _lostAtFinish; }
     // Under the slot's lock: picks up the current document, then writes `text()` (which sees the store's
     // copy as just picked up, and builds the merged document). A slot that grants its lock later queues
     // the save instead.
@@ -74,11 +88,22 @@ class SlotDocument {
     Load _load;
     std::function<void()> _clear;
     std::function<void()> _save;
+    // How the next lock waits: as long as it takes while finishing, one try while another copy is known
+    // to hold the lock (so that a stopped copy costs this one frame one wait, not every save), else a
+    // bounded wait.
+    DocumentSlot::LockWait Wait() const;
+
     bool _opened = false;
     bool _closing = false;
+    bool _finishing = false;
+    bool _unsaved = false;
+    bool _lostAtFinish = false;
+    bool _lockBusy = false;  // the last lock asked for was held by another copy past its wait
+    std::chrono::steady_clock::time_point _nextRetry{};
     bool _loadedAny = false;               // the store's copy holds a document read at some point
     std::optional<std::string> _lastText;  // the document as last read or written; nothing when missing
     std::string _lastUnreadable;           // why it could last not be read, while it stays in place
+    std::string _lastError;                // why the last save was refused
 };
 
 }  // namespace platform

@@ -81,8 +81,26 @@ bool FiresBefore(const PendingNotification& a, const PendingNotification& b) {
     return a.id < b.id;
 }
 
-// Ids far beyond any real run's count mean a damaged file; the bound also keeps the counter from overflowing.
+// The counter stops here, far beyond any real run's count and short of overflowing; past it, a new reminder
+// takes the lowest id no reminder holds.
 constexpr int MAX_ID = 1'000'000'000;
+
+// The id a new reminder gets when `wanted` is next: `wanted` below the bound, else the lowest free one.
+int IdFor(int64_t wanted, const std::vector<PendingNotification>& a,
+          const std::vector<PendingNotification>& b) {
+    if (wanted >= 1 && wanted < MAX_ID) return int(wanted);
+    std::set<int> taken;
+    for (const auto& p : a) taken.insert(p.id);
+    for (const auto& p : b) taken.insert(p.id);
+    int id = 1;
+    while (taken.count(id)) ++id;
+    return id;
+}
+
+// The counter after `id` was handed out, held to the bound.
+int After(int64_t counter, int id) {
+    return int(std::clamp<int64_t>(std::max<int64_t>(counter, int64_t(id) + 1), 1, MAX_ID));
+}
 
 json PendingToJson(const PendingNotification& p) {
     const Notification& n = p.notification;
@@ -123,9 +141,8 @@ bool SlotNotificationCenter::Parse(const std::string& text, State& state, std::s
     if (channels == doc.end() || !channels->is_array()) return error = "no array \"channels\"", false;
     if (pending == doc.end() || !pending->is_array()) return error = "no array \"pending\"", false;
     State loaded;
-    if (!Field(doc, "nextId", loaded.nextId) || loaded.nextId < 1 || loaded.nextId > MAX_ID) {
-        return error = "bad \"nextId\"", false;
-    }
+    if (!Field(doc, "nextId", loaded.nextId) || loaded.nextId < 1) return error = "bad \"nextId\"", false;
+    loaded.nextId = std::min(loaded.nextId, MAX_ID);
 
     for (size_t i = 0; i < channels->size(); ++i) {
         NotificationChannel c;
@@ -137,9 +154,9 @@ bool SlotNotificationCenter::Parse(const std::string& text, State& state, std::s
     }
     for (size_t i = 0; i < pending->size(); ++i) {
         PendingNotification p;
-        if (PendingFromJson((*pending)[i], p) && p.id > 0 && p.id < MAX_ID) {
+        if (PendingFromJson((*pending)[i], p) && p.id > 0) {
             // Ids stay increasing even when the saved counter lags behind.
-            loaded.nextId = std::max(loaded.nextId, p.id + 1);
+            loaded.nextId = After(loaded.nextId, p.id);
             loaded.pending.push_back(std::move(p));
         } else {
             skipped.push_back("notification " + std::to_string(i));
@@ -161,15 +178,31 @@ nlohmann::json SlotNotificationCenter::ToJson(const State& state) {
 
 SlotNotificationCenter::~SlotNotificationCenter() {
     _doc.Close();
+    // A last save that could not wait any longer was reported already.
+    if (_doc.LostAtFinish()) return;
     if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
         _pendingEdits.empty())
         return;
     _batchDepth = 0;
     try {
         Save();
+        _doc.ReportIfLost();
     } catch (...) {
         // Nothing may leave a destructor; the reminders were in memory only.
     }
+}
+
+void SlotNotificationCenter::RetrySaves() {
+    if (_batchDepth == 0) _doc.RetryIfDue();
+}
+
+bool SlotNotificationCenter::FinishSaves() {
+    _batchDepth = 0;
+    // A batch left open still has its changes to save.
+    if (!_doc.Unsaved() && !(_changes.channels.empty() && _changes.added.empty() &&
+                             _changes.removed.empty() && _pendingEdits.empty()))
+        Save();
+    return _doc.Finish();
 }
 
 LocalDateTime SlotNotificationCenter::Now() const {
@@ -195,8 +228,9 @@ SlotNotificationCenter::State SlotNotificationCenter::Merged() const {
     for (PendingNotification p : _changes.added) {
         // Another copy took the id while this one could not save: the reminder gets the next free one.
         auto same = [&](const PendingNotification& q) { return q.id == p.id; };
-        if (p.id < 1 || std::any_of(s.pending.begin(), s.pending.end(), same)) p.id = s.nextId;
-        s.nextId = std::max(s.nextId, p.id + 1);
+        if (p.id < 1 || std::any_of(s.pending.begin(), s.pending.end(), same))
+            p.id = IdFor(s.nextId, s.pending, {});
+        s.nextId = After(s.nextId, p.id);
         s.pending.push_back(std::move(p));
     }
     return s;
@@ -230,17 +264,21 @@ int SlotNotificationCenter::Schedule(const Notification& n, const std::string& c
     // The id is the document's next one as the save reads it, so that two copies never share one.
     auto take = [this, index] {
         if (index >= _changes.added.size()) return;
-        int id = std::max({_base.nextId, _nextOwnId, 1});
-        for (const auto& p : _base.pending) id = std::max(id, p.id + 1);
-        for (size_t i = 0; i < index; ++i) id = std::max(id, _changes.added[i].id + 1);
+        int64_t wanted = std::max({_base.nextId, _nextOwnId, 1});
+        for (const auto& p : _base.pending) wanted = std::max<int64_t>(wanted, int64_t(p.id) + 1);
+        for (size_t i = 0; i < index; ++i)
+            wanted = std::max<int64_t>(wanted, int64_t(_changes.added[i].id) + 1);
+        const std::vector<PendingNotification> before(_changes.added.begin(), _changes.added.begin() + index);
+        const int id = IdFor(wanted, _base.pending, before);
         _changes.added[index].id = id;
-        _nextOwnId = id + 1;
+        _nextOwnId = After(_nextOwnId, id);
+        _lastId = id;
     };
     Save(take);
     // An id taken by this save stays; a save that failed before reading (or one still to come at the end
     // of a batch) keeps the one this copy knows.
     if (index < _changes.added.size() && _changes.added[index].id == 0) take();
-    return _nextOwnId - 1;
+    return _lastId;
 }
 
 void SlotNotificationCenter::CancelAll() {

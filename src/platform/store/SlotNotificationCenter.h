@@ -54,6 +54,8 @@ class SlotNotificationCenter : public NotificationCenter {
     std::vector<PendingNotification> Pending() const override;
     void BeginBatch() override;
     void EndBatch() override;
+    void RetrySaves() override;
+    bool FinishSaves() override;
 
     // The pending reminders as text for the command line: one line each, in time order, or a line
     // saying there are none.
@@ -87,7 +89,8 @@ class SlotNotificationCenter : public NotificationCenter {
     mutable SlotDocument _doc;
     State _base;  // the document as last read or written
     Changes _changes;
-    int _nextOwnId = 1;  // above every id this copy handed out
+    int _nextOwnId = 1;  // above every id this copy handed out (up to the counter's bound)
+    int _lastId = 0;     // the id the last Schedule handed out
     int _batchDepth = 0;
     std::vector<std::function<void()>> _pendingEdits;  // run in order under the lock of the next save
 };

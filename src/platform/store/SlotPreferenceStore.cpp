@@ -5,8 +5,11 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <set>
 
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Trace.h"
 
 namespace platform {
 
@@ -90,12 +93,23 @@ SlotPreferenceStore::SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot)
 
 SlotPreferenceStore::~SlotPreferenceStore() {
     _doc.Close();
+    // A last save that could not wait any longer was reported already.
+    if (_doc.LostAtFinish()) return;
     if (_changes.empty() && _adds.empty() && _pendingEdits.empty()) return;
     try {
         Save();
+        _doc.ReportIfLost();
     } catch (...) {
         // Nothing may leave a destructor; the values were in memory only.
     }
+}
+
+void SlotPreferenceStore::RetrySaves() {
+    _doc.RetryIfDue();
+}
+
+bool SlotPreferenceStore::FinishSaves() {
+    return _doc.Finish();
 }
 
 bool SlotPreferenceStore::Parse(const std::string& text, Entries& entries, std::string& error,
@@ -236,6 +250,26 @@ bool SlotPreferenceStore::Store(const std::string& key, PrefEntry entry) {
     return Save();
 }
 
+void SlotPreferenceStore::TraceSaved(const Entries& saved) const {
+    // Every key set or added since the last save, with the value now written; deletions are not traced.
+    std::set<std::string> keys;
+    for (const auto& [key, change] : _changes)
+        if (change) keys.insert(key);
+    for (const auto& [key, add] : _adds) keys.insert(key);
+    for (const std::string& key : keys) {
+        auto it = saved.find(key);
+        if (it == saved.end()) continue;
+        if (auto* i = std::get_if<int32_t>(&it->second)) {
+            Trace::Emit("pref", {{"key", key}, {"kind", "int"}, {"value", *i}});
+        } else if (auto* f = std::get_if<float>(&it->second)) {
+            Trace::Emit("pref", {{"key", key}, {"kind", "float"}, {"value", *f}});
+        } else {
+            Trace::Emit("pref",
+                        {{"key", key}, {"kind", "text"}, {"value", std::get<std::string>(it->second)}});
+        }
+    }
+}
+
 bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
     // An edit waits for a save that reads the document (one refused before it read leaves it for the next).
     if (edit) _pendingEdits.push_back(edit);
@@ -260,6 +294,8 @@ bool SlotPreferenceStore::Save(const std::function<void()>& edit) {
         return _doc.Dump(ToJson(merged));
     });
     if (outcome == SlotDocument::Outcome::Saved) {
+        // The game's own store traces what it saved; another copy's store in the same process does not.
+        if (Trace::Enabled() && GetServices().prefs == this) TraceSaved(merged);
         _base = std::move(merged);
         _changes.clear();
         _adds.clear();

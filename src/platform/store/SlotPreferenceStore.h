@@ -6,6 +6,9 @@
 // Document form: {"version": 1, "entries": {"<key>": {"int": 5} | {"float": 0.5} | {"text": "abc"}}}.
 // Floats are written as the exact double value of the float (non-finite ones as "nan", "inf", "-inf"),
 // so they read back bit for bit.
+//
+// Each value set or added is traced ("pref") once a save has written it to the slot, so that the trace
+// shows what is on disk: a value kept in memory by a refused save is traced when a later save writes it.
 #pragma once
 
 #include <functional>
@@ -30,7 +33,7 @@ class SlotPreferenceStore : public PreferenceStore {
     // Never throws on bad data.
     explicit SlotPreferenceStore(std::unique_ptr<DocumentSlot> slot);
     // Saves at once what a refused save left (another copy held the lock too long) or a queued one still
-    // waits for.
+    // waits for, with one bounded wait; what is still unsaved then is logged as lost.
     ~SlotPreferenceStore() override;
     SlotPreferenceStore(const SlotPreferenceStore&) = delete;
     SlotPreferenceStore& operator=(const SlotPreferenceStore&) = delete;
@@ -45,6 +48,8 @@ class SlotPreferenceStore : public PreferenceStore {
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     int32_t AddInt(const std::string& key, int32_t delta, int32_t defaultValue) override;
+    void RetrySaves() override;
+    bool FinishSaves() override;
 
     // Every entry as this copy sees it: the document as last read, with the changes not saved yet.
     Entries Snapshot() const;
@@ -67,6 +72,8 @@ class SlotPreferenceStore : public PreferenceStore {
     bool Store(const std::string& key, PrefEntry entry);
     // Saves the changes; `edit` runs under the slot's lock once the current document is read.
     bool Save(const std::function<void()>& edit = {});
+    // Traces the keys this save wrote, with their values in `saved`.
+    void TraceSaved(const Entries& saved) const;
 
     // Reads pick up another copy's saves, so the document is kept up to date from const calls too.
     mutable SlotDocument _doc;

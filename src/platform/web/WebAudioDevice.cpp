@@ -16,6 +16,8 @@ extern "C" int dd_audio_load(const char* key, const char* bytes, int length);
 
 extern "C" void dd_audio_play(int index, float volume);
 
+extern "C" void dd_audio_pause(int on);
+
 namespace platform {
 
 WebAudioDevice::WebAudioDevice() {
@@ -38,6 +40,10 @@ ClipId WebAudioDevice::LoadByPath(const std::string& path) {
     const std::string url = "assets/" + path + ".opus";
     const ClipId id = dd_audio_stream(path.c_str(), url.c_str()) + 1;
     return _clips[path] = id;
+}
+
+void WebAudioDevice::SetPaused(bool on) {
+    dd_audio_pause(on ? 1 : 0);
 }
 
 void WebAudioDevice::Play(ClipId id, float volume) {

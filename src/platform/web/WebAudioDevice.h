@@ -21,6 +21,8 @@ class WebAudioDevice final : public AudioDevice {
     // any other path has no clip.
     ClipId LoadByPath(const std::string& path) override;
     void Play(ClipId id, float volume) override;
+    // Suspends the page's audio context while the game is paused, and resumes it after.
+    void SetPaused(bool on) override;
 
   private:
     std::unordered_map<std::string, ClipId> _clips;  // resource path -> id (the page's index + 1)

@@ -85,7 +85,8 @@ mergeInto(LibraryManager.library, {
         }
         for (const clip of dd.clips) if (clip.state === 'fetched') dd.decodeClip(clip);
       }
-      if (dd.audio.state !== 'running') dd.audio.resume().catch(function () {});
+      if (dd.audio.state !== 'running' && !dd.audioHeld) dd.audio.resume().catch(function () {});
+      dd.audioUnlocked = true;
     };
     // The context is made now, before the first frame, where starting the browser's audio (tens of
     // milliseconds, the first time) holds up no animation and no tap; it waits, suspended, for the first
@@ -134,6 +135,16 @@ mergeInto(LibraryManager.library, {
     dd.clips.push(clip);
     dd.decodeClip(clip);
     return dd.clips.length - 1;
+  },
+
+  dd_audio_pause: function (on) {
+    const dd = Module.dd,
+      ctx = dd.audio;
+    dd.audioHeld = !!on;
+    if (!ctx) return;
+    // The context holds every sound where it is; it runs again only once a gesture has let it run.
+    if (on && ctx.state === 'running') ctx.suspend().catch(function () {});
+    if (!on && dd.audioUnlocked && ctx.state !== 'running') ctx.resume().catch(function () {});
   },
 
   dd_audio_play: function (id, volume) {

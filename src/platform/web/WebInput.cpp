@@ -98,8 +98,9 @@ WebInput::~WebInput() {
 }
 
 void WebInput::OnPointer(InputEvent::Kind kind, float x, float y, bool cancelled) {
-    // Only where the pointer ends up matters between other events: moves in a row need not queue up.
-    if (kind == InputEvent::Kind::PointerMove && !_events.empty() &&
+    // Only where a pointer that is up ends matters between other events: its moves in a row need not queue
+    // up. A held pointer keeps every move (a stroke being drawn).
+    if (kind == InputEvent::Kind::PointerMove && !_pressed && !_events.empty() &&
         _events.back().kind == InputEvent::Kind::PointerMove) {
         _events.back().x = x;
         _events.back().y = y;

@@ -43,8 +43,12 @@ mergeInto(LibraryManager.library, {
     });
     canvas.addEventListener('pointermove', function (e) {
       if (primary !== null ? e.pointerId !== primary : !(e.isPrimary && e.pointerType === 'mouse')) return;
-      const p = at(e);
-      _dd_input_pointer(move, p[0], p[1]);
+      // Every sample the device took since the last event: a fast stroke on a phone keeps its shape.
+      const samples = primary !== null && e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+      for (const c of samples.length ? samples : [e]) {
+        const p = at(c);
+        _dd_input_pointer(move, p[0], p[1]);
+      }
     });
     canvas.addEventListener('pointerup', function (e) {
       if (e.pointerType !== 'mouse') unlock();

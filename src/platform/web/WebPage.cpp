@@ -9,6 +9,9 @@ extern "C" void dd_page_init();
 
 extern "C" void dd_page_canvas_size(int* out);
 
+// Bit 1: the page is hidden; bit 2: a touch screen held sideways, under the turn-your-phone cover.
+extern "C" int dd_page_unseen();
+
 extern "C" int dd_page_query_flag(const char* name);
 
 extern "C" void dd_page_console(const char* line);
@@ -37,6 +40,11 @@ void CanvasSize(int& widthPx, int& heightPx) {
     dd_page_canvas_size(size);
     widthPx = size[0];
     heightPx = size[1];
+}
+
+Unseen PageUnseen() {
+    const int bits = dd_page_unseen();
+    return {(bits & 1) != 0, (bits & 2) != 0};
 }
 
 bool QueryFlag(const char* name) {

@@ -12,6 +12,12 @@ void InitPage();
 // Refits the canvas's CSS box if the viewport changed and returns the size in device pixels that the
 // next frame is drawn at (the painter resizes the backing store to it when it draws).
 void CanvasSize(int& widthPx, int& heightPx);
+// Why the game is not seen: the page is hidden (another tab, a locked phone), or a touch screen is held
+// sideways with the turn-your-phone cover over the game. A change of either wakes a resting page.
+struct Unseen {
+    bool hidden = false, sideways = false;
+};
+Unseen PageUnseen();
 // True when the page's address has `?name=1` (or `name=true`, or a bare `name`).
 bool QueryFlag(const char* name);
 // Writes one line to the browser's console (console.log), as it is.

@@ -35,6 +35,21 @@ mergeInto(LibraryManager.library, {
       dd.bh = Math.max(1, Math.round(vh * dpr));
     };
     dd.fit();
+    // The game pauses while it is not seen: the page hidden, or a touch screen held sideways under the
+    // turn-your-phone cover (the same query as the cover's). A change wakes a page resting meanwhile.
+    dd.sideways = window.matchMedia
+      ? window.matchMedia('(orientation: landscape) and (pointer: coarse)')
+      : null;
+    const seenChanged = function () {
+      if (dd.wake) dd.wake();
+    };
+    document.addEventListener('visibilitychange', seenChanged);
+    if (dd.sideways && dd.sideways.addEventListener) dd.sideways.addEventListener('change', seenChanged);
+  },
+
+  dd_page_unseen: function () {
+    const dd = Module.dd;
+    return (document.visibilityState === 'hidden' ? 1 : 0) | (dd.sideways && dd.sideways.matches ? 2 : 0);
   },
 
   dd_page_canvas_size: function (out) {

@@ -7,35 +7,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/DrawOps.h"
+
 namespace {
 
-// Opcodes shared with the player below; keep the two lists in step.
-enum Opcode : uint32_t {
-    BEGIN,
-    SAVE,
-    RESTORE,
-    TRANSLATE,
-    SCALE,
-    ROTATE,
-    ALPHA,
-    CLIP,
-    FILL_RRECT,
-    STROKE_RRECT,
-    SHADOW,
-    CIRCLE,
-    RING,
-    POLYLINE,
-    POLYGON,
-    TEXT,
-    SVG,
-    BEGIN_RETAINED,
-    END_RETAINED,
-    TARGET,
-    CLEAR,
-    COMPOSITE,
-    SET_TRANSFORM,
-    PATTERN,
-};
+// The opcodes of the command list, from platform/DrawOps.h; the player reads them from DrawOps.js, made from
+// the same list.
+#define DD_WEB_OPCODE(call, opcode, kind) opcode,
+enum Opcode : uint32_t { DD_PAINT_OPCODES(DD_WEB_OPCODE) };
+#undef DD_WEB_OPCODE
 
 // Text widths scale with the size; measuring once at this size serves every size.
 constexpr float MEASURE_SIZE = 100.f;

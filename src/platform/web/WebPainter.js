@@ -3,6 +3,34 @@
 mergeInto(LibraryManager.library, {
   dd_paint_install: function (stale) {
     const dd = Module.dd;
+    // The command list's opcodes, by the names WebPainter.cpp writes them under (DD_OP is made from the
+    // same list, src/platform/DrawOps.h, at build time).
+    const {
+      BEGIN,
+      BEGIN_RETAINED,
+      END_RETAINED,
+      TARGET,
+      CLEAR,
+      COMPOSITE,
+      SET_TRANSFORM,
+      SAVE,
+      RESTORE,
+      TRANSLATE,
+      SCALE,
+      ROTATE,
+      ALPHA,
+      CLIP,
+      FILL_RRECT,
+      STROKE_RRECT,
+      SHADOW,
+      CIRCLE,
+      RING,
+      POLYLINE,
+      POLYGON,
+      TEXT,
+      SVG,
+      PATTERN,
+    } = DD_OP;
     const PI = Math.PI;
     // Tells the painter that pixels already drawn are gone or wrong: it draws the next frame whole.
     const staleWord = stale >> 2;
@@ -796,26 +824,26 @@ mergeInto(LibraryManager.library, {
       function spanOf(op, q) {
         let y0, y1, pad;
         switch (op) {
-          case 20: // CLEAR and COMPOSITE rectangles are in device pixels already
-          case 21:
+          case CLEAR: // its and COMPOSITE's rectangles are in device pixels already
+          case COMPOSITE:
             return [F[q + 1], F[q + 1] + F[q + 3]];
-          case 8:
-          case 9:
-          case 10:
+          case FILL_RRECT:
+          case STROKE_RRECT:
+          case SHADOW:
             y0 = F[q + 1];
             y1 = y0 + F[q + 3];
-            pad = op === 8 ? 1 : op === 9 ? F[q + 5] + 1 : 2 * F[q + 5] + 2;
+            pad = op === FILL_RRECT ? 1 : op === STROKE_RRECT ? F[q + 5] + 1 : 2 * F[q + 5] + 2;
             break;
-          case 11:
-          case 12:
+          case CIRCLE:
+          case RING:
             y0 = F[q + 1] - F[q + 2];
             y1 = F[q + 1] + F[q + 2];
             pad = 1;
             break;
-          case 13:
-          case 14: {
+          case POLYLINE:
+          case POLYGON: {
             const n = U[q],
-              at = q + (op === 13 ? 3 : 2);
+              at = q + (op === POLYLINE ? 3 : 2);
             y0 = Infinity;
             y1 = -Infinity;
             for (let i = 0; i < n; i++) {
@@ -823,15 +851,15 @@ mergeInto(LibraryManager.library, {
               if (v < y0) y0 = v;
               if (v > y1) y1 = v;
             }
-            pad = (op === 13 ? F[q + 1] : 0) + 1;
+            pad = (op === POLYLINE ? F[q + 1] : 0) + 1;
             break;
           }
-          case 15:
+          case TEXT:
             y0 = F[q + 3];
             y1 = y0 + F[q + 5];
             pad = F[q + 6] + 2;
             break;
-          case 16:
+          case SVG:
             y0 = F[q + 2];
             y1 = y0 + F[q + 4];
             pad = 1;
@@ -862,7 +890,7 @@ mergeInto(LibraryManager.library, {
       while (p < end) {
         frame.span = ctx === frameCtx && strips.list.length > 1 ? spanOf(U[p], p + 1) : null;
         switch (U[p++]) {
-          case 0: {
+          case BEGIN: {
             // BEGIN w h clear
             const w = U[p],
               h = U[p + 1],
@@ -874,33 +902,33 @@ mergeInto(LibraryManager.library, {
             ctx.fillRect(0, 0, w, h);
             break;
           }
-          case 1:
+          case SAVE:
             ctx.save();
             depth++;
             break;
-          case 2:
+          case RESTORE:
             if (depth > 0) {
               ctx.restore();
               depth--;
             }
             break;
-          case 3:
+          case TRANSLATE:
             ctx.translate(F[p], F[p + 1]);
             p += 2;
             break;
-          case 4:
+          case SCALE:
             ctx.scale(F[p], F[p + 1]);
             p += 2;
             break;
-          case 5:
+          case ROTATE:
             ctx.rotate(F[p]);
             p += 1;
             break;
-          case 6:
+          case ALPHA:
             ctx.globalAlpha *= Math.max(0, Math.min(1, F[p]));
             p += 1;
             break;
-          case 7:
+          case CLIP:
             // The first clip within the frame says which strips the drawing until its restore can meet.
             if (ctx === frameCtx && !frame.narrowed && depth > 0) {
               const m = ctx.getTransform(),
@@ -923,7 +951,7 @@ mergeInto(LibraryManager.library, {
             ctx.clip();
             p += 4;
             break;
-          case 8: // FILL_RRECT x y w h r colour
+          case FILL_RRECT: // x y w h r colour
             if (F[p + 2] > 0 && F[p + 3] > 0) {
               roundedRect(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4]);
               ctx.fillStyle = css(U[p + 5]);
@@ -931,7 +959,7 @@ mergeInto(LibraryManager.library, {
             }
             p += 6;
             break;
-          case 9: // STROKE_RRECT x y w h r width colour
+          case STROKE_RRECT: // x y w h r width colour
             if (F[p + 2] > 0 && F[p + 3] > 0 && F[p + 5] > 0) {
               roundedRect(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4]);
               ctx.lineWidth = F[p + 5];
@@ -940,12 +968,12 @@ mergeInto(LibraryManager.library, {
             }
             p += 7;
             break;
-          case 10: // SHADOW x y w h r blur colour
+          case SHADOW: // x y w h r blur colour
             if (F[p + 2] > 0 && F[p + 3] > 0)
               shadow(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5], U[p + 6]);
             p += 7;
             break;
-          case 11: {
+          case CIRCLE: {
             // CIRCLE cx cy r colour. Circles of one colour in a row that do not overlap (a dotted ring)
             // are filled as one path, which looks the same and costs the canvas one fill. A run stops at
             // 64 circles, so that telling which overlap costs little whatever the scene holds.
@@ -954,13 +982,13 @@ mergeInto(LibraryManager.library, {
             while (
               last + 9 <= end &&
               last - p < 5 * 63 &&
-              U[last + 4] === 11 &&
+              U[last + 4] === CIRCLE &&
               U[last + 8] === c &&
               apart(p, last + 5)
             ) {
               last += 5;
               if (frame.span) {
-                const s = spanOf(11, last);
+                const s = spanOf(CIRCLE, last);
                 frame.span = s && [Math.min(frame.span[0], s[0]), Math.max(frame.span[1], s[1])];
               }
             }
@@ -975,7 +1003,7 @@ mergeInto(LibraryManager.library, {
             p = last + 4;
             break;
           }
-          case 12: // RING cx cy outer inner start sweep colour
+          case RING: // cx cy outer inner start sweep colour
             if (F[p + 2] > 0 && F[p + 5] !== 0) {
               ring(ctx, F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
               ctx.fillStyle = css(U[p + 6]);
@@ -983,7 +1011,7 @@ mergeInto(LibraryManager.library, {
             }
             p += 7;
             break;
-          case 13: {
+          case POLYLINE: {
             // POLYLINE n width colour xy...
             const n = U[p],
               w = F[p + 1],
@@ -1006,7 +1034,7 @@ mergeInto(LibraryManager.library, {
             p += 2 * n;
             break;
           }
-          case 14: {
+          case POLYGON: {
             // POLYGON n colour xy...
             const n = U[p],
               c = U[p + 1];
@@ -1022,7 +1050,7 @@ mergeInto(LibraryManager.library, {
             p += 2 * n;
             break;
           }
-          case 15: {
+          case TEXT: {
             // TEXT offset length x y w h size colour align shrink scale
             const s = UTF8ToString(text + U[p], U[p + 1]);
             const x = F[p + 2],
@@ -1055,7 +1083,7 @@ mergeInto(LibraryManager.library, {
             }
             break;
           }
-          case 16: {
+          case SVG: {
             // SVG id x y w h tint
             const s = dd.sprites[U[p]];
             const x = F[p + 1],
@@ -1070,7 +1098,7 @@ mergeInto(LibraryManager.library, {
             if (s && white)
               while (
                 p + 7 * n + 6 <= end &&
-                U[p + 7 * n - 1] === 16 &&
+                U[p + 7 * n - 1] === SVG &&
                 U[p + 7 * n] === U[p] &&
                 U[p + 7 * n + 5] === tint &&
                 F[p + 7 * n + 2] === y &&
@@ -1087,12 +1115,12 @@ mergeInto(LibraryManager.library, {
             p += 7 * n - 1;
             break;
           }
-          case 17: // BEGIN_RETAINED w h
+          case BEGIN_RETAINED: // w h
             sizeTo(U[p], U[p + 1]);
             p += 2;
             enter(frameCtx);
             break;
-          case 18: {
+          case END_RETAINED: {
             // END_RETAINED n (x y w h)...
             const n = U[p++];
             let area = 0;
@@ -1104,13 +1132,13 @@ mergeInto(LibraryManager.library, {
             dd.stats.lastArea = area;
             break;
           }
-          case 19: // TARGET 0 frame / 1 overlay / 2 backdrop layer
+          case TARGET: // 0 frame / 1 overlay / 2 backdrop layer
             target = U[p++];
             // The backdrop layer is no canvas: what the backdrop's replay sets (its clip, its transform)
             // goes nowhere, so that it touches no strip.
             enter(target === 1 ? overlay() : target === 2 ? nowhere : frameCtx);
             break;
-          case 20: {
+          case CLEAR: {
             // CLEAR x y w h colour
             const x = F[p],
               y = F[p + 1],
@@ -1133,7 +1161,7 @@ mergeInto(LibraryManager.library, {
             ctx.restore();
             break;
           }
-          case 21: {
+          case COMPOSITE: {
             // COMPOSITE x y w h
             const x = F[p],
               y = F[p + 1],
@@ -1148,11 +1176,11 @@ mergeInto(LibraryManager.library, {
             f.restore();
             break;
           }
-          case 22: // SET_TRANSFORM a b c d e f
+          case SET_TRANSFORM: // a b c d e f
             ctx.setTransform(F[p], F[p + 1], F[p + 2], F[p + 3], F[p + 4], F[p + 5]);
             p += 6;
             break;
-          case 23: // PATTERN id x y w h originX originY side (the backdrop layer only)
+          case PATTERN: // id x y w h originX originY side (the backdrop layer only)
             if (target === 2)
               backdropTiles(
                 dd.sprites[U[p]],

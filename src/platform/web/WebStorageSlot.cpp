@@ -84,7 +84,7 @@ DocumentSlot::Reading WebStorageSlot::Read() {
     if (!text) return r;
     if (text->size() > MAX_BYTES) {
         r.kind = Reading::Kind::Unreadable;
-        r.error = "it is larger than 1 MiB";
+        r.error = TooLargeToRead();
         return r;
     }
     r.kind = Reading::Kind::Text;
@@ -93,8 +93,8 @@ DocumentSlot::Reading WebStorageSlot::Read() {
 }
 
 bool WebStorageSlot::Write(const std::string& text, std::string& error) {
-    if (text.size() > MAX_BYTES) {
-        error = Name() + " would be larger than 1 MiB";
+    if (text.size() > MAX_WRITE_BYTES) {
+        error = Name() + TooLargeToWrite();
         return false;
     }
     if (web::StorageSet(_key, text)) return true;

@@ -16,6 +16,7 @@
 #include "game/content/Theme.h"
 #include "game/core/Constants.h"
 #include "game/effects/CircleHighlight.h"
+#include "game/race/RaceSession.h"
 #include "platform/cairo/CairoPainter.h"
 #include "platform/headless/RecordingPainter.h"
 
@@ -65,8 +66,15 @@ class LookTest : public FlowFixture {
     // Walks through every screen at one shape and calls `check` on each with its name: the main menu with
     // the gear open, each question once the bots have picked, each round's results (as the cards are about
     // to move, and once the tap is armed), the end label, and the win and lose menus.
-    void WalkTheScreens(int w, int h, const std::function<void(const std::string&)>& check) {
+    void WalkTheScreens(int w, int h, const std::function<void(const std::string&)>& check,
+                        const std::string& raceCode = "") {
         Restart(w, h);
+        if (!raceCode.empty()) {
+            std::string error;
+            auto code = game::RaceCode::Decode(raceCode, error);
+            ASSERT_TRUE(code) << error;
+            game::RaceSession::PlanCode(*code);
+        }
         // A name as long as the field takes; the cards show it cut to its first characters.
         PreferenceService::Set<std::string>(Constants::PLAYER_PSEUDO_KEY, "Alexandra Wilson");
         Open();
@@ -93,6 +101,7 @@ class LookTest : public FlowFixture {
             runner->Tap({0.5f, 0.6f});
         }
         check("end label");
+        if (!raceCode.empty()) return;
 
         Restart(w, h);
         Open();
@@ -238,15 +247,19 @@ class LookTest : public FlowFixture {
                 road = c.bounds;
         }
         ASSERT_GT(road.w, 0.f) << "the road is drawn";
-        for (int i = 0; i < 3; ++i) {
-            const std::string name = "RoadPlayer" + std::to_string(i);
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = i < 3 ? "RoadPlayer" + std::to_string(i) : "RoadGhost";
             engine::Element* card = board->FindChild(name);
+            // The sender's card rides only in a code race.
+            if (i == 3 && !card) continue;
             ASSERT_NE(card, nullptr) << name;
             for (const platform::RectF& r : CoveredBy(p, card)) {
                 EXPECT_GE(r.x, road.x - OVERLAP_PX)
                     << name << " " << Describe(r) << " sticks out of the road " << Describe(road)
                     << " on the left";
                 EXPECT_LE(r.x + r.w, road.x + road.w + OVERLAP_PX) << name << " sticks out on the right";
+                EXPECT_GE(r.y, road.y - OVERLAP_PX) << name << " " << Describe(r) << " sticks out at the top";
+                EXPECT_LE(r.y + r.h, road.y + road.h + OVERLAP_PX) << name << " sticks out at the bottom";
             }
         }
     }
@@ -375,6 +388,73 @@ TEST_F(LookTest, DecorationsAreLiveOnTheScreensTheyDecorate) {
     runner->RunSeconds(3.0);
     EXPECT_EQ(shower->SpawnCount(), 6);
     EXPECT_EQ(bursts(), 0);
+}
+
+// A code race adds the sender: a card inside the button it picked, beside the word and clear of the
+// markers; a fourth result row and rank; a fourth lane on the road; the line on who won under the end
+// label. All of it fits and stays apart at every shape.
+TEST_F(LookTest, ACodeRacesSenderFitsAndStaysApartAtEveryShape) {
+    // A race from the start of the drawing order, right at 4 points in each of three rounds, sent by
+    // someone of the receiver's own name, as long as a card shows whole: the longest card ("Samantha
+    // (friend)") and the longest end line ("You beat Samantha on a quicker pick").
+    std::string error;
+    auto sent = game::RaceCode::Decode("AciCrDkCAAEDWmVkAyRcI1wiXKkT", error);
+    ASSERT_TRUE(sent) << error;
+    sent->name = "Samantha";
+    const std::string code = sent->Encode();
+    using Groups = std::vector<std::vector<std::string>>;
+    const std::vector<std::pair<std::string, Groups>> screens = {
+        {"main menu", {{"LevelContainer", "Logo", "LogoDerby"}, {"LevelText", "RaceNote"}}},
+        {"results",
+         {{"?InGameMenu/Timer", "InGameMenu/RoundTitle", "RecapPanel", "ResultRound/RaceBoard",
+           "?ResultRound/TapToNext"},
+          {"Rank1", "Rank2", "Rank3", "Rank4", "Row0", "Row1", "Row2", "Row3"}}},
+        {"end label",
+         {{"?InGameMenu/Timer", "InGameMenu/RoundTitle", "EndLabel/Ribbon", "CompareLine",
+           "ResultRound/RaceBoard", "?ResultRound/TapToNext"}}},
+    };
+    for (const auto& shape : SHAPES) {
+        const int w = shape.first, h = shape.second;
+        WalkTheScreens(
+            w, h,
+            [&](const std::string& screen) {
+                SCOPED_TRACE(screen + " at " + std::to_string(w) + "x" + std::to_string(h));
+                ExpectTextsFit(screen);
+                const Painted painted = PaintAll();
+                for (const auto& [kind, groups] : screens) {
+                    if (screen.rfind(kind, 0) != 0) continue;
+                    for (const auto& group : groups) ExpectApart(painted, group);
+                }
+                if (screen.rfind("question", 0) == 0) {
+                    engine::Element* ghost = ByPath("GhostLayer/Ghost");
+                    ASSERT_NE(ghost, nullptr) << "the sender's pick shows";
+                    for (int n = 1; n <= 4; ++n) {
+                        std::vector<std::string> group{"answer" + std::to_string(n) + "/Label"};
+                        for (int racer = 0; racer < 3; ++racer)
+                            group.push_back("?answer" + std::to_string(n) + "/PlayerAnswerContainer" +
+                                            std::to_string(racer) + " (copy)");
+                        // The sender's card, on whichever button it is, meets no word and no marker.
+                        group.push_back("GhostLayer/Ghost");
+                        ExpectApart(painted, group);
+                    }
+                    // And it lies inside its button.
+                    bool inside = false;
+                    const auto covered = CoveredBy(painted, ghost);
+                    for (int n = 1; n <= 4 && !inside; ++n) {
+                        const auto button = CoveredBy(painted, ByPath("answer" + std::to_string(n)));
+                        if (button.empty()) continue;
+                        const platform::RectF& b = button.front();
+                        inside = std::all_of(covered.begin(), covered.end(), [&](const platform::RectF& r) {
+                            return r.x >= b.x - OVERLAP_PX && r.y >= b.y - OVERLAP_PX &&
+                                   r.x + r.w <= b.x + b.w + OVERLAP_PX && r.y + r.h <= b.y + b.h + OVERLAP_PX;
+                        });
+                    }
+                    EXPECT_TRUE(inside) << "the sender's card lies inside a button";
+                }
+                if (screen.rfind("results", 0) == 0) ExpectCardsOnTheRoad(painted);
+            },
+            code);
+    }
 }
 
 }  // namespace

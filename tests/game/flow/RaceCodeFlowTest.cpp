@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "app/ClipboardSharer.h"
 #include "game/core/Constants.h"
 #include "game/core/DrawTypeHelper.h"
 #include "game/race/GhostController.h"
+#include "game/race/RaceMenu.h"
 #include "game/race/RaceSession.h"
 #include "game/results/PlayerContainer.h"
 #include "platform/Clipboard.h"
@@ -94,6 +96,26 @@ class RaceCodeFlowTest : public FlowFixture {
         return out;
     }
 
+    // Plays the race under way with a player who never picks, to its outcome.
+    void IdleToOutcome() {
+        for (int round = 1; round <= 30; ++round) {
+            ASSERT_TRUE(WaitForTapPrompt()) << "round " << round;
+            if (!runner->EventsNamed("outcome").empty()) return;
+            runner->Tap({0.5f, 0.6f});
+        }
+        FAIL() << "no outcome in 30 rounds";
+    }
+
+    // The events after the last scene load named `scene`.
+    std::vector<json> SinceScene(const std::string& scene) {
+        std::vector<json> out;
+        for (const auto& e : runner->Events()) {
+            if (e["ev"] == "scene" && e["name"] == scene) out.clear();
+            out.push_back(e);
+        }
+        return out;
+    }
+
     std::vector<json> Questions() {
         std::vector<json> out;
         for (auto q : runner->EventsNamed("question")) out.push_back({q["round"], q["draw"], q["answers"]});
@@ -136,7 +158,8 @@ TEST_F(RaceCodeFlowTest, ARaceFromItsCodeMeetsTheSameRaceWithTheSendersPicksAsAG
     // The saved level, drawing order and name were the receiver's own, and stay so.
     EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), 1);
     EXPECT_EQ(StoredInt(Constants::QUESTION_INDEX_KEY, 0), 0);
-    EXPECT_TRUE(runner->EventsNamed("pref").empty());
+    for (const auto& pref : runner->EventsNamed("pref"))
+        EXPECT_EQ(pref["key"], game::RaceSession::LAST_RACE_KEY) << "only the race to share is kept";
     // The race still reports its start and finish, at the code's level.
     ASSERT_EQ(Analytics().events.size(), 2u);
     EXPECT_EQ(Analytics().events[0].level, "4");
@@ -156,8 +179,8 @@ TEST_F(RaceCodeFlowTest, ARaceFromItsCodeMeetsTheSameRaceWithTheSendersPicksAsAG
     ASSERT_TRUE(runner->RunUntil([&] { return Results().CanTapNext(); }, 3.0));
     auto* line = engine::Engine::Get().FindActive("CompareLine");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetComponent<engine::Label>()->text,
-              "Zed " + std::to_string(4 * senderPicks.size()) + " - you 0");
+    // The sender reached the finish; this player, picking wrong, never did.
+    EXPECT_EQ(line->GetComponent<engine::Label>()->text, "Zed beat you");
     // The ghost is on a layer of its own: the answer panel never holds it, so a bot never lands on it.
     EXPECT_EQ(
         engine::Engine::Get().FindActive("GhostLayer")->GetComponent<game::GhostController>() != nullptr,
@@ -185,7 +208,7 @@ TEST_F(RaceCodeFlowTest, TheShareControlAppearsAfterARaceAndCopiesItsLink) {
     ASSERT_TRUE(runner->TapElement("shareButton"));
     const std::string code = Code();
     EXPECT_EQ(runner->Clipboard().GetText(),
-              "doodle-derby --race " + code + "\n" + "https://doodlederby.example/play/#race=" + code);
+              "doodle-derby --race " + code + "\n" + app::PlayPageUrl() + "#race=" + code);
     auto* label = engine::Engine::Get().FindActive("shareButtonText");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetComponent<engine::Label>()->text, "LINK COPIED");
@@ -216,7 +239,94 @@ TEST_F(RaceCodeFlowTest, TheDailyRaceComesFromTheMenuAndSharesItsResultAsOneLine
     ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
     EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 1") << "back to the progression";
     ASSERT_TRUE(runner->TapElement("shareButton"));
-    EXPECT_EQ(runner->Clipboard().GetText(), "Doodle Derby daily 2026-12-26: 4 4 4 - won");
+    const std::string shared =
+        "Doodle Derby daily 2026-12-26: 4 4 4 - won\ndoodle-derby --daily 2026-12-26\n"
+        "https://doodlederby.example/play/#daily=2026-12-26";
+    EXPECT_EQ(runner->Clipboard().GetText(), shared);
+    // What the control did fades after a few seconds, and the control offers the race again.
+    auto* label = engine::Engine::Get().FindActive("shareButtonText")->GetComponent<engine::Label>();
+    EXPECT_EQ(label->text, "COPIED");
+    runner->RunSeconds(game::RaceMenu::NOTE_SECONDS + game::RaceMenu::FADE_SECONDS + 0.1);
+    EXPECT_EQ(label->text, game::RaceMenu::SHARE_TEXT);
+
+    // The daily race's own button leaves it again.
+    ThenMenu([&] { ASSERT_TRUE(runner->TapElement("dailyButton")); });
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Daily race");
+    ThenMenu([&] { ASSERT_TRUE(runner->TapElement("dailyButton")); });
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 1");
+
+    // After a reload the control still offers the last race, kept under a key of its own.
+    const std::string kept =
+        Kestrune::Storage::PreferenceService::Get<std::string>(game::RaceSession::LAST_RACE_KEY, "");
+    Relaunch(5);
+    Kestrune::Storage::PreferenceService::Set<std::string>(game::RaceSession::LAST_RACE_KEY, kept);
+    Open();
+    ASSERT_TRUE(runner->TapElement("shareButton"));
+    EXPECT_EQ(runner->Clipboard().GetText(), shared);
+}
+
+// A code race's menu says whose picks it races and that the level stays; a kept race that does not read
+// offers nothing.
+TEST_F(RaceCodeFlowTest, ACodeRacesMenuSaysWhoseRaceItIs) {
+    Kestrune::Storage::PreferenceService::Set<std::string>(game::RaceSession::LAST_RACE_KEY,
+                                                           "{\"code\":\"AAAA\"}");
+    game::RaceCode code;
+    code.seed = 7;
+    code.name = "Zed";
+    game::RaceSession::PlanCode(code);
+    Open();
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Race Zed's picks");
+    auto* note = engine::Engine::Get().FindActive("RaceNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetComponentInChildren<engine::Label>()->text, "Your level stays as it is");
+    EXPECT_EQ(engine::Engine::Get().FindActive("shareButton"), nullptr);
+}
+
+// A daily race reseeds the shared generator with the day's seed; the ordinary races after it still come
+// from the launch's own seed, so two launches do not meet the same bots afterwards.
+TEST_F(RaceCodeFlowTest, TheRacesAfterADailyRaceFollowTheLaunchsOwnSeed) {
+    auto afterDaily = [this](uint64_t seed) {
+        Relaunch(seed);
+        game::RaceSession::PlanDaily({2026, 12, 26});
+        Open();
+        EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Daily race");
+        TapToStart();
+        IdleToOutcome();
+        ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
+        TapToStart();
+        EXPECT_TRUE(WaitForTapPrompt());
+        std::string met;
+        for (const auto& e : SinceScene("MainSceneLevel"))
+            if (e["ev"] == "level" || e["ev"] == "pick" || e["ev"] == "question") met += e.dump() + "\n";
+        return met;
+    };
+    const std::string a = afterDaily(11), b = afterDaily(977);
+    ASSERT_NE(a.find("\"ev\":\"pick\""), std::string::npos) << a;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(afterDaily(11), a) << "the same launch seed still replays the same races";
+}
+
+// Back from a code race, the loading scene sets the saved level up, not the code's, and leaves it alone.
+TEST_F(RaceCodeFlowTest, TheLoadingSceneAfterACodeRaceSetsTheSavedLevelUp) {
+    Kestrune::Storage::PreferenceService::Set<int32_t>(Constants::CURRENT_LEVEL_KEY, 2);
+    game::RaceCode code;
+    code.seed = 99;
+    code.level = 8;
+    code.name = "Zed";
+    game::RaceSession::PlanCode(code);
+    Open();
+    EXPECT_EQ(GameLevel()["loop"], 8);
+    TapToStart();
+    IdleToOutcome();
+    ThenMenu([&] { runner->Tap({0.5f, 0.6f}); });
+    std::vector<json> levels;
+    for (const auto& e : SinceScene("Loading"))
+        if (e["ev"] == "level") levels.push_back(e);
+    ASSERT_EQ(levels.size(), 2u) << "the loading scene's and the game scene's";
+    EXPECT_EQ(levels[0]["loop"], 2);
+    EXPECT_EQ(levels[1]["loop"], 2);
+    EXPECT_EQ(StoredInt(Constants::CURRENT_LEVEL_KEY, 1), 2);
+    EXPECT_EQ(game::MainMenuManager::Instance()->LevelText->text, "Level 2");
 }
 
 }  // namespace
