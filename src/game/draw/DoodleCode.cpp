@@ -2,14 +2,13 @@
 #include "game/draw/DoodleCode.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/Utf8.h"
+#include "game/race/RaceCodeText.h"
 
 namespace game {
 namespace {
 
-constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr int GRID_MIDDLE = 128;
 // The longest run of ones the reader follows in a Rice or gamma code.
 constexpr int MAX_UNARY = 1024;
@@ -132,57 +131,6 @@ class BitReader {
     size_t _at, _end;
 };
 
-std::string ToBase64(const std::vector<uint8_t>& bytes) {
-    std::string out;
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        for (int s = 18; s >= 0; s -= 6) out += ALPHABET[(v >> s) & 63];
-    }
-    if (size_t rest = bytes.size() - i) {
-        uint32_t v = uint32_t(bytes[i]) << 16 | (rest == 2 ? uint32_t(bytes[i + 1]) << 8 : 0);
-        out += ALPHABET[(v >> 18) & 63];
-        out += ALPHABET[(v >> 12) & 63];
-        if (rest == 2) out += ALPHABET[(v >> 6) & 63];
-    }
-    return out;
-}
-
-// Only the canonical text reads: no length base64 never has, and zero bits after the last byte.
-bool FromBase64(std::string_view text, std::vector<uint8_t>& out) {
-    std::array<int, 256> value{};
-    value.fill(-1);
-    for (int i = 0; i < 64; ++i) value[uint8_t(ALPHABET[i])] = i;
-    if (text.size() % 4 == 1) return false;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v = value[uint8_t(c)];
-        if (v < 0) return false;
-        acc = (acc << 6) | uint32_t(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(uint8_t(acc >> bits));
-        }
-    }
-    return (acc & ((1u << bits) - 1)) == 0;
-}
-
-// The code out of a link ("...#race=CODE") or a command ("doodle-derby --race CODE"), blanks around it
-// dropped.
-std::string_view CodePart(std::string_view text) {
-    for (std::string_view marker : {std::string_view("race="), std::string_view("--race ")}) {
-        size_t at = text.rfind(marker);
-        if (at != std::string_view::npos) text = text.substr(at + marker.size());
-    }
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Text shown on screen: valid UTF-8 without control characters (C0, DEL, C1).
 bool IsShowable(std::string_view text) {
     return engine::utf8::IsValid(text) && engine::utf8::Clean(text, engine::utf8::TYPED_TEXT) == text;
@@ -251,17 +199,17 @@ std::string DoodleCode::Encode() const {
     uint16_t sum = Checksum(b, b.size());
     b.push_back(uint8_t(sum));
     b.push_back(uint8_t(sum >> 8));
-    return ToBase64(b);
+    return RaceCodeText::ToBase64(b);
 }
 
 bool DoodleCode::IsDoodleText(std::string_view text) {
-    text = CodePart(text);
+    text = RaceCodeText::CodePart(text);
     // The version byte's top six bits make the first character.
-    return !text.empty() && text.front() == ALPHABET[VERSION >> 2];
+    return !text.empty() && text.front() == RaceCodeText::ToBase64({VERSION}).front();
 }
 
 std::optional<DoodleCode> DoodleCode::Decode(std::string_view text, std::string& error) {
-    text = CodePart(text);
+    text = RaceCodeText::CodePart(text);
     if (text.empty()) {
         error = "the race code is empty";
         return std::nullopt;
@@ -272,7 +220,7 @@ std::optional<DoodleCode> DoodleCode::Decode(std::string_view text, std::string&
         return std::nullopt;
     }
     std::vector<uint8_t> b;
-    if (!FromBase64(text, b)) {
+    if (RaceCodeText::FromBase64(text, b) != RaceCodeText::Base64::Ok) {
         error = "this is not a race code (only letters, digits, '-' and '_' make one)";
         return std::nullopt;
     }

@@ -18,6 +18,21 @@ uint16_t Checksum(const std::vector<uint8_t>& bytes, size_t count) {
     return uint16_t(h ^ (h >> 16));
 }
 
+const RaceCodeFormat* FindFormat(uint8_t tag) {
+    for (const RaceCodeFormat& f : FORMATS)
+        if (f.tag == tag) return &f;
+    return nullptr;
+}
+
+uint8_t NewestTag() {
+    uint8_t newest = 0;
+    for (const RaceCodeFormat& f : FORMATS)
+        if (f.tag > newest) newest = f.tag;
+    return newest;
+}
+
+}  // namespace
+
 std::string ToBase64(const std::vector<uint8_t>& bytes) {
     std::string out;
     size_t i = 0;
@@ -34,10 +49,6 @@ std::string ToBase64(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-enum class Base64 { Ok, NotBase64, NotCanonical };
-
-// Only the one spelling ToBase64 writes reads: a length that base64 never has, or bits left over after
-// the last byte that are not zero, are another text of the same bytes.
 Base64 FromBase64(std::string_view text, std::vector<uint8_t>& out) {
     std::array<int, 256> value{};
     value.fill(-1);
@@ -57,21 +68,6 @@ Base64 FromBase64(std::string_view text, std::vector<uint8_t>& out) {
     if (text.size() % 4 == 1 || (acc & ((1u << bits) - 1u)) != 0) return Base64::NotCanonical;
     return Base64::Ok;
 }
-
-const RaceCodeFormat* FindFormat(uint8_t tag) {
-    for (const RaceCodeFormat& f : FORMATS)
-        if (f.tag == tag) return &f;
-    return nullptr;
-}
-
-uint8_t NewestTag() {
-    uint8_t newest = 0;
-    for (const RaceCodeFormat& f : FORMATS)
-        if (f.tag > newest) newest = f.tag;
-    return newest;
-}
-
-}  // namespace
 
 void CodeWriter::Varint(uint32_t v) {
     while (v >= 0x80) {

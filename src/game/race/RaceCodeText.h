@@ -53,6 +53,12 @@ struct CodeReader {
     bool AtEnd() const { return at == end; }
 };
 
+// Base64url without padding, as every code's text spells its bytes.
+std::string ToBase64(const std::vector<uint8_t>& bytes);
+enum class Base64 { Ok, NotBase64, NotCanonical };
+// Only the one spelling ToBase64 writes reads: a length that base64 never has, or bits left over after
+// the last byte that are not zero, are another text of the same bytes.
+Base64 FromBase64(std::string_view text, std::vector<uint8_t>& out);
 // The code's own text out of a link ("...#race=CODE") or a command ("doodle-derby --race CODE").
 std::string_view CodePart(std::string_view text);
 // The format byte and check appended, as text.
