@@ -61,7 +61,7 @@ class Policy {
 // Makes the policy of that kind with its own generator seeded by `seed`.
 std::unique_ptr<Policy> MakePolicy(PolicyKind kind, uint64_t seed);
 
-// The `human` model's settings (the README's Balance section explains them).
+// The `human` model's settings (docs/balance.md explains them).
 struct HumanModel {
     // Recognition: a hazard of 1 / tau per second, tau = TAU_START * exp(-TAU_DECAY * ink).
     static constexpr double TAU_START = 8.0;
