@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
+#include "TracedEvents.h"
 #include "game/race/RaceCode.h"
 
 namespace {
@@ -20,19 +21,7 @@ using testutil::WriteText;
 std::vector<nlohmann::json> RunGame(const std::string& env, const std::string& args) {
     const std::string cmd = env + " " + std::string(DD_BINARY_DIR) +
                             "/doodle-derby --headless --seed 3 --trace - " + args + " 2>/dev/null";
-    std::vector<nlohmann::json> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << cmd;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        auto ev = nlohmann::json::parse(text.substr(start, end - start), nullptr, false);
-        if (ev.is_object()) out.push_back(ev);
-    }
-    return out;
+    return testutil::TracedEvents(cmd);
 }
 
 std::vector<std::string> Logged(const std::vector<nlohmann::json>& events, const std::string& prefix) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
+#include "TracedEvents.h"
 
 namespace {
 
@@ -23,16 +24,7 @@ Launch LaunchWith(const std::string& extra) {
     const std::filesystem::path bin = std::filesystem::path(DD_BINARY_DIR) / "doodle-derby";
     Launch out;
     const std::string cmd = bin.string() + " --headless --trace - " + extra + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << cmd;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        auto ev = nlohmann::json::parse(text.substr(start, end - start), nullptr, false);
-        if (!ev.is_object()) continue;
+    for (const auto& ev : testutil::TracedEvents(cmd)) {
         if (ev.value("ev", "") == "log" && ev.value("text", "").rfind("random seed ", 0) == 0)
             out.seedLines.push_back(ev["text"]);
         if (ev.value("ev", "") == "level") out.names += ev["names"].dump();
