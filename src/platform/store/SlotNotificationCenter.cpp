@@ -180,9 +180,7 @@ SlotNotificationCenter::~SlotNotificationCenter() {
     _doc.Close();
     // A last save that could not wait any longer was reported already.
     if (_doc.LostAtFinish()) return;
-    if (_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
-        _pendingEdits.empty())
-        return;
+    if (!HasChanges()) return;
     _batchDepth = 0;
     try {
         Save();
@@ -199,10 +197,13 @@ void SlotNotificationCenter::RetrySaves() {
 bool SlotNotificationCenter::FinishSaves() {
     _batchDepth = 0;
     // A batch left open still has its changes to save.
-    if (!_doc.Unsaved() && !(_changes.channels.empty() && _changes.added.empty() &&
-                             _changes.removed.empty() && _pendingEdits.empty()))
-        Save();
+    if (!_doc.Unsaved() && HasChanges()) Save();
     return _doc.Finish();
+}
+
+bool SlotNotificationCenter::HasChanges() const {
+    return !(_changes.channels.empty() && _changes.added.empty() && _changes.removed.empty() &&
+             _pendingEdits.empty());
 }
 
 LocalDateTime SlotNotificationCenter::Now() const {

@@ -79,6 +79,8 @@ class SlotNotificationCenter : public NotificationCenter {
     };
 
     LocalDateTime Now() const;
+    // True while this copy has changes not saved yet (or edits waiting for a save).
+    bool HasChanges() const;
     // The document as last read with this copy's changes applied.
     State Merged() const;
     // Saves the changes; `edit` runs under the slot's lock once the current document is read.
